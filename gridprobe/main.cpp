@@ -1,0 +1,6 @@
+#include "recio/termination.h"
+
+int main(int argc, char** argv) {
+  recio::start_run("gridprobe", argc, argv);
+  recio::normal_end();
+}

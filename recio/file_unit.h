@@ -1,0 +1,144 @@
+#pragma once
+// FileUnit: one connection between a unit number and an open file, a console stream or
+// a block of bytes in memory, with its buffered byte stream.
+//
+// Regular files are read and written through one buffer and repositioned by offset, so
+// passing over data moves the position instead of reading it. Consoles, pipes and
+// devices are read through the buffer too, but what is written to them is handed to the
+// system at the end of every write statement, so a prompt shows at once.
+//
+// The end-of-file state follows the rule of sequential files: a completed write
+// statement on a connection that is not at its end cuts the file behind the data just
+// written (end_write_statement).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "recio/io_status.h"
+#include "recio/os_file.h"
+
+namespace recio {
+
+enum class Form { formatted, unformatted };
+
+class EditFormat;
+
+// One slot of a connection's cache of compiled formats.
+struct CachedFormat {
+  std::string text;
+  bool for_input = false;
+  std::shared_ptr<const EditFormat> format;
+};
+
+class FileUnit {
+ public:
+  static constexpr int kEof = -1;    // get/peek: the file has no more bytes
+  static constexpr int kError = -2;  // get/peek: the system refused a read; see read_error()
+
+  // A connection to an open descriptor. A unit that does not own its descriptor (the
+  // console streams) flushes but never closes it.
+  FileUnit(int number, std::string path, int fd, Form form, Access access, const FileInfo& info,
+           bool owns_descriptor);
+  // A unit over bytes held in memory, repositionable like a regular file: for tests and
+  // fuzzing. What is written replaces or extends the bytes; contents() shows them.
+  static std::unique_ptr<FileUnit> in_memory(std::string bytes = {}, Form form = Form::formatted,
+                                             int number = 99, std::string path = "memory");
+  ~FileUnit();
+  FileUnit(const FileUnit&) = delete;
+  FileUnit& operator=(const FileUnit&) = delete;
+
+  int number() const { return number_; }
+  const std::string& path() const { return path_; }
+  Form form() const { return form_; }
+  Access access() const { return access_; }
+  bool repositionable() const { return seekable_; }
+  const FileIdentity& identity() const { return identity_; }
+  bool is_console() const { return !owns_descriptor_ && !memory_; }
+
+  // --- reading -------------------------------------------------------------------
+  // The next byte (0 to 255), kEof or kError.
+  int get() {
+    if (rcur_ < rend_) return *rcur_++;
+    return get_slow();
+  }
+  // The next byte without taking it.
+  int peek() {
+    if (rcur_ < rend_) return *rcur_;
+    return peek_slow();
+  }
+  // Copies up to `count` bytes; fewer only at the end of the file or on a read error.
+  std::size_t read(void* destination, std::size_t count);
+  // Moves forward by `count` bytes without reading them where the file allows it; moving
+  // beyond the end of the file is not an error.
+  IoStatus skip(std::int64_t count);
+  // The error number of the last failed read, 0 when none failed.
+  int read_error() const { return read_error_; }
+
+  // --- position --------------------------------------------------------------------
+  std::int64_t position() const;
+  IoStatus seek(std::int64_t offset);
+
+  // --- writing -------------------------------------------------------------------
+  IoStatus write(const void* data, std::size_t count);
+  IoStatus write(std::string_view text) { return write(text.data(), text.size()); }
+  // Overwrites bytes written earlier at `offset` without moving the position.
+  IoStatus patch(std::int64_t offset, const void* data, std::size_t count);
+  // Called once a write statement has completed: cuts the file behind the position when
+  // the connection was not at its end, and hands console output to the system.
+  IoStatus end_write_statement();
+  IoStatus flush();
+
+  // Flushes and releases the file; the unit is then unusable.
+  IoStatus close();
+  // Forgets what is buffered and releases the file without writing anything.
+  void abandon();
+
+  bool at_end() const { return at_end_; }
+
+  // The bytes of an in-memory unit.
+  const std::string& contents() const { return memory_bytes_; }
+
+  std::array<CachedFormat, 16>& format_cache() { return format_cache_; }
+
+ private:
+  FileUnit() = default;
+  enum class Mode { idle, reading, writing };
+
+  int get_slow();
+  int peek_slow();
+  bool refill();
+  void start_reading();
+  IoStatus stop_writing();
+  IoStatus write_through(const char* data, std::size_t count);
+
+  int number_ = -1;
+  std::string path_;
+  int fd_ = -1;
+  Form form_ = Form::formatted;
+  Access access_ = Access::read_write;
+  FileIdentity identity_;
+  bool owns_descriptor_ = false;
+  bool seekable_ = false;
+  bool memory_ = false;
+  bool at_end_ = false;
+  bool closed_ = false;
+  int read_error_ = 0;
+
+  Mode mode_ = Mode::idle;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::int64_t base_ = 0;        // file offset of buffer_[0] (or, idle, the position)
+  const unsigned char* rcur_ = nullptr;
+  const unsigned char* rend_ = nullptr;
+  std::size_t wlen_ = 0;         // bytes waiting in buffer_ while writing
+
+  std::string memory_bytes_;     // the file of an in-memory unit
+
+  std::array<CachedFormat, 16> format_cache_;
+};
+
+}  // namespace recio

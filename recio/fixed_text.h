@@ -1,0 +1,24 @@
+#pragma once
+// Fixed-length texts: character buffers of a declared length, padded with blanks.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace recio {
+
+// `text` cut to `length` characters or padded with blanks up to it.
+inline std::string fixed_text(std::string_view text, std::size_t length) {
+  std::string out(length, ' ');
+  out.replace(0, text.size() < length ? text.size() : length, text.substr(0, length));
+  return out;
+}
+
+// `text` without its trailing blanks.
+inline std::string_view trim_trailing_blanks(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
+}
+
+}  // namespace recio

@@ -1,0 +1,42 @@
+#include "recio/io_status.h"
+
+#include <cstring>
+
+namespace recio {
+
+std::string_view status_text(int status) {
+  switch (status) {
+    case code::end_of_file: return "End of file";
+    case code::end_of_record: return "End of record";
+    case code::conflicting_options: return "Conflicting statement options";
+    case code::bad_option: return "Bad statement option";
+    case code::missing_option: return "Missing statement option";
+    case code::already_open: return "File already opened in another unit";
+    case code::unattached_unit: return "Unattached unit";
+    case code::format_error: return "FORMAT error";
+    case code::bad_action: return "Incorrect ACTION specified";
+    case code::read_past_endfile: return "Read past ENDFILE record";
+    case code::corrupt_file: return "Corrupt unformatted sequential file";
+    case code::bad_value: return "Bad value during read";
+    case code::numeric_overflow: return "Numeric overflow on read";
+    case code::internal_error: return "Internal error in run-time library";
+    case code::internal_unit: return "Internal unit I/O error";
+    case code::direct_record_length: return "Write exceeds length of DIRECT access record";
+    case code::past_end_of_record: return "I/O past end of record on unformatted file";
+    case code::structure_corrupted: return "Unformatted file structure has been corrupted";
+    default: return "Unknown error code";
+  }
+}
+
+std::string os_error_text(int errnum) {
+  // strerror_r in its GNU form may return a static text instead of filling the buffer.
+  char buffer[256] = {};
+#if defined(_WIN32)
+  strerror_s(buffer, sizeof buffer, errnum);
+  return buffer;
+#else
+  return ::strerror_r(errnum, buffer, sizeof buffer);
+#endif
+}
+
+}  // namespace recio

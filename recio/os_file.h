@@ -1,0 +1,48 @@
+#pragma once
+// The one place where the run-time layer talks to the operating system about files.
+// Every open, read, write, reposition, truncate and close goes through SystemCalls, so
+// that tests can install a fake that fails or returns short counts on demand.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace recio {
+
+// What an open obtained.
+enum class Access { read_write, read_only, write_only };
+
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileInfo {
+  bool regular = false;    // a regular disk file: buffered and repositionable
+  bool directory = false;
+  std::int64_t size = 0;
+  FileIdentity identity;
+};
+
+class SystemCalls {
+ public:
+  virtual ~SystemCalls() = default;
+  // Each returns -1 and sets `err` (the error number) on failure.
+  virtual int open(const std::string& path, bool create, Access access, int& err);
+  virtual long long read(int fd, void* buffer, std::size_t count, int& err);
+  virtual long long read_at(int fd, void* buffer, std::size_t count, std::int64_t offset, int& err);
+  virtual long long write(int fd, const void* buffer, std::size_t count, int& err);
+  virtual long long write_at(int fd, const void* buffer, std::size_t count, std::int64_t offset,
+                             int& err);
+  virtual int truncate(int fd, std::int64_t size, int& err);
+  virtual int close(int fd, int& err);
+  virtual int inspect(int fd, FileInfo& info, int& err);
+  virtual int inspect_path(const std::string& path, FileInfo& info, int& err);
+};
+
+// The calls in force; `install_system_calls(nullptr)` restores the real ones.
+SystemCalls& system_calls();
+void install_system_calls(SystemCalls* calls);
+
+}  // namespace recio

@@ -1,0 +1,193 @@
+#include "recio/termination.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <execinfo.h>
+#include <unistd.h>
+#endif
+
+#include "recio/command_line.h"
+#include "recio/file_unit.h"
+#include "recio/unit_table.h"
+
+namespace recio {
+namespace {
+
+std::string g_program_name = "recio";
+volatile std::sig_atomic_t g_reporting = 0;
+
+void write_stderr(std::string_view text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+#if defined(_WIN32)
+    int n = ::_write(2, p, static_cast<unsigned>(left));
+#else
+    ssize_t n = ::write(2, p, left);
+#endif
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void write_backtrace() {
+#if !defined(_WIN32)
+  void* frames[64];
+  int depth = ::backtrace(frames, 64);
+  ::backtrace_symbols_fd(frames, depth, 2);
+#endif
+}
+
+// Closes every connection and leaves. Files keep what was written to them.
+[[noreturn]] void leave(int exit_status) {
+  IoStatus closing = UnitTable::instance().close_all();
+  if (!closing.ok() && exit_status == 0 && !g_reporting) {
+    // Data that could not be written out must not pass for a normal end.
+    fatal_unplaced_error(closing.message());
+  }
+  std::_Exit(exit_status);
+}
+
+[[noreturn]] void abort_second_error() {
+  write_stderr("\nProgram aborted. Backtrace:\n");
+  write_backtrace();
+  std::signal(SIGABRT, SIG_DFL);
+  std::abort();
+}
+
+void begin_report() {
+  if (g_reporting) abort_second_error();
+  g_reporting = 1;
+}
+
+std::string_view base_name(const char* path) {
+  std::string_view name(path);
+  std::size_t slash = name.find_last_of("/\\");
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+std::string placing_line(std::source_location where) {
+  return "At line " + std::to_string(where.line()) + " of file " +
+         std::string(base_name(where.file_name()));
+}
+
+[[noreturn]] void report_and_leave(const std::string& placing, std::string_view message) {
+  std::string text;
+  if (!placing.empty()) text += placing + "\n";
+  text += g_program_name + " runtime error: ";
+  text += message;
+  text += "\n";
+  write_stderr(text);
+  leave(2);
+}
+
+struct SignalName {
+  int number;
+  const char* name;
+  const char* description;
+};
+
+constexpr SignalName kFatalSignals[] = {
+    {SIGILL, "SIGILL", "Illegal instruction"},
+    {SIGFPE, "SIGFPE", "Floating-point exception - erroneous arithmetic operation"},
+    {SIGSEGV, "SIGSEGV", "Segmentation fault - invalid memory reference"},
+    {SIGABRT, "SIGABRT", "Process abort signal"},
+};
+
+extern "C" void on_fatal_signal(int number) {
+  // Only calls that are safe inside a signal handler: write, backtrace, signal, raise.
+  for (const SignalName& s : kFatalSignals) {
+    if (s.number != number) continue;
+    write_stderr("\nProgram received signal ");
+    write_stderr(s.name);
+    write_stderr(": ");
+    write_stderr(s.description);
+    write_stderr(".\n\nBacktrace for this error:\n");
+    write_backtrace();
+  }
+  std::signal(number, SIG_DFL);
+  std::raise(number);
+}
+
+void install_signal_handlers() {
+#if defined(_WIN32)
+  for (const SignalName& s : kFatalSignals) std::signal(s.number, on_fatal_signal);
+#else
+  struct sigaction action {};
+  action.sa_handler = on_fatal_signal;
+  sigemptyset(&action.sa_mask);
+  // A second signal during the report is not held back: it takes its default course.
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (const SignalName& s : kFatalSignals) sigaction(s.number, &action, nullptr);
+  // backtrace() loads its helper library on first use; do that now, not in a handler.
+  void* frame[1];
+  (void)::backtrace(frame, 1);
+#endif
+}
+
+}  // namespace
+
+void start_run(std::string_view name, int argc, char** argv) {
+  g_program_name = std::string(name);
+  set_command_line(argc, argv);
+#if defined(_WIN32)
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+  _setmode(0, _O_BINARY);
+#endif
+  UnitTable::instance().connect_console();
+  install_signal_handlers();
+}
+
+const std::string& program_name() { return g_program_name; }
+
+void stop() { leave(0); }
+
+void normal_end() { leave(0); }
+
+void fatal_io_error(const IoStatus& status, const FileUnit* unit, std::source_location where) {
+  if (unit == nullptr) {
+    fatal_io_error(status, -1, "", where);
+  }
+  fatal_io_error(status, unit->number(), unit->path(), where);
+}
+
+void fatal_io_error(const IoStatus& status, int unit, const std::string& path,
+                    std::source_location where) {
+  begin_report();
+  std::string placing = placing_line(where);
+  if (unit > 0) {
+    placing += " (unit = " + std::to_string(unit);
+    if (!path.empty()) placing += ", file = '" + path + "'";
+    placing += ")";
+  }
+  report_and_leave(placing, status.message());
+}
+
+void fatal_check_error(std::string_view message, std::source_location where) {
+  begin_report();
+  report_and_leave(placing_line(where), message);
+}
+
+void fatal_unplaced_error(std::string_view message) {
+  begin_report();
+  report_and_leave("", message);
+}
+
+void os_error(int errnum, std::string_view message) {
+  begin_report();
+  std::string text = "Operating system error: " + os_error_text(errnum) + "\n";
+  text += message;
+  text += "\n";
+  write_stderr(text);
+  leave(1);
+}
+
+}  // namespace recio

@@ -1,0 +1,52 @@
+#pragma once
+// How a run ends. Every way out of a program goes through here, so that each ends with
+// its own output and exit status and every open connection is flushed, closed and kept:
+//
+//   normal end, stop          nothing written                          exit status 0
+//   fatal run-time error      placing line and message on stderr       exit status 2
+//   operating-system error    "Operating system error: ..." and message exit status 1
+//   fatal signal              the handler's report, then the signal again
+//
+// The lines on standard error end with LF alone.
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "recio/io_status.h"
+
+namespace recio {
+
+class FileUnit;
+
+// Start-up settings of a program: the name used in error reports, the command line,
+// the console units, byte-exact standard output and error, and the handler for fatal
+// signals.
+void start_run(std::string_view program_name, int argc = 0, char** argv = nullptr);
+const std::string& program_name();
+
+// A plain stop without a code.
+[[noreturn]] void stop();
+// Return from the main program.
+[[noreturn]] void normal_end();
+
+// A failed I/O statement that asked for no status. The placing line names the unit
+// and its path when the unit number is above 0.
+[[noreturn]] void fatal_io_error(const IoStatus& status, const FileUnit* unit,
+                                 std::source_location where);
+[[noreturn]] void fatal_io_error(const IoStatus& status, int unit, const std::string& path,
+                                 std::source_location where);
+// A failed run-time check (an index outside a table): the placing line without a unit.
+[[noreturn]] void fatal_check_error(std::string_view message, std::source_location where);
+// A failure that has no placing line (working out the size of an allocation).
+[[noreturn]] void fatal_unplaced_error(std::string_view message);
+// An operating-system failure such as memory that cannot be had.
+[[noreturn]] void os_error(int errnum, std::string_view message);
+
+// For operations whose caller takes no status: any outcome but ok ends the run.
+inline void stop_unless_ok(const IoStatus& status, const FileUnit* unit,
+                           std::source_location where) {
+  if (!status.ok()) fatal_io_error(status, unit, where);
+}
+
+}  // namespace recio

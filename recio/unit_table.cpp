@@ -1,0 +1,179 @@
+#include "recio/unit_table.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "recio/fixed_text.h"
+#include "recio/termination.h"
+
+namespace recio {
+namespace {
+
+// `word` without trailing blanks, in upper case.
+std::string keyword(std::string_view word) {
+  std::string out(trim_trailing_blanks(word));
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool is_console_unit(int unit) {
+  return unit == kStdinUnit || unit == kStdoutUnit || unit == kStderrUnit;
+}
+
+}  // namespace
+
+UnitTable& UnitTable::instance() {
+  static UnitTable table;
+  return table;
+}
+
+void UnitTable::connect_console() {
+  struct Console {
+    int unit;
+    int fd;
+    const char* name;
+    Access access;
+  };
+  for (const Console& c : {Console{kStdinUnit, 0, "stdin", Access::read_only},
+                           Console{kStdoutUnit, 1, "stdout", Access::write_only},
+                           Console{kStderrUnit, 2, "stderr", Access::write_only}}) {
+    // A console stream is never treated as a repositionable file, even when it has
+    // been redirected to one: its traffic goes straight through.
+    FileInfo info;
+    units_[c.unit] = std::make_unique<FileUnit>(c.unit, c.name, c.fd, Form::formatted, c.access,
+                                                info, false);
+  }
+}
+
+IoStatus UnitTable::open(int unit, std::string_view path_text, std::string_view status_word,
+                         std::string_view form_word) {
+  const std::string path(trim_trailing_blanks(path_text));
+  const std::string status = keyword(status_word);
+  const std::string form_name = keyword(form_word);
+  if (status != "OLD" && status != "UNKNOWN") return IoStatus::error(code::bad_option);
+  if (form_name != "FORMATTED" && form_name != "UNFORMATTED") {
+    return IoStatus::error(code::bad_option);
+  }
+  const Form form = form_name == "FORMATTED" ? Form::formatted : Form::unformatted;
+  if (path.size() > kMaxPathLength) return IoStatus::system(ENAMETOOLONG);
+
+  FileInfo existing;
+  int err = 0;
+  const bool exists = system_calls().inspect_path(path, existing, err) == 0;
+
+  if (FileUnit* current = find(unit)) {
+    if (exists && !current->is_console() && current->identity() == existing.identity) {
+      // The same file again: only properties that may change are taken over.
+      if (current->form() != form) {
+        return IoStatus::error(code::bad_option, "Cannot change FORM parameter in OPEN statement");
+      }
+      if (status != "OLD") {
+        return IoStatus::error(code::bad_option,
+                               "Cannot change STATUS parameter in OPEN statement");
+      }
+      return {};
+    }
+    close(unit);
+  }
+  if (exists) {
+    for (auto& [number, other] : units_) {
+      if (!is_console_unit(number) && !other->is_console() &&
+          other->identity() == existing.identity) {
+        return IoStatus::error(code::already_open);
+      }
+    }
+  }
+
+  if (status == "OLD" && !exists && err == ENOENT) {
+    return IoStatus::error(ENOENT, "File '" + path + "' does not exist");
+  }
+  if (exists && existing.directory) {
+    return IoStatus::error(EISDIR, "'" + path + "' is a directory");
+  }
+
+  // Read and write first; then read only, then write only, as permissions allow.
+  const bool create = status == "UNKNOWN";
+  Access access = Access::read_write;
+  int fd = system_calls().open(path, create, access, err);
+  if (fd < 0 && (err == EACCES || err == EROFS)) {
+    access = Access::read_only;
+    fd = system_calls().open(path, false, access, err);
+    if (fd < 0 && err == EACCES) {
+      access = Access::write_only;
+      fd = system_calls().open(path, create, access, err);
+    }
+  }
+  if (fd < 0) {
+    if (err == EACCES) {
+      return IoStatus::error(err, "Permission denied trying to open file '" + path + "'");
+    }
+    if (err == EISDIR) return IoStatus::error(err, "'" + path + "' is a directory");
+    if (err == ENOENT && status == "OLD") {
+      return IoStatus::error(err, "File '" + path + "' does not exist");
+    }
+    return IoStatus::system(err);
+  }
+  FileInfo info;
+  if (system_calls().inspect(fd, info, err) < 0) {
+    int ignored = 0;
+    system_calls().close(fd, ignored);
+    return IoStatus::system(err);
+  }
+  units_[unit] = std::make_unique<FileUnit>(unit, path, fd, form, access, info, true);
+  return {};
+}
+
+void UnitTable::open_or_stop(int unit, std::string_view path, std::string_view status,
+                             std::string_view form, std::source_location where) {
+  IoStatus result = open(unit, path, status, form);
+  if (!result.ok()) {
+    // The placing line names the unit and the path that was asked for.
+    fatal_io_error(result, unit, std::string(trim_trailing_blanks(path)), where);
+  }
+}
+
+IoStatus UnitTable::close(int unit) {
+  auto it = units_.find(unit);
+  if (it == units_.end()) return {};
+  IoStatus status = it->second->close();
+  units_.erase(it);
+  return status;
+}
+
+FileUnit* UnitTable::find(int unit) {
+  auto it = units_.find(unit);
+  return it == units_.end() ? nullptr : it->second.get();
+}
+
+FileUnit& UnitTable::get(int unit, std::source_location where) {
+  if (FileUnit* found = find(unit)) return *found;
+  fatal_io_error(IoStatus::error(code::unattached_unit), unit, "", where);
+}
+
+FileUnit& UnitTable::attach(std::unique_ptr<FileUnit> unit) {
+  const int number = unit->number();
+  close(number);
+  FileUnit& ref = *unit;
+  units_[number] = std::move(unit);
+  return ref;
+}
+
+IoStatus UnitTable::close_all() {
+  IoStatus first;
+  for (auto& [number, unit] : units_) {
+    IoStatus status = unit->close();
+    if (first.ok() && !status.ok()) first = status;
+  }
+  units_.clear();
+  return first;
+}
+
+void UnitTable::discard_all() {
+  // Nothing is flushed: the buffers belong to another process.
+  for (auto& [number, unit] : units_) unit->abandon();
+  units_.clear();
+}
+
+}  // namespace recio

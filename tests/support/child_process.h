@@ -1,0 +1,32 @@
+#pragma once
+// Running code that ends the run, and the built programs, in child processes, with
+// standard input supplied and standard output and error captured byte for byte.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ChildResult {
+  std::string out;          // standard output
+  std::string err;          // standard error
+  int exit_status = -1;     // set when the child exited
+  int signal = 0;           // set when a signal ended the child
+};
+
+// Runs `body` in a forked child with fresh console units (units 5, 6 and 0 on the
+// captured streams). A body that returns ends the child with exit status 0 through
+// the normal end of the run.
+ChildResult run_in_child(const std::function<void()>& body, const std::string& input = {});
+
+// Runs `program` with `args` in folder `cwd` (empty: the current one).
+ChildResult run_program(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& input = {}, const std::string& cwd = {});
+
+// The path of a program built by this project (tally, gridprobe), from MT_BUILD_DIR.
+std::string built_program(const std::string& name);
+// A path inside the source tree, from MT_SOURCE_DIR.
+std::string source_path(const std::string& relative);
+
+}  // namespace testing_support

@@ -1,0 +1,1 @@
+// The utility library: token readers, fatal messages and data-file routines.
