@@ -1,1 +1,0 @@
-// The utility library: token readers, fatal messages and data-file routines.
