@@ -1,7 +1,7 @@
-#include "recio/command_line.h"
 #include "recio/termination.h"
+#include "tally/run.h"
 
 int main(int argc, char** argv) {
   recio::start_run("tally", argc, argv);
-  recio::normal_end();
+  tally::run();
 }

@@ -1,0 +1,78 @@
+#include "tally/params.h"
+
+#include "recio/fixed_text.h"
+#include "recio/formatted_io.h"
+#include "recio/unit_table.h"
+#include "utl/messages.h"
+#include "utl/tokens.h"
+
+namespace tally {
+namespace {
+
+constexpr int kParameterUnit = 1;
+
+// Reads one line whole into a 1024-character buffer; false at the end of the file or
+// on any other read failure.
+bool read_line(recio::FileUnit& unit, std::string& line) {
+  recio::FormattedReader reader(unit, "(A)");
+  reader.item(line);
+  return reader.finish().ok();
+}
+
+void read_span(const std::string& line, Parameters& params) {
+  std::int32_t position = 1;
+  std::int32_t status = 0;
+  params.skip = utl::intin(line, position, position, status);
+  if (status != 0 || params.skip < 0) utl::error("Invalid SKIP " + line);
+
+  params.iyr0 = utl::intin(line, position, position, status) - 1;
+  if (status != 0 || params.iyr0 <= 0) utl::error("Invalid start year " + line);
+
+  std::int32_t end_year = utl::intin(line, position, position, status);
+  if (status != 0 || end_year <= 0) utl::error("Invalid end year " + line);
+  // The table has room for 128 years, and a span must hold at least one year.
+  if (end_year <= params.iyr0) utl::error("Invalid end year " + line);
+  params.nyrs = end_year - params.iyr0;
+  if (params.nyrs > kMaxYears) utl::error("Too many years (at most 128) " + line);
+}
+
+void read_point(const std::string& line, int point, Parameters& params) {
+  std::int32_t position = 1;
+  std::int32_t status = 0;
+  std::string name = utl::charin(line, position, position, status);
+  if (status != 0) utl::error("Error reading account name " + line);
+  params.pointname[point] = name.substr(0, kPointNameLength);
+  for (std::string& field : params.gagefld[point]) {
+    // A missing token leaves an all-blank field: not in use.
+    field = utl::charin(line, position, position, status).substr(0, kGageFieldLength);
+  }
+}
+
+}  // namespace
+
+Parameters read_parameters(const std::string& par) {
+  Parameters params;
+  for (std::string& name : params.pointname) name.assign(kPointNameLength, ' ');
+  for (GageFields& fields : params.gagefld) {
+    for (std::string& field : fields) field.assign(kGageFieldLength, ' ');
+  }
+
+  auto& units = recio::UnitTable::instance();
+  if (!units.open(kParameterUnit, par, "OLD").ok()) utl::error("Cannot open file " + par);
+  recio::FileUnit& unit = units.get(kParameterUnit);
+
+  // An empty file reads as a blank first line.
+  std::string line(kLineLength, ' ');
+  (void)read_line(unit, line);
+  read_span(line, params);
+
+  while (read_line(unit, line)) {
+    ++params.npoint;
+    if (params.npoint > kMaxPoints) utl::error("Too many accounting points");
+    read_point(line, params.npoint - 1, params);
+  }
+  units.close(kParameterUnit);
+  return params;
+}
+
+}  // namespace tally
