@@ -1,6 +1,7 @@
+#include "gridprobe/dialogue.h"
 #include "recio/termination.h"
 
 int main(int argc, char** argv) {
   recio::start_run("gridprobe", argc, argv);
-  recio::normal_end();
+  gridprobe::run();
 }

@@ -1,0 +1,62 @@
+#include "gridprobe/attributes.h"
+
+#include "recio/formatted_io.h"
+#include "recio/free_form_reader.h"
+#include "recio/unit_table.h"
+
+namespace gridprobe {
+namespace {
+
+constexpr int kAttributeUnit = 12;
+constexpr std::size_t kHeaderLength = 60;
+
+}  // namespace
+
+void open_ibound_array(const std::string& ibfile) {
+  recio::UnitTable::instance().open_or_stop(kAttributeUnit, ibfile);
+}
+
+void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& tables) {
+  auto& units = recio::UnitTable::instance();
+  recio::FileUnit& unit = units.get(kAttributeUnit);
+  for (std::int32_t row = 1; row <= grid.nrows; ++row) {
+    recio::FormattedReader line(unit, ibfmt);
+    for (std::int32_t column = 1; column <= grid.ncols; ++column) {
+      line.item(tables.ibound.at(column, row));
+    }
+    line.finish_or_stop();
+    for (std::int32_t column = 1; column <= grid.ncols; ++column) {
+      tables.node.at(column, row) = (row - 1) * grid.ncols + column;
+    }
+  }
+  units.close(kAttributeUnit);
+}
+
+void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTables& tables) {
+  auto& units = recio::UnitTable::instance();
+  units.open_or_stop(kAttributeUnit, attfile);
+  recio::FileUnit& unit = units.get(kAttributeUnit);
+
+  std::string header(kHeaderLength, ' ');
+  recio::FormattedReader(unit, "(A)").item(header).finish_or_stop();
+
+  for (std::int32_t record = 0; record < grid.nodes; ++record) {
+    std::int32_t node = 0;
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    std::int32_t zones[4] = {};
+    std::string zone_state(2, ' ');
+    recio::FreeFormReader values(unit);
+    values.item(node).item(row).item(column);
+    // The ibound value goes straight to its cell, so the cell's row and column are
+    // checked before it is read: the row first.
+    if (values.ok()) values.item(tables.ibound.at(column, row));
+    for (std::int32_t& zone : zones) values.item(zone);
+    values.item(zone_state);
+    values.finish_or_stop();
+    tables.node.at(column, row) = node;
+  }
+  units.close(kAttributeUnit);
+}
+
+}  // namespace gridprobe

@@ -1,0 +1,25 @@
+#pragma once
+// The ibound flag and the node number of every cell, for the dbf-style output: from an
+// ibound array file read row by row with a format the user types, or from a dbf-style
+// grid attributes file of one record per cell.
+//
+// Grid attributes file: a header line (not used), then `nodes` records of nine
+// free-form values: node, row, column, ibound, four zone integers and a 2-character
+// zone text. Records may come in any order; a cell named twice keeps the last record.
+
+#include <string>
+
+#include "gridprobe/dis_file.h"
+
+namespace gridprobe {
+
+// Opens the ibound array file; the format is asked for after this.
+void open_ibound_array(const std::string& ibfile);
+// Reads the ibound array opened above with `ibfmt`, numbers the nodes row by row
+// from 1, and closes the file.
+void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& tables);
+
+// Opens, reads and closes the grid attributes file.
+void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTables& tables);
+
+}  // namespace gridprobe

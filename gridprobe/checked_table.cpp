@@ -1,0 +1,34 @@
+#include "gridprobe/checked_table.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "recio/termination.h"
+
+namespace gridprobe {
+
+void index_out_of_bounds(const std::string& name, std::int64_t index, int dimension,
+                         std::int64_t upper, std::source_location where) {
+  std::string message = "Index '" + std::to_string(index) + "' of dimension " +
+                        std::to_string(dimension) + " of array '" + name + "' ";
+  message += index < 1 ? "below lower bound of 1" : "above upper bound of " + std::to_string(upper);
+  recio::fatal_check_error(message, where);
+}
+
+void check_allocation(std::int64_t cells, std::int64_t bytes_per_cell) {
+  if (cells > std::numeric_limits<std::int32_t>::max()) {
+    recio::fatal_unplaced_error("Integer overflow when calculating the amount of memory to allocate");
+  }
+  // Memory is promised lazily by the system; asking for more than the machine holds
+  // would end the run later and without a word, so refuse it here.
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page_size = ::sysconf(_SC_PAGE_SIZE);
+  if (pages > 0 && page_size > 0 &&
+      cells * bytes_per_cell > static_cast<std::int64_t>(pages) * page_size) {
+    recio::os_error(ENOMEM, "Allocation would exceed memory limit");
+  }
+}
+
+}  // namespace gridprobe

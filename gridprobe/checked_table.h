@@ -1,0 +1,61 @@
+#pragma once
+// Tables whose every index is checked: an index outside a table ends the run with the
+// run-time error that names the table, the index, its dimension and the bound passed.
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <vector>
+
+namespace gridprobe {
+
+// Ends the run: index `index` of dimension `dimension` of table `name` lies outside
+// 1 to `upper`.
+[[noreturn]] void index_out_of_bounds(const std::string& name, std::int64_t index, int dimension,
+                                      std::int64_t upper, std::source_location where);
+
+// Makes sure a table of `cells` elements of `element_size` bytes can be had; a size
+// that cannot be counted in 4 bytes or memory that the machine does not have ends the
+// run with the allocation errors.
+void check_allocation(std::int64_t cells, std::int64_t bytes_per_cell);
+
+// One model layer of per-cell values, indexed (column, row) from 1, column first.
+// Created cleared.
+template <typename T>
+class CheckedTable {
+ public:
+  CheckedTable(std::string name, std::int32_t ncols, std::int32_t nrows)
+      : name_(std::move(name)),
+        ncols_(ncols > 0 ? ncols : 0),
+        nrows_(nrows > 0 ? nrows : 0),
+        upper_cols_(ncols),
+        upper_rows_(nrows),
+        cells_(static_cast<std::size_t>(ncols_) * static_cast<std::size_t>(nrows_)) {}
+
+  T& at(std::int32_t column, std::int32_t row,
+        std::source_location where = std::source_location::current()) {
+    check(row, 2, upper_rows_, where);
+    check(column, 1, upper_cols_, where);
+    return cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ncols_) +
+                  static_cast<std::size_t>(column - 1)];
+  }
+
+  // All cells, row by row with the column running fastest.
+  std::vector<T>& cells() { return cells_; }
+  const std::vector<T>& cells() const { return cells_; }
+
+ private:
+  void check(std::int64_t index, int dimension, std::int64_t upper,
+             std::source_location where) const {
+    if (index < 1 || index > upper) index_out_of_bounds(name_, index, dimension, upper, where);
+  }
+
+  std::string name_;
+  std::int32_t ncols_;
+  std::int32_t nrows_;
+  std::int32_t upper_cols_;
+  std::int32_t upper_rows_;
+  std::vector<T> cells_;
+};
+
+}  // namespace gridprobe

@@ -1,0 +1,230 @@
+#include "gridprobe/dialogue.h"
+
+#include <string>
+#include <string_view>
+
+#include "gridprobe/attributes.h"
+#include "gridprobe/dbf_table.h"
+#include "gridprobe/dis_file.h"
+#include "gridprobe/heads_file.h"
+#include "recio/formatted_io.h"
+#include "recio/free_form_reader.h"
+#include "recio/free_form_writer.h"
+#include "recio/termination.h"
+#include "recio/unit_table.h"
+
+namespace gridprobe {
+namespace {
+
+constexpr int kLogUnit = 11;
+constexpr int kOutputUnit = 13;
+constexpr int kHeadsUnit = 14;
+
+recio::FileUnit& console_in() { return recio::UnitTable::instance().get(recio::kStdinUnit); }
+recio::FileUnit& console_out() { return recio::UnitTable::instance().get(recio::kStdoutUnit); }
+recio::FileUnit& log_file() { return recio::UnitTable::instance().get(kLogUnit); }
+
+// A free-form record of one text.
+void say(recio::FileUnit& unit, std::string_view text) {
+  recio::FreeFormWriter(unit).item(text).finish_or_stop();
+}
+
+// A text written unchanged as one record; it carries its own leading blank.
+void say_plain(std::string_view text) {
+  recio::FormattedWriter(console_out(), "(a)").item(text).finish_or_stop();
+}
+
+// One console line, cut or padded to `length` characters.
+std::string read_line(std::size_t length) {
+  std::string text(length, ' ');
+  recio::FormattedReader(console_in(), "(a)").item(text).finish_or_stop();
+  return text;
+}
+
+std::string ask_path(std::string_view prompt, std::size_t length) {
+  say(console_out(), prompt);
+  return read_line(length);
+}
+
+// A one-character free-form answer.
+char read_answer() {
+  std::string answer(1, ' ');
+  recio::FreeFormReader(console_in()).item(answer).finish_or_stop();
+  return answer[0];
+}
+
+bool is_yes(char answer) { return answer == 'Y' || answer == 'y'; }
+
+struct Answers {
+  std::string disfile;
+  std::string headfile;
+  std::string outfile;
+  std::int32_t bgnyr = 0;
+  std::int32_t endyr = 0;
+  std::int32_t numyrs = 0;
+  char outopt = 'D';
+  char inopt = 'D';
+  std::string ibfile;
+  std::string ibfmt;
+};
+
+void write_log_head(const Answers& a, const Grid& grid) {
+  recio::FileUnit& log = log_file();
+  say(log, "Log file gridprobe.log");
+  say(log, "Discretization file: " + a.disfile);
+  recio::FreeFormWriter(log)
+      .item(grid.nlay)
+      .item(grid.nrows)
+      .item(grid.ncols)
+      .item(grid.nper)
+      .item(grid.itmuni)
+      .item(grid.lenuni)
+      .item("[nlay,nrows,ncols,nper,itmuni,lenuni]")
+      .finish_or_stop();
+  recio::FreeFormWriter(log).item("nlay*nrows*ncols = ").item(grid.nodes).item(" nodes").finish_or_stop();
+  say(log, "Computed heads input file: " + a.headfile);
+  say(log, "(bgnyr,endyr): first and last year of simulation;");
+  recio::FreeFormWriter(log)
+      .item(a.bgnyr)
+      .item(a.endyr)
+      .item(a.numyrs)
+      .item(" [bgnyr, endyr,numyrs]")
+      .finish_or_stop();
+  say(log, "output file: " + a.outfile);
+  say(log, std::string("output option (unformatted or dbf-style): ") + a.outopt);
+  if (a.outopt == 'D' && a.inopt == 'A') {
+    say(log, "ibound array input file: " + a.ibfile);
+    say(log, "ibound array input file format: " + a.ibfmt);
+  }
+}
+
+void write_log_extraction(const PairHeader& h) {
+  recio::FileUnit& log = log_file();
+  say(log, "[KSTP,KPER,PERTIM,TOTIM,TEXT,NCOL,NROW,ILAY]");
+  recio::FreeFormWriter(log)
+      .item(h.kstp)
+      .item(h.kper)
+      .item(h.pertim)
+      .item(h.totim)
+      .item(h.text)
+      .item(h.ncol)
+      .item(h.nrow)
+      .item(h.ilay)
+      .finish_or_stop();
+}
+
+void write_output(const Answers& a, const Grid& grid, CellTables& tables, const PairHeader& header,
+                  CellChoice choice) {
+  recio::FileUnit& output = recio::UnitTable::instance().get(kOutputUnit);
+  if (a.outopt == 'U') {
+    write_pair(output, header, tables);
+  } else {
+    write_dbf_table(output, grid, tables, choice);
+  }
+}
+
+void ask_attributes(Answers& a, const Grid& grid, CellTables& tables) {
+  say(console_out(), "Read ibound array file (A) or dbf-style grid attributes file (D)?");
+  say(console_out(), "Enter A or D: ");
+  const char inopt = read_answer();
+  a.inopt = inopt == 'A' || inopt == 'a' ? 'A' : 'D';
+  if (a.inopt == 'A') {
+    a.ibfile = ask_path("Enter ibound array file pathname: ", 128);
+    open_ibound_array(a.ibfile);
+    say(console_out(), "Enter ibound array input format: ");
+    a.ibfmt = read_line(20);
+    read_ibound_array(a.ibfmt, grid, tables);
+  } else {
+    const std::string attfile = ask_path("Enter grid attributes input file pathname: ", 128);
+    read_grid_attributes(attfile, grid, tables);
+  }
+}
+
+void read_years(Answers& a) {
+  say_plain(" Enter first and last year of simulation (YYYY): ");
+  recio::FreeFormReader(console_in()).item(a.bgnyr).item(a.endyr).finish_or_stop();
+  a.numyrs = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.endyr) -
+                                       static_cast<std::uint32_t>(a.bgnyr) + 1u);
+}
+
+void open_files(const Answers& a) {
+  auto& units = recio::UnitTable::instance();
+  recio::FreeFormWriter(console_out()).item("Open output file " + a.outfile).finish_or_stop();
+  units.open_or_stop(kOutputUnit, a.outfile, "UNKNOWN", a.outopt == 'U' ? "UNFORMATTED" : "FORMATTED");
+  say(log_file(), " ");
+  say(log_file(), "Open unformatted file for computed heads");
+  units.open_or_stop(kHeadsUnit, a.headfile, "UNKNOWN", "UNFORMATTED");
+}
+
+}  // namespace
+
+void run() {
+  Answers a;
+  say(console_out(), "program gridprobe: Extract computed heads for a specified month and year.");
+  a.disfile = ask_path("Enter discretization file pathname: ", 128);
+  Discretization dis = read_discretization(a.disfile);
+  const Grid& grid = dis.grid;
+  CellTables& tables = *dis.tables;
+
+  a.headfile = ask_path("Enter unformatted heads file pathname: ", 200);
+  read_years(a);
+  a.outfile = ask_path("Enter output filename: ", 128);
+
+  say(console_out(), "Write heads as unformatted file (U) or in dbf format(D)? ");
+  say(console_out(), "Enter U or D: ");
+  const char outopt = read_answer();
+  a.outopt = outopt == 'U' || outopt == 'u' ? 'U' : 'D';
+  if (a.outopt == 'D') ask_attributes(a, grid, tables);
+
+  say(console_out(), "Open log file gridprobe.log");
+  recio::UnitTable::instance().open_or_stop(kLogUnit, "gridprobe.log");
+  write_log_head(a, grid);
+
+  say(console_out(), "Continue? (y/n): ");
+  if (!is_yes(read_answer())) recio::normal_end();
+
+  open_files(a);
+  recio::FileUnit& heads_file = recio::UnitTable::instance().get(kHeadsUnit);
+  PairHeader header;
+
+  if (grid.steady) {
+    say(log_file(), "First stress period is steady state.");
+    read_pair(heads_file, header, tables);
+    say_plain(" Extract steady-state solution? (y/n)");
+    if (is_yes(read_answer())) {
+      say(log_file(), "Write computed heads for steady-state solution");
+      write_log_extraction(header);
+      write_output(a, grid, tables, header, CellChoice::active_only);
+      recio::normal_end();
+    }
+  }
+
+  std::int32_t month = 0;
+  std::int32_t year = a.bgnyr;
+  if (a.numyrs > 1) {
+    say_plain(" Enter month(1-12) and year(YYYY): ");
+    recio::FreeFormReader(console_in()).item(month).item(year).finish_or_stop();
+  } else {
+    say_plain(" Enter month(1-12): ");
+    recio::FreeFormReader(console_in()).item(month).finish_or_stop();
+  }
+  recio::FreeFormWriter(console_out())
+      .item("Read computed heads for month")
+      .item(month)
+      .item(" year")
+      .item(year)
+      .finish_or_stop();
+
+  if (scan_for_month(heads_file, month, year, a.bgnyr, a.endyr, header, tables)) {
+    recio::FreeFormWriter(log_file())
+        .item("Write computed heads for (month, year)")
+        .item(month)
+        .item(year)
+        .finish_or_stop();
+    write_log_extraction(header);
+    write_output(a, grid, tables, header, CellChoice::every_cell);
+  }
+  recio::normal_end();
+}
+
+}  // namespace gridprobe

@@ -1,0 +1,111 @@
+#include "gridprobe/dis_file.h"
+
+#include <cerrno>
+#include <new>
+
+#include "recio/free_form_reader.h"
+#include "recio/free_form_writer.h"
+#include "recio/termination.h"
+#include "recio/unit_table.h"
+
+namespace gridprobe {
+namespace {
+
+constexpr int kDisUnit = 10;
+
+// Products of 4-byte integers wrap around as the machine's integers do.
+std::int32_t wrapped_product(std::int32_t a, std::int32_t b, std::int32_t c) {
+  const auto product = static_cast<std::uint64_t>(static_cast<std::int64_t>(a)) *
+                       static_cast<std::uint64_t>(static_cast<std::int64_t>(b)) *
+                       static_cast<std::uint64_t>(static_cast<std::int64_t>(c));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(product));
+}
+
+std::unique_ptr<CellTables> create_tables(std::int32_t ncols, std::int32_t nrows) {
+  const std::int64_t cells =
+      ncols > 0 && nrows > 0 ? static_cast<std::int64_t>(ncols) * nrows : 0;
+  // heads, ibound and node: 8 + 4 + 4 bytes per cell.
+  check_allocation(cells, 16);
+  try {
+    return std::make_unique<CellTables>(ncols, nrows);
+  } catch (const std::bad_alloc&) {
+    recio::os_error(ENOMEM, "Allocation would exceed memory limit");
+  }
+}
+
+void read_grid_line(recio::FileUnit& dis, Grid& grid) {
+  recio::FreeFormReader line(dis);
+  line.item(grid.nlay).item(grid.nrows).item(grid.ncols).item(grid.nper).item(grid.itmuni).item(
+      grid.lenuni);
+  line.finish_or_stop();
+}
+
+void write_grid_line(const Grid& grid) {
+  recio::FreeFormWriter(recio::UnitTable::instance().get(recio::kStdoutUnit))
+      .item(grid.nlay)
+      .item(grid.nrows)
+      .item(grid.ncols)
+      .item(grid.nper)
+      .item(grid.itmuni)
+      .item(grid.lenuni)
+      .item("[nlay,nrows,ncols,nper,itmuni,lenuni]")
+      .finish_or_stop();
+}
+
+void read_layer_lines(recio::FileUnit& dis) {
+  double confining = 0.0;
+  recio::FreeFormReader(dis).item(confining).finish_or_stop();
+  for (int widths = 0; widths < 2; ++widths) {
+    std::string control(16, ' ');
+    double value = 0.0;
+    recio::FreeFormReader(dis).item(control).item(value).finish_or_stop();
+  }
+  for (int elevations = 0; elevations < 2; ++elevations) recio::FreeFormReader(dis).finish_or_stop();
+}
+
+// Reads every stress-period line and gives the steady-state flag of period 1 (blank
+// when there is no period).
+std::string read_periods(recio::FileUnit& dis, std::int32_t nper) {
+  std::string first_chsstr;
+  for (std::int32_t p = 1; p <= nper; ++p) {
+    double tstep = 0.0;
+    std::int32_t nstep = 0;
+    double cmpy = 0.0;
+    std::string chsstr(2, ' ');
+    std::string chdate(8, ' ');
+    recio::FreeFormReader(dis).item(tstep).item(nstep).item(cmpy).item(chsstr).item(chdate).finish_or_stop();
+    if (p == 1) first_chsstr = chsstr;
+  }
+  return first_chsstr;
+}
+
+}  // namespace
+
+Discretization read_discretization(const std::string& disfile) {
+  auto& units = recio::UnitTable::instance();
+  units.open_or_stop(kDisUnit, disfile);
+  recio::FileUnit& dis = units.get(kDisUnit);
+
+  Discretization result;
+  Grid& grid = result.grid;
+  read_grid_line(dis, grid);
+  write_grid_line(grid);
+  result.tables = create_tables(grid.ncols, grid.nrows);
+  read_layer_lines(dis);
+  const std::string chsstr = read_periods(dis, grid.nper);
+  units.close(kDisUnit);
+
+  grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
+  // The table of periods has nper entries: period 1 must be one of them.
+  if (grid.nper < 1) index_out_of_bounds("chsstr", 1, 1, grid.nper, std::source_location::current());
+  grid.steady = chsstr == "SS";
+  return result;
+}
+
+std::int64_t calendar_position(std::int32_t month, std::int32_t year, std::int32_t bgnyr,
+                               std::int32_t endyr) {
+  if (month < 1 || month > 12 || year < bgnyr || year > endyr) return 0;
+  return (static_cast<std::int64_t>(year) - bgnyr) * 12 + month;
+}
+
+}  // namespace gridprobe

@@ -1,0 +1,56 @@
+#pragma once
+// The model grid and the kind of its first stress period, from the discretization file,
+// and the calendar that ties a month and a year to a record pair of the heads file.
+//
+// The file, as read (each line one free-form read that passes over the rest of its
+// last line):
+//   1          nlay nrows ncols nper itmuni lenuni
+//   2          one real (not used)
+//   3, 4       a 16-character word and a real (row and column widths; not used)
+//   5, 6       passed over (top and bottom elevations)
+//   6 + p      tstep nstep cmpy chsstr chdate of stress period p = 1 to nper
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gridprobe/checked_table.h"
+
+namespace gridprobe {
+
+struct Grid {
+  std::int32_t nlay = 0;
+  std::int32_t nrows = 0;
+  std::int32_t ncols = 0;
+  std::int32_t nper = 0;
+  std::int32_t itmuni = 0;
+  std::int32_t lenuni = 0;
+  std::int32_t nodes = 0;  // nlay * nrows * ncols
+  bool steady = false;     // the first stress period is steady state ("SS")
+};
+
+// The per-cell tables of one layer, created at the grid's size.
+struct CellTables {
+  CellTables(std::int32_t ncols, std::int32_t nrows)
+      : heads("heads", ncols, nrows), ibound("ibound", ncols, nrows), node("node", ncols, nrows) {}
+  CheckedTable<double> heads;
+  CheckedTable<std::int32_t> ibound;
+  CheckedTable<std::int32_t> node;
+};
+
+struct Discretization {
+  Grid grid;
+  std::unique_ptr<CellTables> tables;
+};
+
+// Opens, reads and closes the discretization file `disfile`; writes the grid line to
+// the console as soon as line 1 is read. Every failure ends the run.
+Discretization read_discretization(const std::string& disfile);
+
+// The position (1 for the first) of the record pair of `month` of `year` among the
+// pairs that follow the steady-state pair (all pairs when there is none); 0 when the
+// month or the year lies outside the calendar.
+std::int64_t calendar_position(std::int32_t month, std::int32_t year, std::int32_t bgnyr,
+                               std::int32_t endyr);
+
+}  // namespace gridprobe
