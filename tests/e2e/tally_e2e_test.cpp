@@ -1,0 +1,197 @@
+// Runs of the built tally on small generated HYDMOD files.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "examples/generator/model_files.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+
+namespace {
+
+using testing_support::built_program;
+using testing_support::ChildResult;
+using testing_support::crlf_lines;
+using testing_support::file_exists;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// A HYDMOD file whose every time record, 15 days apart from time 0, holds the same
+// value for each item.
+std::string constant_hydmod(const std::vector<std::string>& labels,
+                            const std::vector<double>& values, int records,
+                            std::int64_t limit = model_files::kMaxSubrecordBytes) {
+  model_files::Hydmod h;
+  h.labels = labels;
+  for (int r = 0; r < records; ++r) {
+    h.times.push_back(15.0 * r);
+    h.values.push_back(values);
+  }
+  return model_files::hydmod_file(h, limit);
+}
+
+class TallyRun : public ::testing::Test {
+ protected:
+  ChildResult run(const std::string& params, const std::string& ref, const std::string& imp,
+                  std::vector<std::string> args = {}) {
+    write_file(dir.file("par.txt"), params);
+    write_file(dir.file("ref.hyd"), ref);
+    write_file(dir.file("imp.hyd"), imp);
+    if (args.empty()) args = {"par.txt", "ref.hyd", "imp.hyd", "Title", "out"};
+    return testing_support::run_program(built_program("tally"), args, "", dir.path().string());
+  }
+  std::string output(const std::string& name) { return read_file(dir.file(name)); }
+
+  TempDir dir;
+};
+
+TEST_F(TallyRun, OneYearOfOneItemGivesThreeHundredSixtyAcreFeet) {
+  // The record passed over stands at time 0; the year's 24 records at 15 to 360.
+  const std::string ref = constant_hydmod({"ITEM1"}, {0.0}, 25);
+  const std::string imp = constant_hydmod({"ITEM1"}, {43560.0}, 25);
+  ChildResult r = run("1 2000 2000\n*P1 +ITEM1\n", ref, imp);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(output("out.dat"), crlf_lines({"Title", "2000       360       360       360", "END"}));
+  EXPECT_EQ(output("out.htm"),
+            crlf_lines({"<html>", "<head><title>Title</title></head>",
+                        "<body bgcolor=\"#FFFFFF\">", "<table border>",
+                        "<tr align=\"center\"><th colspan= 4>Title (acre-feet)</th></tr>",
+                        "<tr align=\"center\"><th>Year</th>", "<th>P1</th>",
+                        "<th>Mainstem Total</th><th>Total</th></tr>",
+                        "<tr align=\"right\"><td>2000</td>", "<td>       360</td>",
+                        "<td>       360</td><td>       360</td></tr>",
+                        "<tr align=\"right\"><td>Average 2000-2000</td>", "<td>       360</td>",
+                        "<td>       360</td><td>       360</td></tr>", "</table>", "</body>",
+                        "</html>"}));
+}
+
+TEST_F(TallyRun, RecordsSplitIntoSubrecordsGiveTheSameTables) {
+  const std::string ref = constant_hydmod({"ITEM1", "ITEM2"}, {0.0, 100.0}, 49, 12);
+  const std::string imp = constant_hydmod({"ITEM2", "ITEM1"}, {50.0, 43560.0}, 49, 7);
+  ChildResult r = run("0 1999 2000\n*P1 +ITEM1 -ITEM2\nP2 +ITEM2\n", ref, imp);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.exit_status, 0);
+  // The first step of the first year runs from time 0 to time 0: 23 steps of 15 days
+  // in 1999, 24 in 2000. P1: 43560 * 15 / 43560 per step plus 50 * 15 / 43560 from
+  // the other item's change; P2 loses 50 * 15 / 43560 per step, under 10 a year.
+  EXPECT_EQ(output("out.dat"), crlf_lines({"Title", "1999       345         0       345",
+                                           "2000       360         0       360", "END"}));
+}
+
+TEST_F(TallyRun, SoLabelsCountAgainstABaselineOfAMillion) {
+  // "SO" labels lose 1000000 from every value; "So" labels do not. The last of two
+  // equal labels is the one a gage names.
+  const std::vector<std::string> labels = {"SO_RIVER", "So_RIVER", "DUP", "DUP"};
+  const std::string ref = constant_hydmod(labels, {1000000.0, 0.0, 0.0, 0.0}, 24);
+  const std::string imp = constant_hydmod(labels, {1000000.0, 43560.0, 0.0, 87120.0}, 24);
+  ChildResult r = run("0 2000 2000\nA +SO_RIVER\nB +So_RIVER\nC +DUP\n", ref, imp);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(output("out.dat"),
+            crlf_lines({"Title", "2000         0       345       690         0      1035", "END"}));
+}
+
+struct StopCase {
+  const char* name;
+  std::string params;
+  std::string stdout_text;
+};
+
+TEST_F(TallyRun, ParameterFileErrorsStopWithOneMessageAndStatusZero) {
+  const std::string thirty_three = [] {
+    std::string p = "0 2000 2000\n";
+    for (int i = 0; i < 33; ++i) p += "P +ITEM1\n";
+    return p;
+  }();
+  const StopCase cases[] = {
+      {"negative SKIP", "-1 1990 1992\n", " Invalid SKIP -1 1990 1992\r\n"},
+      {"word SKIP", "x 1990 1992\n", " Invalid SKIP x 1990 1992\r\n"},
+      {"empty file", "", " Invalid SKIP\r\n"},
+      {"start year 1", "0 1 1992\n", " Invalid start year 0 1 1992\r\n"},
+      {"no end year", "0 1990\n", " Invalid end year 0 1990\r\n"},
+      {"end year 0", "0 1990 0\n", " Invalid end year 0 1990 0\r\n"},
+      {"end before start", "0 1992 1990\n", " Invalid end year 0 1992 1990\r\n"},
+      {"129 years", "0 1900 2028\n", " Too many years (at most 128) 0 1900 2028\r\n"},
+      {"33 points", thirty_three, " Too many accounting points\r\n"},
+      {"blank line", "0 2000 2000\n\n", " Error reading account name\r\n"},
+      {"unclosed quote", "0 2000 2000\n\"P1 +ITEM1\n", " Error reading account name \"P1 +ITEM1\r\n"},
+      {"unknown gage", "0 2000 2000\nP +ITEM9\n", " No match to gage +ITEM9\r\n"},
+      {"bad sign, unknown label", "0 2000 2000\nP xITEM9\n", " No match to gage xITEM9\r\n"},
+      {"bad sign", "0 2000 2000\nP xITEM1\n", " Invalid gage type xITEM1\r\n"},
+      {"prefix of a label", "0 2000 2000\nP +ITEM\n", " No match to gage +ITEM\r\n"},
+  };
+  const std::string hyd = constant_hydmod({"ITEM1"}, {1.0}, 24);
+  for (const StopCase& c : cases) {
+    write_file(dir.file("out.htm"), "old htm");
+    ChildResult r = run(c.params, hyd, hyd);
+    EXPECT_EQ(r.out, c.stdout_text) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(r.exit_status, 0) << c.name;
+    EXPECT_EQ(output("out.htm"), "old htm") << c.name;
+    EXPECT_FALSE(file_exists(dir.file("out.dat"))) << c.name;
+  }
+}
+
+TEST_F(TallyRun, UsageAndMissingFiles) {
+  const std::string hyd = constant_hydmod({"ITEM1"}, {1.0}, 24);
+  struct Case {
+    std::vector<std::string> args;
+    std::string stdout_text;
+  };
+  const Case cases[] = {
+      {{"a", "b", "c", "d"}, " Usage: tally par ref imp ver root\r\n"},
+      {{"a", "b", "c", "d", "e", "f"}, " Usage: tally par ref imp ver root\r\n"},
+      {{"nothere.txt", "ref.hyd", "imp.hyd", "T", "out"}, " Cannot open file nothere.txt\r\n"},
+      {{"par.txt", "nothere.hyd", "imp.hyd", "T", "out"}, " Cannot open file nothere.hyd\r\n"},
+      {{"par.txt", "ref.hyd", "nothere.hyd", "T", "out"}, " Cannot open file nothere.hyd\r\n"},
+      {{"par.txt", "ref.hyd", "imp.hyd", "T", "no/such/dir/out"},
+       " Cannot open file no/such/dir/out.htm\r\n"},
+  };
+  for (const Case& c : cases) {
+    ChildResult r = run("0 2000 2000\nP +ITEM1\n", hyd, hyd, c.args);
+    EXPECT_EQ(r.out, c.stdout_text) << c.args[0];
+    EXPECT_EQ(r.exit_status, 0) << c.args[0];
+  }
+}
+
+TEST_F(TallyRun, HydmodFileErrors) {
+  const std::string good = constant_hydmod({"ITEM1"}, {1.0}, 24);
+  std::vector<std::string> many(257, "L");
+  std::string count_only;
+  model_files::put_int(count_only, 1);
+  struct Case {
+    const char* name;
+    std::string ref;
+    std::string stdout_text;
+  };
+  const Case cases[] = {
+      {"257 items", constant_hydmod(many, std::vector<double>(257, 0.0), 1),
+       " Too many HYDMOD items        257\r\n"},
+      {"no count", "", " Cannot read count ref.hyd\r\n"},
+      {"short count", model_files::framed(count_only), " Cannot read count ref.hyd\r\n"},
+      {"no directory", good.substr(0, 16), " Cannot read directory ref.hyd\r\n"},
+      {"ends inside the years", good.substr(0, good.size() - 10), " Error reading file ref.hyd\r\n"},
+      {"garbage", "\x07\x00\x00\x00garbage", " Cannot read count ref.hyd\r\n"},
+  };
+  for (const Case& c : cases) {
+    ChildResult r = run("0 2000 2000\nP +ITEM1\n", c.ref, good);
+    EXPECT_EQ(r.out, c.stdout_text) << c.name;
+    EXPECT_EQ(r.exit_status, 0) << c.name;
+    EXPECT_FALSE(file_exists(dir.file("out.htm"))) << c.name;
+  }
+}
+
+TEST_F(TallyRun, AFileThatEndsInsideTheSkippedRecordsIsARunTimeError) {
+  const std::string hyd = constant_hydmod({"ITEM1"}, {1.0}, 3);
+  ChildResult r = run("5 2000 2000\nP +ITEM1\n", hyd, hyd);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_TRUE(std::regex_match(
+      r.err, std::regex("At line [0-9]+ of file hydmod\\.cpp \\(unit = 2, file = 'ref\\.hyd'\\)\n"
+                        "tally runtime error: End of file\n")))
+      << r.err;
+}
+
+}  // namespace
