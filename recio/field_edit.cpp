@@ -157,7 +157,9 @@ IoStatus read_real(std::string_view field, int decimals, const FieldModes& modes
 
 // --- output ----------------------------------------------------------------------
 
-void append_asterisks(std::string& out, int width) { out.append(static_cast<std::size_t>(width), '*'); }
+void append_asterisks(std::string& out, int width) {
+  out.append(static_cast<std::size_t>(width), '*');
+}
 
 // `text` right-justified in `width` (width 0: as it is), or asterisks if too long.
 void append_right_justified(std::string& out, std::string_view text, int width) {

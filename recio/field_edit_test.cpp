@@ -299,7 +299,8 @@ TEST(WriteIntegerField, RightJustifiesOrFillsWithAsterisks) {
     std::string out = "|";
     write_integer_field(out, c.value, c.width, c.min_digits);
     EXPECT_EQ(out, std::string("|") + c.field)
-        << c.value << " I" << c.width << (c.min_digits >= 0 ? "." + std::to_string(c.min_digits) : "");
+        << c.value << " I" << c.width
+        << (c.min_digits >= 0 ? "." + std::to_string(c.min_digits) : "");
   }
 }
 
