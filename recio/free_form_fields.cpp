@@ -1,0 +1,128 @@
+#include "recio/free_form_fields.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <string_view>
+
+namespace recio {
+namespace {
+
+// The constants of the real-number rule for each real type.
+template <typename Real>
+struct RealLayout;
+
+template <>
+struct RealLayout<double> {
+  static constexpr std::size_t width = kDoubleFieldWidth;
+  static constexpr int significant_digits = 17;
+  static constexpr std::size_t exponent_digits = 3;
+  static constexpr std::size_t trailing_blanks = 5;
+  static constexpr double lower_bound = 0.1;  // the double nearest one tenth
+  static constexpr double upper_bound = 1e17;
+};
+
+template <>
+struct RealLayout<float> {
+  static constexpr std::size_t width = kFloatFieldWidth;
+  static constexpr int significant_digits = 9;
+  static constexpr std::size_t exponent_digits = 2;
+  static constexpr std::size_t trailing_blanks = 4;
+  static constexpr float lower_bound = 0.1f;  // the float nearest one tenth
+  static constexpr float upper_bound = 1e9f;
+};
+
+// Room for the longest text of either type: "-0." and 17 decimals, or "-d.", 16
+// decimals and "E+ddd".
+constexpr std::size_t kTextCapacity = 32;
+
+void append_right_justified(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out.append(text);
+}
+
+// Digits of the integer part of m, 0 when m < 1. Only called below the upper bound, so
+// the integer part fits in 64 bits.
+template <typename Real>
+int integer_digits(Real m) {
+  auto whole = static_cast<std::uint64_t>(m);
+  int count = 0;
+  for (; whole > 0; whole /= 10) ++count;
+  return count;
+}
+
+// Fixed point with s significant digits (zero: s - 1 zeros after the point).
+template <typename Real>
+void append_fixed_form(std::string& out, bool negative, Real m) {
+  using Layout = RealLayout<Real>;
+  char text[kTextCapacity];
+  char* end = text;
+  if (negative) *end++ = '-';
+  const int k = integer_digits(m);
+  const int decimals = m == 0 ? Layout::significant_digits - 1
+                       : k == 0 ? Layout::significant_digits
+                                : Layout::significant_digits - k;
+  end = std::to_chars(end, std::end(text) - 1, m, std::chars_format::fixed, decimals).ptr;
+  if (decimals == 0) *end++ = '.';
+  append_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
+                         Layout::width - Layout::trailing_blanks);
+  out.append(Layout::trailing_blanks, ' ');
+}
+
+// One digit, the point, s - 1 digits, then "E", the exponent's sign and its digits.
+template <typename Real>
+void append_exponent_form(std::string& out, bool negative, Real m) {
+  using Layout = RealLayout<Real>;
+  // to_chars writes the exponent as printf's %e does: "e", a sign, at least two digits.
+  char converted[kTextCapacity];
+  char* converted_end = std::to_chars(converted, std::end(converted), m,
+                                      std::chars_format::scientific,
+                                      Layout::significant_digits - 1)
+                            .ptr;
+  std::string_view all(converted, static_cast<std::size_t>(converted_end - converted));
+  const std::size_t e = all.find('e');
+  const std::string_view exponent = all.substr(e + 2);
+
+  char text[kTextCapacity];
+  char* end = text;
+  if (negative) *end++ = '-';
+  end = std::copy(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(e), end);
+  *end++ = 'E';
+  *end++ = all[e + 1];
+  for (std::size_t i = exponent.size(); i < Layout::exponent_digits; ++i) *end++ = '0';
+  end = std::copy(exponent.begin(), exponent.end(), end);
+  append_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
+                         Layout::width);
+}
+
+template <typename Real>
+void append_real(std::string& out, Real value) {
+  using Layout = RealLayout<Real>;
+  if (std::isnan(value)) return append_right_justified(out, "NaN", Layout::width);
+  const bool negative = std::signbit(value);
+  if (std::isinf(value)) {
+    return append_right_justified(out, negative ? "-Infinity" : "Infinity", Layout::width);
+  }
+  const Real m = std::fabs(value);
+  if (m == 0 || (m >= Layout::lower_bound && m < Layout::upper_bound)) {
+    append_fixed_form(out, negative, m);
+  } else {
+    append_exponent_form(out, negative, m);
+  }
+}
+
+}  // namespace
+
+void append_integer_field(std::string& out, std::int32_t value) {
+  char text[16];
+  char* end = std::to_chars(text, std::end(text), value).ptr;
+  append_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
+                         kIntegerFieldWidth);
+}
+
+void append_real_field(std::string& out, double value) { append_real(out, value); }
+
+void append_real_field(std::string& out, float value) { append_real(out, value); }
+
+}  // namespace recio

@@ -1,0 +1,36 @@
+#pragma once
+// The fields of free-form output: every value takes a field whose width depends only on
+// its type.
+//
+//   4-byte integer  11 characters, right-justified, minus sign only
+//   8-byte real     25 characters, 17 significant digits
+//   4-byte real     16 characters,  9 significant digits
+//
+// Reals follow one rule with the constants of their type. With m the magnitude:
+//   0.1 <= m < 10^s   fixed point with s significant digits, right-justified in w - b
+//                     characters and followed by b blanks (b = 5 or 4); "0.1" is the
+//                     type's own value nearest one tenth
+//   zero              fixed point "0." and s - 1 zeros, laid out the same way (sign kept)
+//   otherwise         exponent form "d.ddd...E+ddd" right-justified in w, the exponent in
+//                     3 (or 2) digits
+//   NaN, infinities   "NaN", "Infinity", "-Infinity" right-justified in w
+// The decimals are correctly rounded from the exact binary value, ties to even.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace recio {
+
+inline constexpr std::size_t kIntegerFieldWidth = 11;
+inline constexpr std::size_t kDoubleFieldWidth = 25;
+inline constexpr std::size_t kFloatFieldWidth = 16;
+
+// Appends the 11-character field of a 4-byte integer.
+void append_integer_field(std::string& out, std::int32_t value);
+// Appends the 25-character field of an 8-byte real.
+void append_real_field(std::string& out, double value);
+// Appends the 16-character field of a 4-byte real.
+void append_real_field(std::string& out, float value);
+
+}  // namespace recio

@@ -1,0 +1,148 @@
+#include "recio/free_form_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace recio {
+namespace {
+
+template <typename Value>
+std::string field_of(Value value) {
+  std::string out;
+  if constexpr (std::is_same_v<Value, std::int32_t>) {
+    append_integer_field(out, value);
+  } else {
+    append_real_field(out, value);
+  }
+  return out;
+}
+
+std::string shown(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+struct IntegerCase {
+  std::int32_t value;
+  const char* field;
+};
+
+TEST(FreeFormIntegerField, RightJustifiesInElevenCharacters) {
+  const IntegerCase cases[] = {
+      {5, "          5"},
+      {0, "          0"},
+      {-7, "         -7"},
+      {12345, "      12345"},
+      {2147483647, " 2147483647"},
+      {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+  };
+  for (const IntegerCase& c : cases) {
+    EXPECT_EQ(field_of(c.value), c.field) << c.value;
+  }
+}
+
+struct DoubleCase {
+  double value;
+  const char* field;
+};
+
+// The worked fields of the real-number rule.
+TEST(FreeFormDoubleField, WorkedFields) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const DoubleCase cases[] = {
+      {1.5, "  1.5000000000000000     "},
+      {-1.5, " -1.5000000000000000     "},
+      {0.5, " 0.50000000000000000     "},
+      {0.1, " 0.10000000000000001     "},
+      {123.456, "  123.45600000000000     "},
+      {-273.15, " -273.14999999999998     "},
+      {1e16, "  10000000000000000.     "},
+      {0.0, "  0.0000000000000000     "},
+      {-0.0, " -0.0000000000000000     "},
+      {1e-5, "  1.0000000000000001E-005"},
+      {-0.05, " -5.0000000000000003E-002"},
+      {1e20, "  1.0000000000000000E+020"},
+      {inf, "                 Infinity"},
+      {-inf, "                -Infinity"},
+      {std::numeric_limits<double>::quiet_NaN(), "                      NaN"},
+  };
+  for (const DoubleCase& c : cases) {
+    EXPECT_EQ(field_of(c.value), c.field) << shown(c.value);
+  }
+}
+
+// Values at the bounds of the fixed-point range, at the ends of the type's range, and
+// where the choice of digit count could go wrong.
+TEST(FreeFormDoubleField, AwkwardValues) {
+  const DoubleCase cases[] = {
+      // The bounds are tested on the value itself.
+      {std::nextafter(0.1, 0.0), "  9.9999999999999992E-002"},
+      {std::nextafter(0.1, 1.0), " 0.10000000000000002     "},
+      {99999999999999984.0, "  99999999999999984.     "},
+      {-99999999999999984.0, " -99999999999999984.     "},
+      {1e17, "  1.0000000000000000E+017"},
+      {9.99999999999999999e16, "  1.0000000000000000E+017"},  // the same double as 1e17
+      // The digit count comes from the unrounded magnitude.
+      {0.99999999999999994, " 0.99999999999999989     "},
+      {std::nextafter(1.0, 0.0), " 0.99999999999999989     "},
+      {std::nextafter(10.0, 0.0), "  9.9999999999999982     "},
+      {1.0, "  1.0000000000000000     "},
+      {1e15 + 0.5, "  1000000000000000.5     "},
+      {1234567890123456.8, "  1234567890123456.8     "},  // 16...56.75: a tie, up to even
+      {1234567890123456.25, "  1234567890123456.2     "},  // a tie, down to even
+      // The ends of the range, denormals included: three exponent digits.
+      {std::numeric_limits<double>::max(), "  1.7976931348623157E+308"},
+      {-std::numeric_limits<double>::max(), " -1.7976931348623157E+308"},
+      {std::numeric_limits<double>::min(), "  2.2250738585072014E-308"},
+      {std::nextafter(std::numeric_limits<double>::min(), 0.0), "  2.2250738585072009E-308"},
+      {std::numeric_limits<double>::denorm_min(), "  4.9406564584124654E-324"},
+      {-std::numeric_limits<double>::denorm_min(), " -4.9406564584124654E-324"},
+      {1e-100, "  1.0000000000000000E-100"},
+      {-std::numeric_limits<double>::quiet_NaN(), "                      NaN"},
+  };
+  for (const DoubleCase& c : cases) {
+    EXPECT_EQ(field_of(c.value), c.field) << shown(c.value);
+  }
+}
+
+TEST(FreeFormDoubleField, AppendsBehindWhatIsThere) {
+  std::string out = "x";
+  append_real_field(out, 2.0);
+  append_integer_field(out, 3);
+  EXPECT_EQ(out, "x  2.0000000000000000               3");
+}
+
+struct FloatCase {
+  float value;
+  const char* field;
+};
+
+TEST(FreeFormFloatField, SixteenCharactersWithNineDigits) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const FloatCase cases[] = {
+      {1.5f, "  1.50000000    "},
+      {-1.5f, " -1.50000000    "},
+      {0.1f, " 0.100000001    "},
+      {std::nextafter(0.1f, 0.0f), "  9.99999940E-02"},
+      {0.0f, "  0.00000000    "},
+      {-0.0f, " -0.00000000    "},
+      {999999936.0f, "  999999936.    "},
+      {1e9f, "  1.00000000E+09"},
+      {std::numeric_limits<float>::max(), "  3.40282347E+38"},
+      {std::numeric_limits<float>::denorm_min(), "  1.40129846E-45"},
+      {-1e-5f, " -9.99999975E-06"},
+      {inf, "        Infinity"},
+      {-inf, "       -Infinity"},
+      {std::numeric_limits<float>::quiet_NaN(), "             NaN"},
+  };
+  for (const FloatCase& c : cases) {
+    EXPECT_EQ(field_of(c.value), c.field) << shown(c.value);
+  }
+}
+
+}  // namespace
+}  // namespace recio
