@@ -168,12 +168,12 @@ TEST_F(TallyRun, HydmodFileErrors) {
   };
   const Case cases[] = {
       {"257 items", constant_hydmod(many, std::vector<double>(257, 0.0), 1),
-       " Too many HYDMOD items        257\r\n"},
+       " Too many HYDMOD items          257\r\n"},
       {"no count", "", " Cannot read count ref.hyd\r\n"},
       {"short count", model_files::framed(count_only), " Cannot read count ref.hyd\r\n"},
       {"no directory", good.substr(0, 16), " Cannot read directory ref.hyd\r\n"},
       {"ends inside the years", good.substr(0, good.size() - 10), " Error reading file ref.hyd\r\n"},
-      {"garbage", "\x07\x00\x00\x00garbage", " Cannot read count ref.hyd\r\n"},
+      {"garbage", std::string("\x07\x00\x00\x00garbage", 11), " Cannot read count ref.hyd\r\n"},
   };
   for (const Case& c : cases) {
     ChildResult r = run("0 2000 2000\nP +ITEM1\n", c.ref, good);

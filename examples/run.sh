@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds tally and gridprobe and runs them on the example inputs in a scratch folder,
+# comparing standard output, the run log and every output file with examples/expected.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cmake --preset release >/dev/null
+cmake --build --preset release --target tally gridprobe >/dev/null
+bin="$root/build/release"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+check() {  # check NAME ACTUAL EXPECTED
+  if cmp -s "$2" "$3"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "differs: $1 ($2 against $3)"
+  fi
+}
+
+# tally: the impact of the example run on four gages over 1990 to 1992.
+mkdir "$work/tally"
+cp "$root"/examples/tally/{params.txt,reference.hyd,impact.hyd} "$work/tally/"
+(cd "$work/tally" && "$bin/tally/tally" params.txt reference.hyd impact.hyd "Example impacts" impacts > stdout.txt)
+echo "tally wrote:"
+cat "$work/tally/impacts.dat"
+for f in impacts.htm impacts.dat stdout.txt; do
+  check "tally $f" "$work/tally/$f" "$root/examples/expected/tally/$f"
+done
+
+# gridprobe: one run per answers file, each in a folder of its own.
+for answers in answers-u answers-d answers-attributes; do
+  run="$work/$answers"
+  mkdir "$run"
+  cp "$root"/examples/gridprobe/{model.dis,model.hds,ibound.txt,attributes.txt} "$run/"
+  (cd "$run" && "$bin/gridprobe/gridprobe" < "$root/examples/gridprobe/$answers.txt" > stdout.txt)
+  for f in "$root/examples/expected/$answers"/*; do
+    check "gridprobe $answers $(basename "$f")" "$run/$(basename "$f")" "$f"
+  done
+done
+echo "gridprobe wrote (dbf-style, steady state):"
+cat "$work/answers-d/heads-d.txt"
+
+echo "examples: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
