@@ -42,6 +42,10 @@ class FreeFormReader {
   // Reads a character field of length field.size(): cut to it or padded with blanks.
   FreeFormReader& item(std::string& field);
 
+  // Whether no condition has ended the operation so far: a caller whose next item
+  // depends on the values read (a table index) asks before it names that item.
+  bool ok() const { return status_.ok(); }
+
   // Ends the operation and returns its status: ok, end of file or an error.
   [[nodiscard]] IoStatus finish();
   // Ends the operation for a caller that takes no status: any outcome but ok ends the run.
