@@ -185,6 +185,20 @@ IoStatus FileUnit::seek(std::int64_t offset) {
   return status;
 }
 
+IoStatus FileUnit::size(std::int64_t& bytes) {
+  if (memory_) {
+    bytes = static_cast<std::int64_t>(memory_bytes_.size());
+    return {};
+  }
+  if (!seekable_) return IoStatus::system(ESPIPE);
+  FileInfo info;
+  int err = 0;
+  if (system_calls().inspect(fd_, info, err) < 0) return IoStatus::system(err);
+  bytes = info.size;
+  if (mode_ == Mode::writing) bytes = std::max(bytes, base_ + static_cast<std::int64_t>(wlen_));
+  return {};
+}
+
 // --- writing -------------------------------------------------------------------
 
 IoStatus FileUnit::stop_writing() {

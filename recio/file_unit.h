@@ -81,6 +81,9 @@ class FileUnit {
   // --- position --------------------------------------------------------------------
   std::int64_t position() const;
   IoStatus seek(std::int64_t offset);
+  // The file's current size from the system, bytes still in the write buffer included;
+  // a stream that cannot be repositioned has none (ESPIPE).
+  IoStatus size(std::int64_t& bytes);
 
   // --- writing -------------------------------------------------------------------
   IoStatus write(const void* data, std::size_t count);
