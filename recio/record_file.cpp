@@ -172,10 +172,10 @@ void RecordReader::finish_or_stop() { stop_unless_ok(finish(), &unit_, where_); 
 
 // --- RecordWriter ----------------------------------------------------------------
 
-RecordWriter::RecordWriter(FileUnit& unit, std::source_location where,
-                           std::int64_t subrecord_limit)
-    : unit_(unit), where_(where), limit_(std::clamp<std::int64_t>(subrecord_limit, 1,
-                                                                  kMaxSubrecordBytes)) {
+RecordWriter::RecordWriter(FileUnit& unit, std::source_location where, std::int64_t subrecord_limit)
+    : unit_(unit),
+      where_(where),
+      limit_(std::clamp<std::int64_t>(subrecord_limit, 1, kMaxSubrecordBytes)) {
   open_subrecord();
 }
 

@@ -125,9 +125,9 @@ class RecordWriter {
   std::source_location where_;
   std::int64_t limit_;
   IoStatus status_;
-  std::int64_t free_ = 0;          // data bytes the current subrecord still has room for
-  bool continuation_ = false;      // the current subrecord continues an earlier one
-  std::int64_t data_start_ = 0;    // file position just after the current leading marker
+  std::int64_t free_ = 0;        // data bytes the current subrecord still has room for
+  bool continuation_ = false;    // the current subrecord continues an earlier one
+  std::int64_t data_start_ = 0;  // file position just after the current leading marker
   bool finished_ = false;
 };
 

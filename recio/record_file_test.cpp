@@ -359,7 +359,7 @@ struct ReadCase {
   std::string file;
   std::vector<std::size_t> fields;     // lengths of the text fields read, in order
   int status;                          // what finish returns
-  std::vector<std::string> delivered;  // the fields afterwards (filled with '~' before); {}: not checked
+  std::vector<std::string> delivered;  // the fields afterwards, '~' before; {}: not checked
   int next_status = kNotChecked;       // reading one 4-byte field from the next record
   std::string next_field = {};
 };
@@ -573,9 +573,10 @@ IoStatus read_record(FileUnit& unit, std::size_t r, bool passing_over) {
   if (r == 3) reader.items(integers).item(text);
   const IoStatus status = reader.finish();
   if (!status.ok()) return status;
+  const std::array<std::int32_t, 3> one_two_three = {1, 2, 3};
   const bool values_match = r == 0   ? i == 7 && d == 2.5 && text == "xyz"
                             : r == 2 ? i == -1
-                            : r == 3 ? integers == std::array<std::int32_t, 3>{1, 2, 3} && text == "ab"
+                            : r == 3 ? integers == one_two_three && text == "ab"
                                      : true;
   EXPECT_TRUE(values_match) << "values of record " << r;
   return status;
