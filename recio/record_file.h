@@ -26,6 +26,18 @@
 // Values are stored as the machine holds them, little-endian: int32 two's complement,
 // float and double IEEE 754, a text of n characters as its n bytes.
 //
+// Reading meets these conditions, which finish() returns:
+//   end of file (-1)            no byte at all where a leading marker should start
+//   corrupt file (5009)         only 1 to 3 bytes of a leading marker, or a refused read of one
+//   past end of record (5016)   an item wants more than the record holds: the destination's
+//                               first bytes hold what was left, the file is at the next record
+//   structure corrupted (5017)  the file ends inside data that a leading marker announced
+//   system error (errno)        the system refuses a read or a reposition
+// The leading marker of a continuation follows the same rules, so a record whose further
+// subrecords are missing altogether meets end of file. What is passed over is passed by
+// moving the position: beyond the end of a cut-off file that is not an error, and the next
+// record then meets end of file.
+//
 // Each operation covers exactly one record: the constructor begins it, one item call per
 // value follows in record order, and finish() ends it. Once an operation has met a
 // condition (end of file, an error), its remaining item calls do nothing, their

@@ -62,10 +62,10 @@ TEST_F(UnitTableTest, UnknownCreatesAnEmptyFileThatIsAtItsEnd) {
   EXPECT_EQ(unit.path(), path_);
   EXPECT_TRUE(table_.close(kUnit).ok());
   EXPECT_TRUE(file_exists(path_));
-  ASSERT_TRUE(table_.open(kUnit, path_, "OLD").ok());
-  write_file(dir_.file("full.txt"), "x");
-  ASSERT_TRUE(table_.open(kUnit + 1, dir_.file("full.txt"), "OLD").ok());
-  EXPECT_FALSE(table_.find(kUnit + 1)->at_end());
+  // A file with content is not at its end when opened.
+  write_file(path_, "x");
+  ASSERT_TRUE(table_.open(kUnit, path_, "UNKNOWN").ok());
+  EXPECT_FALSE(table_.find(kUnit)->at_end());
 }
 
 struct WordsCase {
