@@ -47,19 +47,24 @@ FileUnit::~FileUnit() { close(); }
 void FileUnit::start_reading() {
   if (mode_ == Mode::reading) return;
   if (mode_ == Mode::writing) {
-    // A failed flush while switching is reported by the next write or at close.
-    (void)stop_writing();
+    // A failed flush while switching is reported by the next write, flush or close.
+    if (IoStatus status = stop_writing(); !status.ok() && deferred_.ok()) deferred_ = status;
   }
-  mode_ = Mode::reading;
   if (memory_) {
+    // At or beyond the end there is nothing to read: the unit stays idle and keeps its
+    // position, as a file does.
+    const auto size = static_cast<std::int64_t>(memory_bytes_.size());
+    if (base_ >= size) {
+      rcur_ = rend_ = nullptr;
+      return;
+    }
     const auto* data = reinterpret_cast<const unsigned char*>(memory_bytes_.data());
-    std::size_t at = static_cast<std::size_t>(std::min<std::int64_t>(base_, static_cast<std::int64_t>(memory_bytes_.size())));
-    rcur_ = data + at;
-    rend_ = data + memory_bytes_.size();
-    if (base_ > static_cast<std::int64_t>(memory_bytes_.size())) rcur_ = rend_;
+    rcur_ = data + base_;
+    rend_ = data + size;
   } else {
     rcur_ = rend_ = buffer_.get();
   }
+  mode_ = Mode::reading;
 }
 
 bool FileUnit::refill() {
@@ -177,12 +182,28 @@ std::int64_t FileUnit::position() const {
 IoStatus FileUnit::seek(std::int64_t offset) {
   if (!seekable_) return IoStatus::system(ESPIPE);
   if (offset < 0) return IoStatus::system(EINVAL);
+  // Moving back from the end puts data behind the position again.
+  if (offset < position()) at_end_ = false;
   IoStatus status;
   if (mode_ == Mode::writing) status = stop_writing();
   mode_ = Mode::idle;
   base_ = offset;
   rcur_ = rend_ = nullptr;
   return status;
+}
+
+IoStatus FileUnit::size(std::int64_t& bytes) {
+  if (memory_) {
+    bytes = static_cast<std::int64_t>(memory_bytes_.size());
+    return {};
+  }
+  if (!seekable_) return IoStatus::system(ESPIPE);
+  FileInfo info;
+  int err = 0;
+  if (system_calls().inspect(fd_, info, err) < 0) return IoStatus::system(err);
+  bytes = info.size;
+  if (mode_ == Mode::writing) bytes = std::max(bytes, base_ + static_cast<std::int64_t>(wlen_));
+  return {};
 }
 
 // --- writing -------------------------------------------------------------------
@@ -209,6 +230,7 @@ IoStatus FileUnit::write_through(const char* data, std::size_t count) {
 
 IoStatus FileUnit::write(const void* data, std::size_t count) {
   if (closed_) return IoStatus::system(EBADF);
+  if (!deferred_.ok()) return take_deferred();
   const char* bytes = static_cast<const char*>(data);
   if (mode_ != Mode::writing) {
     base_ = position();
@@ -237,6 +259,13 @@ IoStatus FileUnit::write(const void* data, std::size_t count) {
 
 IoStatus FileUnit::patch(std::int64_t offset, const void* data, std::size_t count) {
   if (closed_) return IoStatus::system(EBADF);
+  if (mode_ == Mode::reading) {
+    // Bytes already taken into the read buffer would go stale: read them again later.
+    const std::int64_t at = position();
+    mode_ = Mode::idle;
+    base_ = at;
+    rcur_ = rend_ = nullptr;
+  }
   if (memory_) {
     std::size_t at = static_cast<std::size_t>(offset);
     if (memory_bytes_.size() < at + count) memory_bytes_.resize(at + count, '\0');
@@ -245,19 +274,13 @@ IoStatus FileUnit::patch(std::int64_t offset, const void* data, std::size_t coun
   }
   if (!seekable_) return IoStatus::system(ESPIPE);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
-  if (mode_ == Mode::writing && offset >= base_ && end <= base_ + static_cast<std::int64_t>(wlen_)) {
+  const std::int64_t buffered_end = base_ + static_cast<std::int64_t>(wlen_);
+  if (mode_ == Mode::writing && offset >= base_ && end <= buffered_end) {
     std::memcpy(buffer_.get() + (offset - base_), data, count);
     return {};
   }
   if (mode_ == Mode::writing && end > base_) {
     if (IoStatus status = flush(); !status.ok()) return status;
-  }
-  if (mode_ == Mode::reading) {
-    // Bytes in the read buffer would go stale: read them again later.
-    std::int64_t at = position();
-    mode_ = Mode::idle;
-    base_ = at;
-    rcur_ = rend_ = nullptr;
   }
   const char* bytes = static_cast<const char*>(data);
   while (count > 0) {
@@ -272,7 +295,14 @@ IoStatus FileUnit::patch(std::int64_t offset, const void* data, std::size_t coun
   return {};
 }
 
+IoStatus FileUnit::take_deferred() {
+  IoStatus status = std::move(deferred_);
+  deferred_ = {};
+  return status;
+}
+
 IoStatus FileUnit::flush() {
+  if (!deferred_.ok()) return take_deferred();
   if (memory_ || mode_ != Mode::writing || wlen_ == 0) return {};
   std::size_t pending = wlen_;
   wlen_ = 0;
@@ -281,6 +311,7 @@ IoStatus FileUnit::flush() {
 
 IoStatus FileUnit::end_write_statement() {
   if (closed_) return IoStatus::system(EBADF);
+  if (!deferred_.ok()) return take_deferred();
   if (!at_end_ && seekable_) {
     std::int64_t here = position();
     if (memory_) {

@@ -81,6 +81,9 @@ class FileUnit {
   // --- position --------------------------------------------------------------------
   std::int64_t position() const;
   IoStatus seek(std::int64_t offset);
+  // The file's current size from the system, bytes still in the write buffer included;
+  // a stream that cannot be repositioned has none (ESPIPE).
+  IoStatus size(std::int64_t& bytes);
 
   // --- writing -------------------------------------------------------------------
   IoStatus write(const void* data, std::size_t count);
@@ -113,6 +116,7 @@ class FileUnit {
   bool refill();
   void start_reading();
   IoStatus stop_writing();
+  IoStatus take_deferred();
   IoStatus write_through(const char* data, std::size_t count);
 
   int number_ = -1;
@@ -127,6 +131,7 @@ class FileUnit {
   bool at_end_ = false;
   bool closed_ = false;
   int read_error_ = 0;
+  IoStatus deferred_;            // a failed flush that no call could report yet
 
   Mode mode_ = Mode::idle;
   std::unique_ptr<unsigned char[]> buffer_;

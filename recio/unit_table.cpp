@@ -98,12 +98,15 @@ IoStatus UnitTable::open(int unit, std::string_view path_text, std::string_view 
   Access access = Access::read_write;
   int fd = system_calls().open(path, create, access, err);
   if (fd < 0 && (err == EACCES || err == EROFS)) {
+    const int refusal = err;
     access = Access::read_only;
     fd = system_calls().open(path, false, access, err);
     if (fd < 0 && err == EACCES) {
       access = Access::write_only;
       fd = system_calls().open(path, create, access, err);
     }
+    // A file that is not there could not be created: that refusal is the one to report.
+    if (fd < 0 && err == ENOENT) err = refusal;
   }
   if (fd < 0) {
     if (err == EACCES) {
