@@ -58,14 +58,14 @@ struct FormatNode {
   // 0-based index in the format text of the last character of this item (for a group
   // its right parenthesis): where the caret of a later error about this item points.
   std::size_t position = 0;
-  int repeat = 1;                                  // copies in a row (group, data, slash)
-  DataDescriptor descriptor = DataDescriptor::i;   // data
-  int width = kAbsent;                             // data: w (A without w: absent)
-  int digits = kAbsent;                            // data: m of I B O Z, d of the reals
-  int exponent = kAbsent;                          // data: e of E EN ES G
-  int value = 0;                                   // X TL TR: columns; T: column; P: k
-  EditMode mode = EditMode::blank_null;            // mode
-  std::string text;                                // literal, quotes undoubled
+  int repeat = 1;                                 // copies in a row (group, data, slash)
+  DataDescriptor descriptor = DataDescriptor::i;  // data
+  int width = kAbsent;                            // data: w (A without w: absent)
+  int digits = kAbsent;                           // data: m of I B O Z, d of the reals
+  int exponent = kAbsent;                         // data: e of E EN ES G
+  int value = 0;                                  // X TL TR: columns; T: column; P: k
+  EditMode mode = EditMode::blank_null;           // mode
+  std::string text;                               // literal, quotes undoubled
   std::vector<FormatNode> children;                // groups
 };
 
