@@ -66,7 +66,7 @@ struct FormatNode {
   int value = 0;                                  // X TL TR: columns; T: column; P: k
   EditMode mode = EditMode::blank_null;           // mode
   std::string text;                               // literal, quotes undoubled
-  std::vector<FormatNode> children;                // groups
+  std::vector<FormatNode> children;               // groups
 };
 
 // The descriptor's name as written in a format: "I", "EN", "A", ...
@@ -79,3 +79,4 @@ std::string_view mode_name(EditMode mode);
 std::string dump_node(const FormatNode& node);
 
 }  // namespace recio
+
