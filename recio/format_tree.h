@@ -79,4 +79,3 @@ std::string_view mode_name(EditMode mode);
 std::string dump_node(const FormatNode& node);
 
 }  // namespace recio
-
