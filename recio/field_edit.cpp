@@ -251,12 +251,11 @@ void write_integer_field(std::string& out, std::int32_t value, int width, int mi
   std::size_t digit_count = static_cast<std::size_t>(digits_end - digits);
   if (min_digits == 0 && value == 0) digit_count = 0;  // Iw.0 shows no digit for zero
 
-  std::string text;
-  if (negative) text += '-';
+  std::string text(std::string_view(digits, digit_count));
   if (min_digits > 0 && static_cast<std::size_t>(min_digits) > digit_count) {
-    text.append(static_cast<std::size_t>(min_digits) - digit_count, '0');
+    text.insert(std::size_t{0}, static_cast<std::size_t>(min_digits) - digit_count, '0');
   }
-  text.append(digits, digit_count);
+  if (negative) text.insert(std::size_t{0}, 1, '-');
   // I0 of zero with .0 still takes one position.
   if (width == 0 && text.empty()) text = " ";
   append_right_justified(out, text, width);

@@ -27,7 +27,7 @@ TEST(Messages, WriteOneFreeFormLineAndStopWithStatusZero) {
        " Too many HYDMOD items" + std::string(12, ' ') + "7\r\n"},
       {"errorint -12", [] { errorint("Bad", -12); }, " Bad" + std::string(10, ' ') + "-12\r\n"},
       {"errordbl", [] { errordbl("Value out of range in BINFIND", 0.5); },
-       " Value out of range in BINFIND  0.50000000000000000     \r\n"},
+       " Value out of range in BINFIND   0.50000000000000000     \r\n"},
   };
   for (const MessageCase& c : cases) {
     auto result = run_in_child(c.call);

@@ -125,7 +125,7 @@ struct LinefixCase {
 TEST(Linefix, BlanksControlCharactersAndClassifiesTheLine) {
   const LinefixCase cases[] = {
       {"# comment", 1, "# comment"},
-      {" \t\r\x01  ", -1, "       "},
+      {" \t\r\x01  ", -1, "      "},
       {" # data", 0, " # data"},
       {"1990\t2.5\x7f\xe9", 0, "1990 2.5  "},
       {"", -1, ""},

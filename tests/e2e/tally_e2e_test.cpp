@@ -77,8 +77,8 @@ TEST_F(TallyRun, RecordsSplitIntoSubrecordsGiveTheSameTables) {
   // The first step of the first year runs from time 0 to time 0: 23 steps of 15 days
   // in 1999, 24 in 2000. P1: 43560 * 15 / 43560 per step plus 50 * 15 / 43560 from
   // the other item's change; P2 loses 50 * 15 / 43560 per step, under 10 a year.
-  EXPECT_EQ(output("out.dat"), crlf_lines({"Title", "1999       345         0       345",
-                                           "2000       360         0       360", "END"}));
+  EXPECT_EQ(output("out.dat"), crlf_lines({"Title", "1999       345         0       345       345",
+                                           "2000       360         0       360       360", "END"}));
 }
 
 TEST_F(TallyRun, SoLabelsCountAgainstABaselineOfAMillion) {

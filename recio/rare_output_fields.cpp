@@ -1,0 +1,163 @@
+#include "recio/rare_output_fields.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "recio/field_edit.h"
+
+namespace recio {
+namespace {
+
+void right_justify(std::string& out, const std::string& text, int width) {
+  if (width <= 0) {
+    out += text;
+  } else if (static_cast<int>(text.size()) > width) {
+    out.append(static_cast<std::size_t>(width), '*');
+  } else {
+    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+    out += text;
+  }
+}
+
+// The significant digits of `magnitude` rounded to `digits` of them, and the decimal
+// exponent of the first: magnitude ~ 0.d1d2... x 10^(exponent + 1).
+void significant_digits(double magnitude, int digits, std::string& out, int& exponent) {
+  if (magnitude == 0.0) {
+    out.assign(static_cast<std::size_t>(digits), '0');
+    exponent = -1;
+    return;
+  }
+  char buffer[512];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                              digits - 1);
+  std::string text(buffer, result.ptr);
+  const std::size_t e = text.find('e');
+  exponent = std::atoi(text.c_str() + e + 1);
+  out.clear();
+  for (std::size_t i = 0; i < e; ++i) {
+    if (text[i] != '.') out.push_back(text[i]);
+  }
+}
+
+// "E+05", "+105" or, with Ee, "E+0005"; empty when the exponent does not fit.
+std::string exponent_text(int exponent, int exponent_digits, char letter) {
+  const char sign = exponent < 0 ? '-' : '+';
+  const std::string digits = std::to_string(std::abs(exponent));
+  if (exponent_digits > 0) {
+    if (static_cast<int>(digits.size()) > exponent_digits) return {};
+    return std::string(1, letter) + sign +
+           std::string(static_cast<std::size_t>(exponent_digits) - digits.size(), '0') + digits;
+  }
+  if (digits.size() <= 2) return std::string(1, letter) + sign + (digits.size() < 2 ? "0" : "") + digits;
+  if (digits.size() == 3) return std::string(1, sign) + digits;
+  return {};
+}
+
+bool write_special(std::string& out, double value, int width) {
+  if (std::isfinite(value)) return false;
+  std::string text = std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity");
+  if (!std::isnan(value) && width > 0 && static_cast<int>(text.size()) > width) {
+    text = value < 0 ? "-Inf" : "Inf";
+  }
+  right_justify(out, text, width);
+  return true;
+}
+
+}  // namespace
+
+void write_exponent_field(std::string& out, double value, int width, int decimals,
+                          int exponent_digits, ExponentForm form) {
+  if (write_special(out, value, width)) return;
+  const bool negative = std::signbit(value);
+  const double magnitude = std::fabs(value);
+  const int d = decimals < 0 ? 0 : decimals;
+  std::string digits;
+  int exponent = 0;
+  std::string mantissa;
+  switch (form) {
+    case ExponentForm::e:
+    case ExponentForm::d: {
+      significant_digits(magnitude, d > 0 ? d : 1, digits, exponent);
+      exponent += 1;
+      if (magnitude == 0.0) exponent = 0;
+      mantissa = "0." + (d > 0 ? digits : std::string());
+      break;
+    }
+    case ExponentForm::scientific: {
+      significant_digits(magnitude, d + 1, digits, exponent);
+      if (magnitude == 0.0) exponent = 0;
+      mantissa = digits.substr(0, 1) + "." + digits.substr(1);
+      break;
+    }
+    case ExponentForm::engineering: {
+      significant_digits(magnitude, d + 3, digits, exponent);
+      int shift = ((exponent % 3) + 3) % 3;
+      significant_digits(magnitude, d + 1 + shift, digits, exponent);
+      shift = ((exponent % 3) + 3) % 3;  // rounding may have carried into a new digit
+      if (magnitude == 0.0) {
+        exponent = 0;
+        shift = 0;
+        digits.assign(static_cast<std::size_t>(d + 1), '0');
+      }
+      digits.resize(static_cast<std::size_t>(d + 1 + shift), '0');
+      exponent -= shift;
+      mantissa = digits.substr(0, static_cast<std::size_t>(1 + shift)) + "." +
+                 digits.substr(static_cast<std::size_t>(1 + shift));
+      break;
+    }
+  }
+  const std::string tail =
+      exponent_text(exponent, exponent_digits, form == ExponentForm::d ? 'D' : 'E');
+  if (tail.empty()) {
+    out.append(static_cast<std::size_t>(width > 0 ? width : 1), '*');
+    return;
+  }
+  std::string text = (negative ? "-" : "") + mantissa + tail;
+  if (width > 0 && static_cast<int>(text.size()) > width && mantissa.rfind("0.", 0) == 0) {
+    text = (negative ? "-" : "") + mantissa.substr(1) + tail;  // the optional leading zero
+  }
+  right_justify(out, text, width);
+}
+
+void write_general_field(std::string& out, double value, int width, int decimals,
+                         int exponent_digits) {
+  if (write_special(out, value, width)) return;
+  const int d = decimals < 0 ? 0 : decimals;
+  const double magnitude = std::fabs(value);
+  const int blanks = exponent_digits > 0 ? exponent_digits + 2 : 4;
+  if (magnitude == 0.0 || (magnitude >= 0.1 && d > 0)) {
+    std::string digits;
+    int exponent = 0;
+    significant_digits(magnitude, d, digits, exponent);
+    const int k = magnitude == 0.0 ? 1 : exponent + 1;  // integer digits after rounding
+    if (k >= 0 && k <= d) {
+      std::string fixed;
+      write_fixed_field(fixed, value, width > 0 ? width - blanks : 0, d - k);
+      out += fixed;
+      out.append(static_cast<std::size_t>(width > 0 ? blanks : 0), ' ');
+      return;
+    }
+  }
+  write_exponent_field(out, value, width, d, exponent_digits, ExponentForm::e);
+}
+
+void write_radix_field(std::string& out, std::int32_t value, int radix, int width, int min_digits) {
+  auto bits = static_cast<std::uint32_t>(value);
+  char buffer[40];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, bits, radix);
+  std::string text(buffer, result.ptr);
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (min_digits >= 0) {
+    if (bits == 0 && min_digits == 0) text.clear();
+    if (static_cast<int>(text.size()) < min_digits) {
+      text.insert(0, static_cast<std::size_t>(min_digits) - text.size(), '0');
+    }
+  }
+  if (width == 0 && text.empty()) text = " ";
+  right_justify(out, text, width);
+}
+
+}  // namespace recio

@@ -1,0 +1,162 @@
+#include "recio/text_record.h"
+
+#include <algorithm>
+
+namespace recio {
+
+// --- input ---------------------------------------------------------------------
+
+bool InputRecord::at_end_of_source(IoStatus& status) {
+  if (unit_->read_error() != 0) {
+    status = IoStatus::system(unit_->read_error());
+  } else {
+    status = IoStatus::end_of_file();
+  }
+  return false;
+}
+
+bool InputRecord::fetch_through(std::size_t index, IoStatus& status) {
+  while (line_.size() <= index && !eol_) {
+    if (internal_) {
+      eol_ = true;
+      break;
+    }
+    const int c = unit_->get();
+    if (c == FileUnit::kEof || c == FileUnit::kError) {
+      if (c == FileUnit::kError || (!started_ && line_.empty())) return at_end_of_source(status);
+      eol_ = true;  // a last line without a line end
+      break;
+    }
+    started_ = true;
+    if (c == '\n') {
+      eol_ = true;
+    } else if (c == '\r') {
+      eol_ = true;
+      if (unit_->peek() == '\n') unit_->get();
+    } else {
+      line_.push_back(static_cast<char>(c));
+    }
+  }
+  return true;
+}
+
+bool InputRecord::take_field(std::size_t width, bool comma_ends, std::string& field,
+                             bool& cut_by_line_end, IoStatus& status) {
+  field.clear();
+  cut_by_line_end = false;
+  const bool commas = comma_ends && !internal_;
+  while (field.size() < width) {
+    if (!fetch_through(position_, status)) return false;
+    if (position_ >= line_.size()) {
+      cut_by_line_end = true;
+      break;
+    }
+    const char c = line_[position_++];
+    if (commas && c == ',') break;
+    field.push_back(c);
+  }
+  return true;
+}
+
+bool InputRecord::move_right(std::int64_t count, IoStatus& status) {
+  const std::size_t target = position_ + static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
+  if (target > 0 && !fetch_through(target - 1, status)) return false;
+  position_ = std::min(target, std::max(position_, line_.size()));
+  return true;
+}
+
+bool InputRecord::move_to(std::int64_t column, IoStatus& status) {
+  const std::size_t target = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
+  if (target > 0 && !fetch_through(target - 1, status)) return false;
+  position_ = target;
+  return true;
+}
+
+void InputRecord::move_left(std::int64_t count) {
+  const auto back = static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
+  position_ = back > position_ ? 0 : position_ - back;
+}
+
+bool InputRecord::finish_line(IoStatus& status) {
+  if (internal_) return true;
+  if (!started_ && line_.empty() && !eol_) {
+    // Nothing of the record has been fetched: it must exist.
+    if (!fetch_through(0, status)) return false;
+  }
+  while (!eol_) {
+    const int c = unit_->get();
+    if (c == FileUnit::kError) return at_end_of_source(status);
+    if (c == FileUnit::kEof || c == '\n') break;
+    if (c == '\r') {
+      if (unit_->peek() == '\n') unit_->get();
+      break;
+    }
+  }
+  eol_ = true;
+  return true;
+}
+
+bool InputRecord::next_record(IoStatus& status) {
+  if (internal_) {
+    // A string is a single record.
+    status = IoStatus::end_of_file();
+    return false;
+  }
+  if (!finish_line(status)) return false;
+  line_.clear();
+  position_ = 0;
+  eol_ = false;
+  started_ = false;
+  ++records_;
+  return true;
+}
+
+// --- output --------------------------------------------------------------------
+
+bool OutputRecord::put(std::string_view text, IoStatus& status) {
+  const std::size_t end = position_ + text.size();
+  if (end > kRecordLimit) {
+    status = IoStatus::end_of_record();
+    return false;
+  }
+  if (record_.size() < end) record_.resize(end, ' ');
+  record_.replace(position_, text.size(), text);
+  position_ = end;
+  return true;
+}
+
+void OutputRecord::move_left(std::int64_t count) {
+  const auto back = static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
+  position_ = back > position_ ? 0 : position_ - back;
+}
+
+bool OutputRecord::end_record(IoStatus& status) {
+  if (destination_ != nullptr) {
+    // A string is a single record: the first one fills it, a second has no room.
+    if (records_ > 0 || record_.size() > destination_->size()) {
+      destination_->replace(0, std::min(record_.size(), destination_->size()), record_, 0,
+                            std::min(record_.size(), destination_->size()));
+      status = IoStatus::end_of_record();
+      return false;
+    }
+    std::fill(destination_->begin(), destination_->end(), ' ');
+    destination_->replace(0, record_.size(), record_);
+  } else {
+    record_ += "\r\n";
+    status = unit_->write(record_);
+    if (!status.ok()) return false;
+  }
+  record_.clear();
+  position_ = 0;
+  ++records_;
+  return true;
+}
+
+IoStatus OutputRecord::finish() {
+  IoStatus status;
+  if (!end_record(status)) return status;
+  if (unit_ != nullptr) return unit_->end_write_statement();
+  return status;
+}
+
+}  // namespace recio

@@ -1,0 +1,88 @@
+#pragma once
+// The current record of a formatted operation, and the position in it.
+//
+// InputRecord takes its characters from a file or console line, fetched only as far as
+// the fields need them (a line end is LF, CR LF or a lone CR), or from a string, which
+// is one record and reads as blanks past its end. OutputRecord builds one record and
+// hands it on at its end: to a file with CR LF, or into a string that it fills.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "recio/file_unit.h"
+#include "recio/io_status.h"
+
+namespace recio {
+
+class InputRecord {
+ public:
+  explicit InputRecord(FileUnit& unit) : unit_(&unit) {}
+  explicit InputRecord(std::string_view text) : line_(text), eol_(true), internal_(true) {}
+
+  // Takes up to `width` characters from the position: fewer when the line ends (which
+  // then counts as seen) or, when `comma_ends` and the source is a file, at a comma,
+  // which is taken too. `cut_by_line_end` tells whether the line end cut it short.
+  // False with `status` set when the source ended before the record had a character.
+  bool take_field(std::size_t width, bool comma_ends, std::string& field, bool& cut_by_line_end,
+                  IoStatus& status);
+  // Positioning: X and TR (never past the line end), T (a column, from 1), TL.
+  bool move_right(std::int64_t count, IoStatus& status);
+  bool move_to(std::int64_t column, IoStatus& status);
+  void move_left(std::int64_t count);
+  // Passes over the rest of the line up to and including its line end.
+  bool finish_line(IoStatus& status);
+  // Ends the record and starts the next one (a slash, or reversion).
+  bool next_record(IoStatus& status);
+
+  bool line_end_seen() const { return eol_; }
+  std::int64_t progress() const {
+    return records_ * 4294967296LL + static_cast<std::int64_t>(position_);
+  }
+
+ private:
+  // Makes sure the character at `index` has been fetched, if the line has one; false
+  // with `status` set at an end of file before the record's first character.
+  bool fetch_through(std::size_t index, IoStatus& status);
+  bool at_end_of_source(IoStatus& status);
+
+  FileUnit* unit_ = nullptr;
+  std::string line_;        // the characters of the record fetched so far
+  std::size_t position_ = 0;
+  bool eol_ = false;        // the line end has been met
+  bool started_ = false;    // the source has been asked for this record
+  bool internal_ = false;
+  std::int64_t records_ = 0;
+};
+
+class OutputRecord {
+ public:
+  static constexpr std::size_t kRecordLimit = 1073741824;
+
+  explicit OutputRecord(FileUnit& unit) : unit_(&unit) {}
+  explicit OutputRecord(std::string& destination) : destination_(&destination) {}
+
+  // Puts characters at the position, over blanks left by positioning.
+  bool put(std::string_view text, IoStatus& status);
+  void move_right(std::int64_t count) { position_ += static_cast<std::size_t>(count); }
+  void move_to(std::int64_t column) { position_ = column > 0 ? static_cast<std::size_t>(column - 1) : 0; }
+  void move_left(std::int64_t count);
+  // Ends the record: a file gets it with CR LF; a string takes it, blank-filled.
+  bool end_record(IoStatus& status);
+  // Ends the last record and the write statement.
+  IoStatus finish();
+
+  std::int64_t progress() const {
+    return records_ * 4294967296LL + static_cast<std::int64_t>(position_);
+  }
+
+ private:
+  FileUnit* unit_ = nullptr;
+  std::string* destination_ = nullptr;
+  std::string record_;
+  std::size_t position_ = 0;
+  std::int64_t records_ = 0;
+};
+
+}  // namespace recio
