@@ -26,9 +26,9 @@ model_files::Hydmod hydmod(double impact) {
   for (int r = 0; r <= 72; ++r) {
     h.times.push_back(15.0 * r);
     const double season = std::sin(r * 3.14159265358979 / 12.0);
-    h.values.push_back({1000000.0 + 40000.0 * (1.0 + season) * (1.0 - impact),
-                        30000.0 + 5000.0 * season - 8000.0 * impact,
-                        12000.0 + 2500.0 * season, 4000.0 + 1000.0 * impact * r / 72.0});
+    h.values.push_back({1000000.0 + 400000.0 * (1.0 + season) * (1.0 - impact),
+                        300000.0 + 50000.0 * season - 80000.0 * impact,
+                        120000.0 + 25000.0 * season, 4000.0 + 20000.0 * impact * r / 72.0});
   }
   return h;
 }
