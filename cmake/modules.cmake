@@ -22,6 +22,18 @@ function(mt_add_tests name)
   endif()
   add_executable(${name} ${tests})
   target_link_libraries(${name} PRIVATE ${ARGN} mt_test_support GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MT_BUILD_DIR=${PROJECT_BINARY_DIR};MT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  mt_register_tests(${name})
+endfunction()
+
+# Registers a GoogleTest program with ctest: one ctest test per GoogleTest test, or one
+# per program when the programs run through an emulator (Wine), whose every start costs
+# more than most tests take.
+function(mt_register_tests name)
+  set(environment "MT_BUILD_DIR=${PROJECT_BINARY_DIR};MT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endfunction()

@@ -1,10 +1,9 @@
 #include "gridprobe/checked_table.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <limits>
 
+#include "recio/os_process.h"
 #include "recio/termination.h"
 
 namespace gridprobe {
@@ -23,10 +22,8 @@ void check_allocation(std::int64_t cells, std::int64_t bytes_per_cell) {
   }
   // Memory is promised lazily by the system; asking for more than the machine holds
   // would end the run later and without a word, so refuse it here.
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long page_size = ::sysconf(_SC_PAGE_SIZE);
-  if (pages > 0 && page_size > 0 &&
-      cells * bytes_per_cell > static_cast<std::int64_t>(pages) * page_size) {
+  const std::int64_t memory = recio::physical_memory_bytes();
+  if (memory > 0 && cells * bytes_per_cell > memory) {
     recio::os_error(ENOMEM, "Allocation would exceed memory limit");
   }
 }

@@ -14,6 +14,7 @@
 #include "recio/unit_table.h"
 #include "tests/support/fake_system_calls.h"
 #include "tests/support/files.h"
+#include "tests/support/pipe.h"
 
 namespace recio {
 namespace {
@@ -393,7 +394,7 @@ TEST(FileUnitFailures, ShortTransfersAreCarriedOnUntilEverythingHasMoved) {
 // --- pipes ---------------------------------------------------------------------------
 
 struct Pipe {
-  Pipe() { EXPECT_EQ(::pipe(ends), 0); }
+  Pipe() { EXPECT_TRUE(testing_support::open_pipe(ends)); }
   ~Pipe() {
     for (int fd : ends) {
       if (fd >= 0) ::close(fd);
@@ -435,7 +436,7 @@ TEST(FileUnitOverAPipe, AReadGathersBytesThatArriveInPieces) {
 TEST(FileUnitOverAPipe, SkippingReadsAndDropsAndNothingCanBeRepositioned) {
   Pipe pipe;
   const std::string data = pattern(10000);
-  ASSERT_EQ(::write(pipe.ends[1], data.data(), data.size()), 10000);
+  ASSERT_EQ(::write(pipe.ends[1], data.data(), static_cast<unsigned>(data.size())), 10000);
   ::close(pipe.ends[1]);
   pipe.ends[1] = -1;
   std::unique_ptr<FileUnit> unit = pipe.unit(0, Access::read_only);
@@ -456,13 +457,13 @@ TEST(FileUnitOverAPipe, SkippingReadsAndDropsAndNothingCanBeRepositioned) {
 
 TEST(FileUnitOverAPipe, AWriteStatementReachesTheReaderWhenItEnds) {
   Pipe pipe;
-  ::fcntl(pipe.ends[0], F_SETFL, O_NONBLOCK);
   std::unique_ptr<FileUnit> unit = pipe.unit(1, Access::write_only);
   char bytes[32];
   EXPECT_TRUE(unit->write("Enter a path: ").ok());
-  EXPECT_EQ(::read(pipe.ends[0], bytes, sizeof bytes), -1);  // still in the buffer
+  EXPECT_EQ(testing_support::bytes_waiting(pipe.ends[0]), 0u);  // still in the buffer
   EXPECT_TRUE(unit->end_write_statement().ok());
-  const ssize_t n = ::read(pipe.ends[0], bytes, sizeof bytes);
+  EXPECT_EQ(testing_support::bytes_waiting(pipe.ends[0]), 14u);
+  const auto n = ::read(pipe.ends[0], bytes, sizeof bytes);
   ASSERT_EQ(n, 14);
   EXPECT_EQ(std::string(bytes, 14), "Enter a path: ");
 }

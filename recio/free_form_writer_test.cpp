@@ -94,7 +94,12 @@ TEST(FreeFormWriter, FileRecordMayFillItsLimitExactly) {
 TEST(FreeFormWriter, ConsoleRecordGoesOnBeyondTheLimit) {
   TempDir dir;
   const std::string path = dir.file("console");
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+#if defined(_WIN32)
+  constexpr int kByteExact = O_BINARY;
+#else
+  constexpr int kByteExact = 0;
+#endif
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | kByteExact, 0600);
   ASSERT_GE(fd, 0);
   FileInfo info;
   info.regular = true;
@@ -112,6 +117,9 @@ TEST(FreeFormWriter, ConsoleRecordGoesOnBeyondTheLimit) {
 }
 
 TEST(FreeFormWriter, SystemErrorOnWritingIsTheErrorNumber) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no device that is always full";
+#endif
   UnitTable& units = UnitTable::instance();
   ASSERT_TRUE(units.open(10, "/dev/full").ok());
   IoStatus status = FreeFormWriter(units.get(10)).item("lost").finish();
@@ -122,6 +130,9 @@ TEST(FreeFormWriter, SystemErrorOnWritingIsTheErrorNumber) {
 }
 
 TEST(FreeFormWriter, FinishOrStopEndsTheRunOnFailure) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no device that is always full";
+#endif
   const std::source_location where = std::source_location::current();
   auto result = run_in_child([&] {
     UnitTable::instance().open_or_stop(10, "/dev/full");

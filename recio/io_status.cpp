@@ -1,7 +1,5 @@
 #include "recio/io_status.h"
 
-#include <cstring>
-
 namespace recio {
 
 std::string_view status_text(int status) {
@@ -26,17 +24,6 @@ std::string_view status_text(int status) {
     case code::structure_corrupted: return "Unformatted file structure has been corrupted";
     default: return "Unknown error code";
   }
-}
-
-std::string os_error_text(int errnum) {
-  // strerror_r in its GNU form may return a static text instead of filling the buffer.
-  char buffer[256] = {};
-#if defined(_WIN32)
-  strerror_s(buffer, sizeof buffer, errnum);
-  return buffer;
-#else
-  return ::strerror_r(errnum, buffer, sizeof buffer);
-#endif
 }
 
 }  // namespace recio

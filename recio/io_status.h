@@ -35,7 +35,8 @@ inline constexpr int structure_corrupted = 5017;
 // Operating-system error numbers have no fixed text: use os_error_text for them.
 std::string_view status_text(int status);
 
-// The platform's own text for an operating-system error number.
+// The platform's own text for an operating-system error number (with the other calls to
+// the operating system, in os_process.cpp).
 std::string os_error_text(int errnum);
 
 class IoStatus {

@@ -2,20 +2,156 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#else
+#include <unistd.h>
+#endif
 
 namespace recio {
 namespace {
 
+SystemCalls real_calls;
+SystemCalls* current = &real_calls;
+
+}  // namespace
+
+SystemCalls& system_calls() { return *current; }
+void install_system_calls(SystemCalls* calls) { current = calls ? calls : &real_calls; }
+
 #if defined(_WIN32)
-constexpr int kBinary = O_BINARY;
-constexpr int kCloseOnExec = 0;
+
+// Windows: the C run-time's descriptors, in binary mode, with 64-bit offsets. There is no
+// positioned read or write, so read_at and write_at reposition first; the descriptor's
+// position is the file layer's own business, nothing else relies on it.
+namespace {
+
+// One call of the run-time library moves at most this many bytes.
+unsigned chunk(std::size_t count) {
+  return static_cast<unsigned>(std::min<std::size_t>(count, INT_MAX));
+}
+
+// The volume and the file index: what tells two names of one file apart from two files.
+// The run-time library's stat has no inode number on Windows.
+void fill_identity(HANDLE handle, FileInfo& info) {
+  BY_HANDLE_FILE_INFORMATION file{};
+  if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &file)) return;
+  info.identity = {file.dwVolumeSerialNumber,
+                   (static_cast<std::uint64_t>(file.nFileIndexHigh) << 32) | file.nFileIndexLow};
+}
+
+void fill(const struct _stat64& st, FileInfo& info) {
+  info.regular = (st.st_mode & _S_IFMT) == _S_IFREG;
+  info.directory = (st.st_mode & _S_IFMT) == _S_IFDIR;
+  info.size = static_cast<std::int64_t>(st.st_size);
+}
+
+bool seek_to(int fd, std::int64_t offset, int& err) {
+  if (::_lseeki64(fd, offset, SEEK_SET) >= 0) return true;
+  err = errno;
+  return false;
+}
+
+long long read_here(int fd, void* buffer, std::size_t count, int& err) {
+  const int n = ::_read(fd, buffer, chunk(count));
+  if (n < 0) err = errno;
+  return n;
+}
+
+long long write_here(int fd, const void* buffer, std::size_t count, int& err) {
+  const int n = ::_write(fd, buffer, chunk(count));
+  if (n < 0) err = errno;
+  return n;
+}
+
+}  // namespace
+
+int SystemCalls::open(const std::string& path, bool create, Access access, int& err) {
+  // Not inherited by child processes, as close-on-exec elsewhere.
+  int flags = _O_BINARY | _O_NOINHERIT;
+  flags |= access == Access::read_write ? _O_RDWR
+           : access == Access::read_only ? _O_RDONLY
+                                         : _O_WRONLY;
+  if (create) flags |= _O_CREAT;
+  const int fd = ::_open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+  if (fd < 0) err = errno;
+  return fd;
+}
+
+long long SystemCalls::read(int fd, void* buffer, std::size_t count, int& err) {
+  return read_here(fd, buffer, count, err);
+}
+
+long long SystemCalls::read_at(int fd, void* buffer, std::size_t count, std::int64_t offset,
+                               int& err) {
+  if (!seek_to(fd, offset, err)) return -1;
+  return read_here(fd, buffer, count, err);
+}
+
+long long SystemCalls::write(int fd, const void* buffer, std::size_t count, int& err) {
+  return write_here(fd, buffer, count, err);
+}
+
+long long SystemCalls::write_at(int fd, const void* buffer, std::size_t count, std::int64_t offset,
+                                int& err) {
+  if (!seek_to(fd, offset, err)) return -1;
+  return write_here(fd, buffer, count, err);
+}
+
+int SystemCalls::truncate(int fd, std::int64_t size, int& err) {
+  const errno_t failure = ::_chsize_s(fd, size);
+  if (failure != 0) {
+    err = failure;
+    return -1;
+  }
+  return 0;
+}
+
+int SystemCalls::close(int fd, int& err) {
+  if (::_close(fd) < 0) {
+    err = errno;
+    return -1;
+  }
+  return 0;
+}
+
+int SystemCalls::inspect(int fd, FileInfo& info, int& err) {
+  struct _stat64 st {};
+  if (::_fstat64(fd, &st) < 0) {
+    err = errno;
+    return -1;
+  }
+  fill(st, info);
+  if (info.regular) fill_identity(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), info);
+  return 0;
+}
+
+int SystemCalls::inspect_path(const std::string& path, FileInfo& info, int& err) {
+  struct _stat64 st {};
+  if (::_stat64(path.c_str(), &st) < 0) {
+    err = errno;
+    return -1;
+  }
+  fill(st, info);
+  // Asking for no access at all is allowed even where reading is not.
+  HANDLE handle = ::CreateFileA(path.c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  fill_identity(handle, info);
+  if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  return 0;
+}
+
 #else
-constexpr int kBinary = 0;
-constexpr int kCloseOnExec = O_CLOEXEC;
-#endif
+
+namespace {
 
 void fill(const struct stat& st, FileInfo& info) {
   info.regular = S_ISREG(st.st_mode);
@@ -24,13 +160,10 @@ void fill(const struct stat& st, FileInfo& info) {
   info.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-SystemCalls real_calls;
-SystemCalls* current = &real_calls;
-
 }  // namespace
 
 int SystemCalls::open(const std::string& path, bool create, Access access, int& err) {
-  int flags = kBinary | kCloseOnExec;
+  int flags = O_CLOEXEC;
   flags |= access == Access::read_write ? O_RDWR : access == Access::read_only ? O_RDONLY : O_WRONLY;
   if (create) flags |= O_CREAT;
   int fd;
@@ -117,7 +250,6 @@ int SystemCalls::inspect_path(const std::string& path, FileInfo& info, int& err)
   return 0;
 }
 
-SystemCalls& system_calls() { return *current; }
-void install_system_calls(SystemCalls* calls) { current = calls ? calls : &real_calls; }
+#endif
 
 }  // namespace recio

@@ -1,13 +1,12 @@
 #include "recio/record_file.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/fake_system_calls.h"
 #include "tests/support/files.h"
+#include "tests/support/pipe.h"
 
 namespace recio {
 namespace {
@@ -134,17 +134,15 @@ class RecordFileTest : public ::testing::TestWithParam<Backing> {
   // A unit over the read end of a pipe that a thread fills with `bytes`.
   FileUnit& pipe_over(const std::string& bytes) {
     int ends[2];
-    EXPECT_EQ(::pipe(ends), 0);
+    EXPECT_TRUE(testing_support::open_pipe(ends));
     feeder_ = std::thread([bytes, fd = ends[1]] {
       // A reader that stops early closes its end: the write then fails instead of
       // raising SIGPIPE in the test process.
-      sigset_t pipe_signal;
-      sigemptyset(&pipe_signal);
-      sigaddset(&pipe_signal, SIGPIPE);
-      pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+      testing_support::fail_writes_to_a_closed_pipe();
       std::size_t sent = 0;
       while (sent < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
+        const auto left = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - sent, 4096));
+        const auto n = ::write(fd, bytes.data() + sent, left);
         if (n <= 0) break;
         sent += static_cast<std::size_t>(n);
       }

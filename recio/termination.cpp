@@ -4,16 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <execinfo.h>
-#include <unistd.h>
-#endif
-
 #include "recio/command_line.h"
 #include "recio/file_unit.h"
+#include "recio/os_process.h"
 #include "recio/unit_table.h"
 
 namespace recio {
@@ -21,29 +14,6 @@ namespace {
 
 std::string g_program_name = "recio";
 volatile std::sig_atomic_t g_reporting = 0;
-
-void write_stderr(std::string_view text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-#if defined(_WIN32)
-    int n = ::_write(2, p, static_cast<unsigned>(left));
-#else
-    ssize_t n = ::write(2, p, left);
-#endif
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
-
-void write_backtrace() {
-#if !defined(_WIN32)
-  void* frames[64];
-  int depth = ::backtrace(frames, 64);
-  ::backtrace_symbols_fd(frames, depth, 2);
-#endif
-}
 
 // Closes every connection and leaves. Files keep what was written to them.
 [[noreturn]] void leave(int exit_status) {
@@ -57,7 +27,7 @@ void write_backtrace() {
 
 [[noreturn]] void abort_second_error() {
   write_stderr("\nProgram aborted. Backtrace:\n");
-  write_backtrace();
+  write_call_trace();
   std::signal(SIGABRT, SIG_DFL);
   std::abort();
 }
@@ -110,26 +80,18 @@ extern "C" void on_fatal_signal(int number) {
     write_stderr(": ");
     write_stderr(s.description);
     write_stderr(".\n\nBacktrace for this error:\n");
-    write_backtrace();
+    write_call_trace();
   }
   std::signal(number, SIG_DFL);
   std::raise(number);
 }
 
 void install_signal_handlers() {
-#if defined(_WIN32)
-  for (const SignalName& s : kFatalSignals) std::signal(s.number, on_fatal_signal);
-#else
-  struct sigaction action {};
-  action.sa_handler = on_fatal_signal;
-  sigemptyset(&action.sa_mask);
   // A second signal during the report is not held back: it takes its default course.
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (const SignalName& s : kFatalSignals) sigaction(s.number, &action, nullptr);
-  // backtrace() loads its helper library on first use; do that now, not in a handler.
-  void* frame[1];
-  (void)::backtrace(frame, 1);
-#endif
+  for (const SignalName& s : kFatalSignals) {
+    install_fatal_signal_handler(s.number, on_fatal_signal);
+  }
+  prepare_call_trace();
 }
 
 }  // namespace
@@ -137,11 +99,7 @@ void install_signal_handlers() {
 void start_run(std::string_view name, int argc, char** argv) {
   g_program_name = std::string(name);
   set_command_line(argc, argv);
-#if defined(_WIN32)
-  _setmode(1, _O_BINARY);
-  _setmode(2, _O_BINARY);
-  _setmode(0, _O_BINARY);
-#endif
+  set_console_byte_mode();
   UnitTable::instance().connect_console();
   install_signal_handlers();
 }

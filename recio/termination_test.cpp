@@ -82,7 +82,8 @@ TEST(Termination, OperatingSystemErrorExitsOne) {
   auto result = run_in_child([] { os_error(ENOMEM, "Allocation would exceed memory limit"); });
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err,
-            "Operating system error: Cannot allocate memory\nAllocation would exceed memory limit\n");
+            "Operating system error: " + os_error_text(ENOMEM) +
+                "\nAllocation would exceed memory limit\n");
 }
 
 TEST(Termination, EveryEndFlushesAndKeepsOpenFiles) {
@@ -106,7 +107,7 @@ TEST(Termination, EveryEndFlushesAndKeepsOpenFiles) {
 
 TEST(Termination, FatalSignalReportsAndEndsByTheSameSignal) {
   auto result = run_in_child([] { std::raise(SIGSEGV); });
-  EXPECT_EQ(result.signal, SIGSEGV);
+  EXPECT_TRUE(testing_support::ended_by_signal(result, SIGSEGV));
   EXPECT_EQ(result.err.rfind(
                 "\nProgram received signal SIGSEGV: Segmentation fault - invalid memory "
                 "reference.\n\nBacktrace for this error:\n",
@@ -115,7 +116,7 @@ TEST(Termination, FatalSignalReportsAndEndsByTheSameSignal) {
       << result.err;
 
   auto fpe = run_in_child([] { std::raise(SIGFPE); });
-  EXPECT_EQ(fpe.signal, SIGFPE);
+  EXPECT_TRUE(testing_support::ended_by_signal(fpe, SIGFPE));
   EXPECT_NE(fpe.err.find("Program received signal SIGFPE: Floating-point exception - erroneous "
                          "arithmetic operation.\n"),
             std::string::npos);
@@ -139,7 +140,7 @@ TEST(Termination, ASecondErrorWhileReportingAborts) {
     install_system_calls(&failing);
     fatal_unplaced_error("first failure");
   });
-  EXPECT_EQ(result.signal, SIGABRT);
+  EXPECT_TRUE(testing_support::ended_by_signal(result, SIGABRT));
   EXPECT_EQ(result.err.rfind("test runtime error: first failure\n\nProgram aborted. Backtrace:\n", 0),
             0u)
       << result.err;

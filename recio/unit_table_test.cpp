@@ -105,7 +105,9 @@ TEST_F(UnitTableTest, APathLosesItsTrailingBlanksButKeepsItsLeadingOnes) {
   ASSERT_TRUE(table_.open(kUnit, path_ + "   ", "UNKNOWN").ok());
   EXPECT_EQ(table_.find(kUnit)->path(), path_);
   EXPECT_TRUE(file_exists(path_));
+#if !defined(_WIN32)  // Windows itself drops trailing blanks from every file name
   EXPECT_FALSE(file_exists(path_ + "   "));
+#endif
 
   const std::string leading = dir_.file(" lead");
   ASSERT_TRUE(table_.open(kUnit + 1, leading + "  ", "UNKNOWN").ok());

@@ -15,16 +15,25 @@ struct ChildResult {
   int signal = 0;           // set when a signal ended the child
 };
 
-// Runs `body` in a forked child with fresh console units (units 5, 6 and 0 on the
+// Runs `body` in a child process with fresh console units (units 5, 6 and 0 on the
 // captured streams). A body that returns ends the child with exit status 0 through
-// the normal end of the run.
+// the normal end of the run. POSIX systems fork; Windows starts the test program again
+// for the current test alone (relaunch.h), so on Windows everything the test does before
+// the call is done again in the child and must come out the same: files it writes are
+// written again, and a TempDir gets the same folder.
 ChildResult run_in_child(const std::function<void()>& body, const std::string& input = {});
+
+// Whether the child ended by `signal` taking its default course. Windows has no such
+// ending: there the run-time library ends the process with exit status 3, whatever the
+// signal.
+bool ended_by_signal(const ChildResult& result, int signal);
 
 // Runs `program` with `args` in folder `cwd` (empty: the current one).
 ChildResult run_program(const std::string& program, const std::vector<std::string>& args,
                         const std::string& input = {}, const std::string& cwd = {});
 
-// The path of a program built by this project (tally, gridprobe), from MT_BUILD_DIR.
+// The path of a program built by this project (tally, gridprobe), from MT_BUILD_DIR;
+// with ".exe" on Windows.
 std::string built_program(const std::string& name);
 // A path inside the source tree, from MT_SOURCE_DIR.
 std::string source_path(const std::string& relative);

@@ -6,7 +6,26 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/relaunch.h"
+
 namespace testing_support {
+
+#if defined(_WIN32)
+
+// A test started again for run_in_child must find the folders of the first process.
+TempDir::TempDir()
+    : path_(std::filesystem::temp_directory_path() / relaunch::name_in_test("dir")) {
+  if (!relaunch::launch().in_child) std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  if (relaunch::launch().in_child) return;  // the folder belongs to the first process
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+#else
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "mt-test-XXXXXX").string();
@@ -18,6 +37,8 @@ TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }
+
+#endif
 
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

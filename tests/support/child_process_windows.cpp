@@ -1,0 +1,184 @@
+// Child processes on Windows: CreateProcess, with files for the three console streams.
+// run_in_child starts this test program again for the current test (relaunch.h).
+#if defined(_WIN32)
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "recio/termination.h"
+#include "recio/unit_table.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/relaunch.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files of one child's console streams, in a folder of their own.
+struct ConsoleFiles {
+  fs::path folder;
+  fs::path in() const { return folder / "in"; }
+  fs::path out() const { return folder / "out"; }
+  fs::path err() const { return folder / "err"; }
+};
+
+// The files of the next child of the current test; in the first process and in the ones
+// it re-launches alike, each call names the same folder.
+ConsoleFiles next_console_files() {
+  return {fs::temp_directory_path() / relaunch::name_in_test("console")};
+}
+
+ConsoleFiles make_console_files(const std::string& input) {
+  ConsoleFiles files = next_console_files();
+  fs::remove_all(files.folder);
+  fs::create_directories(files.folder);
+  write_file(files.in().string(), input);
+  return files;
+}
+
+// A handle that the child inherits: the file at `path` for reading, or made anew for
+// writing.
+HANDLE inheritable(const fs::path& path, bool for_writing) {
+  SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
+  HANDLE handle = ::CreateFileW(path.c_str(), for_writing ? GENERIC_WRITE : GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, &security,
+                                for_writing ? CREATE_ALWAYS : OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path.string());
+  return handle;
+}
+
+// An argument as the run-time library's command-line splitter gets it back.
+std::string quoted(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
+
+// Starts `program` with its console streams on the given handles and waits for its end.
+int run_and_wait(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& cwd, HANDLE in, HANDLE out, HANDLE err) {
+  std::string command_line = quoted(program);
+  for (const std::string& a : args) command_line += " " + quoted(a);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      ::CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+  for (HANDLE h : {in, out, err}) ::CloseHandle(h);
+  if (!started) throw std::runtime_error("cannot start " + program);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
+ChildResult collect(const ConsoleFiles& files, int exit_status) {
+  ChildResult result;
+  result.exit_status = exit_status;
+  result.out = read_file(files.out().string());
+  result.err = read_file(files.err().string());
+  std::error_code ignored;
+  fs::remove_all(files.folder, ignored);
+  return result;
+}
+
+std::string this_program() {
+  char path[MAX_PATH + 1] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return path;
+}
+
+// In the re-launched process: puts the console streams on the parent's files and runs
+// `body` as the program would, to its end.
+[[noreturn]] void run_here(const ConsoleFiles& files, const std::function<void()>& body) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  struct Stream {
+    int fd;
+    fs::path path;
+    int flags;
+  };
+  for (const Stream& s : {Stream{0, files.in(), _O_RDONLY},
+                          Stream{1, files.out(), _O_WRONLY | _O_CREAT | _O_TRUNC},
+                          Stream{2, files.err(), _O_WRONLY | _O_CREAT | _O_TRUNC}}) {
+    const int fd = ::_wopen(s.path.c_str(), s.flags | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0 || ::_dup2(fd, s.fd) != 0) std::_Exit(125);
+    ::_close(fd);
+  }
+  recio::UnitTable::instance().discard_all();
+  recio::start_run("test");
+  body();
+  recio::normal_end();
+}
+
+}  // namespace
+
+ChildResult run_in_child(const std::function<void()>& body, const std::string& input) {
+  const int call = relaunch::number_in_test("call");
+  if (relaunch::launch().in_child) {
+    // The other calls of the test ran in children of the first process.
+    const ConsoleFiles files = next_console_files();
+    if (call == relaunch::launch().call) run_here(files, body);
+    return {};
+  }
+  const ConsoleFiles files = make_console_files(input);
+  const std::string launch = std::to_string(relaunch::launch().root) + ";" +
+                             std::to_string(call) + ";" + files.folder.string();
+  ::SetEnvironmentVariableA(relaunch::kVariable, launch.c_str());
+  // What the test program itself prints on its way to the call goes nowhere.
+  const fs::path nowhere = "NUL";
+  const int exit_status =
+      run_and_wait(this_program(), {"--gtest_filter=" + relaunch::current_test()}, "",
+                   inheritable(nowhere, false), inheritable(nowhere, true),
+                   inheritable(nowhere, true));
+  ::SetEnvironmentVariableA(relaunch::kVariable, nullptr);
+  if (!fs::exists(files.out())) {
+    ADD_FAILURE() << "the test, started again, did not reach its call " << call
+                  << " of run_in_child (exit status " << exit_status << ")";
+    return {};
+  }
+  return collect(files, exit_status);
+}
+
+ChildResult run_program(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& input, const std::string& cwd) {
+  const ConsoleFiles files = make_console_files(input);
+  const int exit_status =
+      run_and_wait(program, args, cwd, inheritable(files.in(), false),
+                   inheritable(files.out(), true), inheritable(files.err(), true));
+  return collect(files, exit_status);
+}
+
+bool ended_by_signal(const ChildResult& result, int) { return result.exit_status == 3; }
+
+}  // namespace testing_support
+
+#endif
