@@ -21,7 +21,11 @@ std::string built_program(const std::string& name) {
 std::string source_path(const std::string& relative) {
   const char* dir = std::getenv("MT_SOURCE_DIR");
   if (dir == nullptr) throw std::runtime_error("MT_SOURCE_DIR is not set");
+#if defined(_WIN32)
+  return (std::filesystem::absolute(dir) / relative).string();
+#else
   return std::string(dir) + "/" + relative;
+#endif
 }
 
 }  // namespace testing_support

@@ -129,7 +129,9 @@ std::string this_program() {
   for (const Stream& s : {Stream{0, files.in(), _O_RDONLY},
                           Stream{1, files.out(), _O_WRONLY | _O_CREAT | _O_TRUNC},
                           Stream{2, files.err(), _O_WRONLY | _O_CREAT | _O_TRUNC}}) {
-    const int fd = ::_wopen(s.path.c_str(), s.flags | _O_BINARY, _S_IREAD | _S_IWRITE);
+    // In text mode, as a new process finds its console streams: start_run must switch
+    // them to byte-exact mode.
+    const int fd = ::_wopen(s.path.c_str(), s.flags | _O_TEXT, _S_IREAD | _S_IWRITE);
     if (fd < 0 || ::_dup2(fd, s.fd) != 0) std::_Exit(125);
     ::_close(fd);
   }
