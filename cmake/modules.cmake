@@ -29,11 +29,14 @@ endfunction()
 # per program when the programs run through an emulator (Wine), whose every start costs
 # more than most tests take.
 function(mt_register_tests name)
-  set(environment "MT_BUILD_DIR=${PROJECT_BINARY_DIR};MT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "MT_BUILD_DIR=${PROJECT_BINARY_DIR};MT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+    # Discovery hands on each list element as a property of its own: one variable each.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES
+      ENVIRONMENT "MT_BUILD_DIR=${PROJECT_BINARY_DIR}"
+      ENVIRONMENT_MODIFICATION "MT_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
   endif()
 endfunction()
