@@ -1,7 +1,9 @@
 #pragma once
 // The one place where the run-time layer talks to the operating system about files.
 // Every open, read, write, reposition, truncate and close goes through SystemCalls, so
-// that tests can install a fake that fails or returns short counts on demand.
+// that tests can install a fake that fails or returns short counts on demand. Files are
+// opened byte-exact and are not inherited by child processes; offsets are 64-bit on
+// every platform. Error numbers are the C library's (errno), on Windows too.
 
 #include <cstddef>
 #include <cstdint>

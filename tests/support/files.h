@@ -6,7 +6,9 @@
 
 namespace testing_support {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, removed with everything in it. On
+// Windows its name follows from the test and the order of making (relaunch.h), so that
+// the test started again for run_in_child finds the same folder.
 class TempDir {
  public:
   TempDir();
