@@ -75,9 +75,15 @@ std::string quoted(const std::string& argument) {
   return out + "\"";
 }
 
+// `program`, with ".exe" when it names none: CreateProcess adds nothing itself.
+std::string executable(const std::string& program) {
+  return fs::path(program).has_extension() ? program : program + ".exe";
+}
+
 // Starts `program` with its console streams on the given handles and waits for its end.
-int run_and_wait(const std::string& program, const std::vector<std::string>& args,
+int run_and_wait(const std::string& program_name, const std::vector<std::string>& args,
                  const std::string& cwd, HANDLE in, HANDLE out, HANDLE err) {
+  const std::string program = executable(program_name);
   std::string command_line = quoted(program);
   for (const std::string& a : args) command_line += " " + quoted(a);
   STARTUPINFOA startup{};
