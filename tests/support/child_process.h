@@ -20,7 +20,8 @@ struct ChildResult {
 // the normal end of the run. POSIX systems fork; Windows starts the test program again
 // for the current test alone (relaunch.h), so on Windows everything the test does before
 // the call is done again in the child and must come out the same: files it writes are
-// written again, and a TempDir gets the same folder.
+// written again, a TempDir gets the same folder, and the earlier calls of run_in_child
+// give back what they gave the first time.
 ChildResult run_in_child(const std::function<void()>& body, const std::string& input = {});
 
 // Whether the child ended by `signal` taking its default course. Windows has no such

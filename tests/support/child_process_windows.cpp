@@ -23,13 +23,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files of one child's console streams, in a folder of their own.
+// The files of one child's console streams, in a folder of their own, and what the
+// earlier children of the same test gave (replayed in the re-launched process).
 struct ConsoleFiles {
   fs::path folder;
   fs::path in() const { return folder / "in"; }
   fs::path out() const { return folder / "out"; }
   fs::path err() const { return folder / "err"; }
+  fs::path earlier(int call, const char* part) const {
+    return folder / ("call" + std::to_string(call) + "." + part);
+  }
 };
+
+// What the children of the current test gave so far, in the order of their calls.
+std::vector<ChildResult>& results_in_test() {
+  static std::string test;
+  static std::vector<ChildResult> results;
+  if (const std::string now = relaunch::current_test(); now != test) {
+    test = now;
+    results.clear();
+  }
+  return results;
+}
+
+// Hands the results of the earlier calls to the re-launched process, which returns them
+// from those calls instead of running them again: the test then takes the same way
+// there as here, up to the call it was started for.
+void save_earlier_results(const ConsoleFiles& files) {
+  const std::vector<ChildResult>& results = results_in_test();
+  for (std::size_t call = 0; call < results.size(); ++call) {
+    const int number = static_cast<int>(call);
+    write_file(files.earlier(number, "out").string(), results[call].out);
+    write_file(files.earlier(number, "err").string(), results[call].err);
+    write_file(files.earlier(number, "status").string(),
+               std::to_string(results[call].exit_status));
+  }
+}
+
+ChildResult earlier_result(const ConsoleFiles& files, int call) {
+  ChildResult result;
+  result.out = read_file(files.earlier(call, "out").string());
+  result.err = read_file(files.earlier(call, "err").string());
+  result.exit_status = std::stoi(read_file(files.earlier(call, "status").string()));
+  return result;
+}
 
 // The files of the next child of the current test; in the first process and in the ones
 // it re-launches alike, each call names the same folder.
@@ -152,12 +189,15 @@ std::string this_program() {
 ChildResult run_in_child(const std::function<void()>& body, const std::string& input) {
   const int call = relaunch::number_in_test("call");
   if (relaunch::launch().in_child) {
-    // The other calls of the test ran in children of the first process.
-    const ConsoleFiles files = next_console_files();
-    if (call == relaunch::launch().call) run_here(files, body);
-    return {};
+    // The earlier calls of the test ran in children of the first process. Folders are
+    // numbered here as there.
+    (void)next_console_files();
+    const ConsoleFiles own{relaunch::launch().folder};
+    if (call == relaunch::launch().call) run_here(own, body);
+    return earlier_result(own, call);
   }
   const ConsoleFiles files = make_console_files(input);
+  save_earlier_results(files);
   const std::string launch = std::to_string(relaunch::launch().root) + ";" +
                              std::to_string(call) + ";" + files.folder.string();
   ::SetEnvironmentVariableA(relaunch::kVariable, launch.c_str());
@@ -168,12 +208,15 @@ ChildResult run_in_child(const std::function<void()>& body, const std::string& i
                    inheritable(nowhere, false), inheritable(nowhere, true),
                    inheritable(nowhere, true));
   ::SetEnvironmentVariableA(relaunch::kVariable, nullptr);
-  if (!fs::exists(files.out())) {
+  ChildResult result;
+  if (fs::exists(files.out())) {
+    result = collect(files, exit_status);
+  } else {
     ADD_FAILURE() << "the test, started again, did not reach its call " << call
                   << " of run_in_child (exit status " << exit_status << ")";
-    return {};
   }
-  return collect(files, exit_status);
+  results_in_test().push_back(result);
+  return result;
 }
 
 ChildResult run_program(const std::string& program, const std::vector<std::string>& args,

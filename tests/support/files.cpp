@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "tests/support/relaunch.h"
 
@@ -12,17 +13,54 @@ namespace testing_support {
 
 #if defined(_WIN32)
 
-// A test started again for run_in_child must find the folders of the first process.
+namespace {
+
+// A test started again for run_in_child passes through the folders of the first process
+// once more and must find them as that process left them, even those it has done with:
+// they are removed only once their test is over.
+class FinishedFolders {
+ public:
+  ~FinishedFolders() { remove(); }
+  void add(const std::filesystem::path& folder) { folders_.push_back(folder); }
+  // Removes the folders of tests that are over.
+  void remove_those_of_earlier_tests() {
+    if (const std::string now = relaunch::current_test(); now != test_) {
+      remove();
+      test_ = now;
+    }
+  }
+
+ private:
+  void remove() {
+    std::error_code ignored;
+    for (const std::filesystem::path& folder : folders_) {
+      std::filesystem::remove_all(folder, ignored);
+    }
+    folders_.clear();
+  }
+  std::string test_;
+  std::vector<std::filesystem::path> folders_;
+};
+
+FinishedFolders& finished_folders() {
+  static FinishedFolders folders;
+  return folders;
+}
+
+}  // namespace
+
 TempDir::TempDir()
     : path_(std::filesystem::temp_directory_path() / relaunch::name_in_test("dir")) {
-  if (!relaunch::launch().in_child) std::filesystem::remove_all(path_);
+  if (!relaunch::launch().in_child) {
+    finished_folders().remove_those_of_earlier_tests();
+    std::filesystem::remove_all(path_);
+  }
   std::filesystem::create_directories(path_);
 }
 
 TempDir::~TempDir() {
   if (relaunch::launch().in_child) return;  // the folder belongs to the first process
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  finished_folders().add(path_);
 }
 
 #else

@@ -8,7 +8,8 @@ namespace testing_support {
 
 // A fresh folder under the system's temporary folder, removed with everything in it. On
 // Windows its name follows from the test and the order of making (relaunch.h), so that
-// the test started again for run_in_child finds the same folder.
+// the test started again for run_in_child finds the same folder, and it is removed only
+// once the test is over.
 class TempDir {
  public:
   TempDir();
