@@ -16,9 +16,8 @@ void require_room(std::string_view routine, std::string_view array, std::size_t 
                   std::int64_t needed, std::source_location where) {
   if (needed <= 0 || held >= static_cast<std::uint64_t>(needed)) return;
   recio::fatal_check_error("Array '" + std::string(array) + "' passed to " +
-                               std::string(routine) + " is too small: " +
-                               std::to_string(needed) + " elements needed, " +
-                               std::to_string(held) + " given",
+                               std::string(routine) + " is too small: size " +
+                               std::to_string(held) + ", needed " + std::to_string(needed),
                            where);
 }
 

@@ -17,8 +17,7 @@ std::int64_t element_count(std::int32_t count);
 std::int64_t element_count(std::int32_t first, std::int32_t second);
 
 // Ends the run with a run-time check error when `held` is below `needed`, naming the
-// routine and its array: "Array 'grid' passed to readflags is too small: 6 elements
-// needed, 5 given".
+// routine and its array: "Array 'grid' passed to readflags is too small: size 5, needed 6".
 void require_room(std::string_view routine, std::string_view array, std::size_t held,
                   std::int64_t needed,
                   std::source_location where = std::source_location::current());

@@ -214,8 +214,8 @@ struct RoomCase {
 
 TEST(Readyears, RefusesArraysSmallerThanTheDimensions) {
   const RoomCase cases[] = {
-      {"table", 5, 2, 2, "Array 'table' passed to readyears is too small: 6 elements needed, 5 given"},
-      {"labels", 6, 1, 2, "Array 'labels' passed to readyears is too small: 2 elements needed, 1 given"},
+      {"table", 5, 2, 2, "Array 'table' passed to readyears is too small: size 5, needed 6"},
+      {"labels", 6, 1, 2, "Array 'labels' passed to readyears is too small: size 1, needed 2"},
   };
   for (const RoomCase& c : cases) {
     // No file exists: a routine that got as far as opening it would say so.
