@@ -30,15 +30,28 @@ std::string file_name(std::int32_t year, std::int32_t month, std::string_view di
   std::string name(kNameLength, ' ');
   const std::string_view folder = directory.substr(0, static_cast<std::size_t>(length(directory)));
   if (year <= 0) {
-    recio::FormattedWriter(name, "(3A)").item(folder).item("/steady.").item(suffix)
+    recio::FormattedWriter(name, "(3A)")
+        .item(folder)
+        .item("/steady.")
+        .item(suffix)
         .finish_or_stop();
   } else if (month <= 0) {
-    recio::FormattedWriter(name, "(2A,I4,2A)").item(folder).item("/").item(year).item(".")
-        .item(suffix).finish_or_stop();
+    recio::FormattedWriter(name, "(2A,I4,2A)")
+        .item(folder)
+        .item("/")
+        .item(year)
+        .item(".")
+        .item(suffix)
+        .finish_or_stop();
   } else {
     const double year_and_month = year + month / 100.0;
-    recio::FormattedWriter(name, "(2A,F7.2,2A)").item(folder).item("/").item(year_and_month)
-        .item(".").item(suffix).finish_or_stop();
+    recio::FormattedWriter(name, "(2A,F7.2,2A)")
+        .item(folder)
+        .item("/")
+        .item(year_and_month)
+        .item(".")
+        .item(suffix)
+        .finish_or_stop();
   }
   return name;
 }
@@ -64,9 +77,9 @@ void write_text(recio::FileUnit& unit, std::span<const double> cells, double sca
 
 }  // namespace
 
-void storemonth(std::span<const double> grid, double scale, std::int32_t nrows,
-                std::int32_t ncols, std::int32_t year, std::int32_t month,
-                std::string_view directory, std::string_view suffix, std::int32_t binary) {
+void storemonth(std::span<const double> grid, double scale, std::int32_t nrows, std::int32_t ncols,
+                std::int32_t year, std::int32_t month, std::string_view directory,
+                std::string_view suffix, std::int32_t binary) {
   const std::int64_t cell_count = element_count(nrows, ncols);
   require_room("storemonth", "grid", grid.size(), cell_count);
   const std::span<const double> cells = grid.first(static_cast<std::size_t>(cell_count));

@@ -37,8 +37,8 @@ namespace utl {
 
 // Writes scale * grid to the monthly array file named from `directory`, `year`,
 // `month` and `suffix`, binary when `binary` is not 0 (see above).
-void storemonth(std::span<const double> grid, double scale, std::int32_t nrows,
-                std::int32_t ncols, std::int32_t year, std::int32_t month,
-                std::string_view directory, std::string_view suffix, std::int32_t binary);
+void storemonth(std::span<const double> grid, double scale, std::int32_t nrows, std::int32_t ncols,
+                std::int32_t year, std::int32_t month, std::string_view directory,
+                std::string_view suffix, std::int32_t binary);
 
 }  // namespace utl

@@ -241,7 +241,8 @@ TEST(Storemonth, DataThatCannotBeFlushedAtTheCloseIsARunTimeError) {
 
 TEST(Storemonth, RefusesAGridSmallerThanItsDimensions) {
   TempDir dir;
-  ChildResult result = run_storemonth(dir.path().string(), {{1, 2, 3}, 1.0, 2, 2, 1995, 0, "hds", 1});
+  ChildResult result =
+      run_storemonth(dir.path().string(), {{1, 2, 3}, 1.0, 2, 2, 1995, 0, "hds", 1});
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(is_run_time_error(result.err, "month_writer.cpp", "",
                                 "Array 'grid' passed to storemonth is too small: size 3, needed 4"))

@@ -60,8 +60,7 @@ std::size_t interval_of(double value, std::span<const double> x) {
 }  // namespace
 
 void spline(std::span<const double> x, std::span<const double> y, std::int32_t n,
-            std::span<const double> xe, std::span<double> ye, std::int32_t m,
-            std::int32_t kind) {
+            std::span<const double> xe, std::span<double> ye, std::int32_t m, std::int32_t kind) {
   require_room("spline", "x", x.size(), element_count(n));
   require_room("spline", "y", y.size(), element_count(n));
   require_room("spline", "xe", xe.size(), element_count(m));
@@ -81,8 +80,7 @@ void spline(std::span<const double> x, std::span<const double> y, std::int32_t n
   }
 }
 
-double binfind(double value, std::span<const double> x, std::span<const double> y,
-               std::int32_t n) {
+double binfind(double value, std::span<const double> x, std::span<const double> y, std::int32_t n) {
   require_room("binfind", "x", x.size(), element_count(n));
   require_room("binfind", "y", y.size(), element_count(n));
   // The count is tested first, so an empty table is never read.

@@ -33,11 +33,9 @@ namespace utl {
 // ye[k] = the curve through the n points (x, y) at xe[k], for k below m; `kind` 1
 // selects straight lines, any other value the quadratic spline.
 void spline(std::span<const double> x, std::span<const double> y, std::int32_t n,
-            std::span<const double> xe, std::span<double> ye, std::int32_t m,
-            std::int32_t kind);
+            std::span<const double> xe, std::span<double> ye, std::int32_t m, std::int32_t kind);
 
 // The ordinate at `value`, interpolated linearly in the table of n entries (x, y).
-double binfind(double value, std::span<const double> x, std::span<const double> y,
-               std::int32_t n);
+double binfind(double value, std::span<const double> x, std::span<const double> y, std::int32_t n);
 
 }  // namespace utl

@@ -59,9 +59,8 @@ void take_data_line(std::string_view file, std::string_view line, std::span<doub
 
 }  // namespace
 
-void readyears(std::string_view file, std::span<double> table,
-               std::span<const std::string> labels, std::int32_t n, std::int32_t first_year,
-               std::int32_t last_year) {
+void readyears(std::string_view file, std::span<double> table, std::span<const std::string> labels,
+               std::int32_t n, std::int32_t first_year, std::int32_t last_year) {
   const std::int64_t entries = year_count(first_year, last_year) * element_count(n);
   require_room("readyears", "table", table.size(), entries);
   require_room("readyears", "labels", labels.size(), element_count(n));
@@ -84,8 +83,8 @@ void readyears(std::string_view file, std::span<double> table,
   units.close(kDataUnit);
 }
 
-void checkhdr(std::string_view file, std::string_view header,
-              std::span<const std::string> labels, std::int32_t n) {
+void checkhdr(std::string_view file, std::string_view header, std::span<const std::string> labels,
+              std::int32_t n) {
   require_room("checkhdr", "labels", labels.size(), element_count(n));
   std::int32_t position = 1;
   std::string label;

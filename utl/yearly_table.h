@@ -51,14 +51,13 @@ namespace utl {
 // Fills the years first_year..last_year of n columns of `table` from the yearly table
 // file `file` (trailing blanks are not part of the name); `labels` are the n expected
 // data labels, upper case, compared as 32-character texts (padded or cut to 32).
-void readyears(std::string_view file, std::span<double> table,
-               std::span<const std::string> labels, std::int32_t n, std::int32_t first_year,
-               std::int32_t last_year);
+void readyears(std::string_view file, std::span<double> table, std::span<const std::string> labels,
+               std::int32_t n, std::int32_t first_year, std::int32_t last_year);
 
 // Returns only when `header` holds a time label and then the n `labels` in order
 // (compared on their first 32 characters, upper-cased); `file` names the file in the
 // messages.
-void checkhdr(std::string_view file, std::string_view header,
-              std::span<const std::string> labels, std::int32_t n);
+void checkhdr(std::string_view file, std::string_view header, std::span<const std::string> labels,
+              std::int32_t n);
 
 }  // namespace utl

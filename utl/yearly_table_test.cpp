@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "recio/fixed_text.h"
@@ -11,6 +12,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/child_values.h"
 #include "tests/support/files.h"
+#include "tests/support/random_text.h"
 #include "tests/support/run_time_error.h"
 
 namespace utl {
@@ -228,6 +230,27 @@ TEST(Readyears, RefusesArraysSmallerThanTheDimensions) {
     EXPECT_TRUE(is_run_time_error(result.err, "yearly_table.cpp", "", c.message))
         << c.name << ": " << result.err;
     EXPECT_EQ(result.exit_status, 2) << c.name;
+  }
+}
+
+TEST(Readyears, RandomFilesEndInTheTableOrAMessage) {
+  const std::string messages[] = {"Cannot read file", "Invalid time label", "Invalid data label",
+                                  "Invalid year in file", "Invalid data in file"};
+  std::mt19937 random(1995);
+  for (int round = 0; round < 40; ++round) {
+    TempDir dir;
+    const std::string path = dir.file("years.txt");
+    // A good header every other round, so that the data lines are reached.
+    write_file(path, (round % 2 == 0 ? "T A B\n" : "") +
+                         testing_support::random_lines(random, 8, 10, "0123456789     .#", 1));
+    auto result = run_readyears(path, labels32({"A", "B"}), 0, 99);
+    const bool table = result.out.starts_with("values: ") && result.out.ends_with(" 7\n");
+    bool message = result.out.starts_with(" Data label out of order ") &&
+                   result.out.ends_with(" " + path + "\r\n");
+    for (const std::string& text : messages) message |= result.out == message_line(text, path);
+    EXPECT_TRUE(table || message) << "round " << round << ": " << result.out;
+    EXPECT_EQ(result.err, "") << "round " << round;
+    EXPECT_EQ(result.exit_status, 0) << "round " << round;
   }
 }
 

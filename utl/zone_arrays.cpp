@@ -60,8 +60,8 @@ void read_digit_rows(std::string_view file, std::span<std::int32_t> grid, std::i
 }
 
 void read_zone_flags(std::string_view file, std::span<std::int32_t> grid, std::int32_t nrows,
-                     std::int32_t ncols, std::span<std::string> zone_names,
-                     std::int32_t& nzones, std::int32_t max_zones) {
+                     std::int32_t ncols, std::span<std::string> zone_names, std::int32_t& nzones,
+                     std::int32_t max_zones) {
   auto& units = recio::UnitTable::instance();
   open_or_report(file);
   std::string line(kZoneLineLength, ' ');
@@ -97,8 +97,8 @@ void readflags(std::string_view file, std::span<std::int32_t> grid, std::int32_t
   recio::UnitTable::instance().close(kDataUnit);
 }
 
-void readreal(std::string_view file, std::span<double> grid, std::int32_t nrows,
-              std::int32_t ncols, std::int32_t skip) {
+void readreal(std::string_view file, std::span<double> grid, std::int32_t nrows, std::int32_t ncols,
+              std::int32_t skip) {
   require_room("readreal", "grid", grid.size(), element_count(nrows, ncols));
   auto& units = recio::UnitTable::instance();
   open_or_report(file);

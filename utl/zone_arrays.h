@@ -56,7 +56,7 @@ void readflags(std::string_view file, std::span<std::int32_t> grid, std::int32_t
                std::int32_t max_zones);
 
 // Reads the real grid of `file` after passing over `skip` header lines.
-void readreal(std::string_view file, std::span<double> grid, std::int32_t nrows,
-              std::int32_t ncols, std::int32_t skip);
+void readreal(std::string_view file, std::span<double> grid, std::int32_t nrows, std::int32_t ncols,
+              std::int32_t skip);
 
 }  // namespace utl

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/child_values.h"
 #include "tests/support/files.h"
+#include "tests/support/random_text.h"
 #include "tests/support/run_time_error.h"
 
 namespace utl {
@@ -171,6 +173,32 @@ TEST(Readflags, AnEmptyZoneFlagFileIsARunTimeError) {
   EXPECT_EQ(result.exit_status, 2);
 }
 
+TEST(Readflags, RandomFilesEndInTheGridOrAMessage) {
+  const std::string messages[] = {"Too many zones in", "Error reading file",
+                                  "Zone out of range in file"};
+  std::mt19937 random(2004);
+  for (int round = 0; round < 60; ++round) {
+    TempDir dir;
+    const std::string path = dir.file("zones.txt");
+    // Zone-flag files and two-column grids in turn.
+    const bool zone_flags = round % 2 == 0;
+    write_file(path, zone_flags ? testing_support::random_lines(random, 1, 10, "ab  ", 2) +
+                                      testing_support::random_lines(random, 4, 6, "0123 ", 2)
+                                : testing_support::random_lines(random, 4, 9, "0123456789 -", 2));
+    ChildResult result = run_readflags(path, {3, 4, zone_flags ? 9 : 0, 8, 9});
+    const bool grid = result.out.starts_with("values: ") &&
+                      result.out.find(" 77\nzones: ") != std::string::npos;
+    bool message = false;
+    for (const std::string& text : messages) message |= result.out == message_line(text, path);
+    const bool empty_file = result.exit_status == 2 && result.out.empty() &&
+                            is_run_time_error(result.err, "zone_arrays.cpp",
+                                              " (unit = 8, file = '" + path + "')", "End of file");
+    EXPECT_TRUE(((grid || message) && result.exit_status == 0 && result.err.empty()) ||
+                empty_file)
+        << "round " << round << ": " << result.out << result.err;
+  }
+}
+
 struct RoomCase {
   const char* name;
   std::function<void()> call;
@@ -290,6 +318,22 @@ TEST(Readreal, StopsWithAMessageNamingTheFile) {
     EXPECT_EQ(result.out, message_line(c.message, path)) << c.name;
     EXPECT_EQ(result.err, "") << c.name;
     EXPECT_EQ(result.exit_status, 0) << c.name;
+  }
+}
+
+TEST(Readreal, RandomFilesEndInTheGridOrAMessage) {
+  std::mt19937 random(2010);
+  for (int round = 0; round < 40; ++round) {
+    TempDir dir;
+    const std::string path = dir.file("grid.txt");
+    write_file(path, testing_support::random_lines(random, 8, 10, "0123456789     ,.e", 1));
+    ChildResult result = run_readreal(path, 3, 2, 1);
+    const bool grid = result.out.starts_with("values: ") && result.out.ends_with(" 7.5\n");
+    const bool message = result.out == message_line("Error reading file header", path) ||
+                         result.out == message_line("Error reading file", path);
+    EXPECT_TRUE(grid || message) << "round " << round << ": " << result.out;
+    EXPECT_EQ(result.err, "") << "round " << round;
+    EXPECT_EQ(result.exit_status, 0) << "round " << round;
   }
 }
 

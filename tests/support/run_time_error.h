@@ -23,8 +23,8 @@ inline bool is_run_time_error(const std::string& err, const std::string& source_
     ++position;
   }
   if (position == digits) return false;
-  return err.substr(position) == " of file " + source_file + unit_text + "\n" +
-                                     "test runtime error: " + message + "\n";
+  return err.substr(position) ==
+         " of file " + source_file + unit_text + "\n" + "test runtime error: " + message + "\n";
 }
 
 }  // namespace testing_support
