@@ -1,11 +1,9 @@
 #include "gridprobe/dis_file.h"
 
-#include <cerrno>
 #include <new>
 
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
-#include "recio/termination.h"
 #include "recio/unit_table.h"
 
 namespace gridprobe {
@@ -21,15 +19,24 @@ std::int32_t wrapped_product(std::int32_t a, std::int32_t b, std::int32_t c) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(product));
 }
 
-std::unique_ptr<CellTables> create_tables(std::int32_t ncols, std::int32_t nrows) {
-  const std::int64_t cells =
-      ncols > 0 && nrows > 0 ? static_cast<std::int64_t>(ncols) * nrows : 0;
-  // heads, ibound and node: 8 + 4 + 4 bytes per cell.
-  check_allocation(cells, 16);
+// Bytes of one entry of the stress-period table: tstep, nstep, cmpy, chsstr, chdate.
+constexpr std::int64_t kPeriodEntryBytes = 8 + 4 + 8 + 2 + 8;
+
+// The per-cell tables, sized by line 1. The stress-period table is sized and checked
+// with them, though only the flag of period 1 is kept from it.
+std::unique_ptr<CellTables> create_tables(const Grid& grid) {
+  const std::int64_t cells = grid.ncols > 0 && grid.nrows > 0
+                                 ? static_cast<std::int64_t>(grid.ncols) * grid.nrows
+                                 : 0;
+  const std::int64_t periods = grid.nper > 0 ? grid.nper : 0;
+  // heads holds 8 bytes a cell; ibound and node, at 4 bytes, fit whenever heads does.
+  check_table_size(cells, sizeof(double));
+  check_table_size(periods, sizeof(double));
+  check_memory(cells * (8 + 4 + 4) + periods * kPeriodEntryBytes);
   try {
-    return std::make_unique<CellTables>(ncols, nrows);
+    return std::make_unique<CellTables>(grid.ncols, grid.nrows);
   } catch (const std::bad_alloc&) {
-    recio::os_error(ENOMEM, "Allocation would exceed memory limit");
+    memory_shortage();
   }
 }
 
@@ -90,7 +97,7 @@ Discretization read_discretization(const std::string& disfile) {
   Grid& grid = result.grid;
   read_grid_line(dis, grid);
   write_grid_line(grid);
-  result.tables = create_tables(grid.ncols, grid.nrows);
+  result.tables = create_tables(grid);
   read_layer_lines(dis);
   const std::string chsstr = read_periods(dis, grid.nper);
   units.close(kDisUnit);
@@ -106,6 +113,10 @@ std::int64_t calendar_position(std::int32_t month, std::int32_t year, std::int32
                                std::int32_t endyr) {
   if (month < 1 || month > 12 || year < bgnyr || year > endyr) return 0;
   return (static_cast<std::int64_t>(year) - bgnyr) * 12 + month;
+}
+
+std::int64_t calendar_months(std::int32_t bgnyr, std::int32_t endyr) {
+  return endyr < bgnyr ? 0 : (static_cast<std::int64_t>(endyr) - bgnyr + 1) * 12;
 }
 
 }  // namespace gridprobe
