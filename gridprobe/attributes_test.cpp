@@ -108,9 +108,10 @@ TEST_F(AttributesTest, IboundArrayFailuresEndTheRunWithTheFieldOrFormatError) {
       read_ibound_array(c.format, grid, tables);
     });
     EXPECT_EQ(result.exit_status, 2) << c.name;
-    EXPECT_TRUE(result.err.ends_with("(unit = 12, file = '" + path_ + "')\ntest runtime error: " +
-                                     c.message + "\n"))
-        << c.name << ":\n" << result.err;
+    EXPECT_TRUE(result.err.ends_with("(unit = 12, file = '" + path_ +
+                                     "')\ntest runtime error: " + c.message + "\n"))
+        << c.name << ":\n"
+        << result.err;
   }
 }
 

@@ -22,7 +22,8 @@ void check_table_size(std::int64_t elements, std::int64_t element_size) {
   // The size in bytes is a 32-bit unsigned count, as on the machines the model runs on.
   constexpr std::int64_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
   if (elements > kMaxBytes / element_size) {
-    recio::fatal_unplaced_error("Integer overflow when calculating the amount of memory to allocate");
+    recio::fatal_unplaced_error(
+        "Integer overflow when calculating the amount of memory to allocate");
   }
 }
 

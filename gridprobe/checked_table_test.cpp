@@ -89,10 +89,7 @@ TEST(CheckedTable, SizesBeyondA32BitByteCountOverflowWithoutAPlacingLine) {
   const Case cases[] = {
       {536870911, 8, false},  // 4294967288 bytes
       {536870912, 8, true},   // 2^32 bytes
-      {1073741823, 4, false},
-      {1073741824, 4, true},
-      {10000000000, 8, true},
-      {0, 8, false},
+      {1073741823, 4, false}, {1073741824, 4, true}, {10000000000, 8, true}, {0, 8, false},
   };
   for (const Case& c : cases) {
     auto result = run_in_child([&] { check_table_size(c.elements, c.element_size); });

@@ -89,7 +89,11 @@ void write_log_head(const Answers& a, const Grid& grid) {
       .item(grid.lenuni)
       .item("[nlay,nrows,ncols,nper,itmuni,lenuni]")
       .finish_or_stop();
-  recio::FreeFormWriter(log).item("nlay*nrows*ncols = ").item(grid.nodes).item(" nodes").finish_or_stop();
+  recio::FreeFormWriter(log)
+      .item("nlay*nrows*ncols = ")
+      .item(grid.nodes)
+      .item(" nodes")
+      .finish_or_stop();
   say(log, "Computed heads input file: " + a.headfile);
   say(log, "(bgnyr,endyr): first and last year of simulation;");
   recio::FreeFormWriter(log)
@@ -158,7 +162,8 @@ void read_years(Answers& a) {
 void open_files(const Answers& a) {
   auto& units = recio::UnitTable::instance();
   recio::FreeFormWriter(console_out()).item("Open output file " + a.outfile).finish_or_stop();
-  units.open_or_stop(kOutputUnit, a.outfile, "UNKNOWN", a.outopt == 'U' ? "UNFORMATTED" : "FORMATTED");
+  units.open_or_stop(kOutputUnit, a.outfile, "UNKNOWN",
+                     a.outopt == 'U' ? "UNFORMATTED" : "FORMATTED");
   say(log_file(), " ");
   say(log_file(), "Open unformatted file for computed heads");
   units.open_or_stop(kHeadsUnit, a.headfile, "UNKNOWN", "UNFORMATTED");

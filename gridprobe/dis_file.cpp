@@ -25,9 +25,8 @@ constexpr std::int64_t kPeriodEntryBytes = 8 + 4 + 8 + 2 + 8;
 // The per-cell tables, sized by line 1. The stress-period table is sized and checked
 // with them, though only the flag of period 1 is kept from it.
 std::unique_ptr<CellTables> create_tables(const Grid& grid) {
-  const std::int64_t cells = grid.ncols > 0 && grid.nrows > 0
-                                 ? static_cast<std::int64_t>(grid.ncols) * grid.nrows
-                                 : 0;
+  const std::int64_t cells =
+      grid.ncols > 0 && grid.nrows > 0 ? static_cast<std::int64_t>(grid.ncols) * grid.nrows : 0;
   const std::int64_t periods = grid.nper > 0 ? grid.nper : 0;
   // heads holds 8 bytes a cell; ibound and node, at 4 bytes, fit whenever heads does.
   check_table_size(cells, sizeof(double));
@@ -42,8 +41,12 @@ std::unique_ptr<CellTables> create_tables(const Grid& grid) {
 
 void read_grid_line(recio::FileUnit& dis, Grid& grid) {
   recio::FreeFormReader line(dis);
-  line.item(grid.nlay).item(grid.nrows).item(grid.ncols).item(grid.nper).item(grid.itmuni).item(
-      grid.lenuni);
+  line.item(grid.nlay)
+      .item(grid.nrows)
+      .item(grid.ncols)
+      .item(grid.nper)
+      .item(grid.itmuni)
+      .item(grid.lenuni);
   line.finish_or_stop();
 }
 
@@ -67,7 +70,9 @@ void read_layer_lines(recio::FileUnit& dis) {
     double value = 0.0;
     recio::FreeFormReader(dis).item(control).item(value).finish_or_stop();
   }
-  for (int elevations = 0; elevations < 2; ++elevations) recio::FreeFormReader(dis).finish_or_stop();
+  for (int elevations = 0; elevations < 2; ++elevations) {
+    recio::FreeFormReader(dis).finish_or_stop();
+  }
 }
 
 // Reads every stress-period line and gives the steady-state flag of period 1 (blank
@@ -80,7 +85,13 @@ std::string read_periods(recio::FileUnit& dis, std::int32_t nper) {
     double cmpy = 0.0;
     std::string chsstr(2, ' ');
     std::string chdate(8, ' ');
-    recio::FreeFormReader(dis).item(tstep).item(nstep).item(cmpy).item(chsstr).item(chdate).finish_or_stop();
+    recio::FreeFormReader(dis)
+        .item(tstep)
+        .item(nstep)
+        .item(cmpy)
+        .item(chsstr)
+        .item(chdate)
+        .finish_or_stop();
     if (p == 1) first_chsstr = chsstr;
   }
   return first_chsstr;
@@ -104,7 +115,9 @@ Discretization read_discretization(const std::string& disfile) {
 
   grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
   // The table of periods has nper entries: period 1 must be one of them.
-  if (grid.nper < 1) index_out_of_bounds("chsstr", 1, 1, grid.nper, std::source_location::current());
+  if (grid.nper < 1) {
+    index_out_of_bounds("chsstr", 1, 1, grid.nper, std::source_location::current());
+  }
   grid.steady = chsstr == "SS";
   return result;
 }

@@ -29,8 +29,8 @@ constexpr char kWidthsAndElevations[] =
 class DisFileTest : public ::testing::Test {
  protected:
   DisFileTest()
-      : console_(recio::UnitTable::instance().attach(
-            recio::FileUnit::in_memory("", recio::Form::formatted, recio::kStdoutUnit, "stdout"))) {}
+      : console_(recio::UnitTable::instance().attach(recio::FileUnit::in_memory(
+            "", recio::Form::formatted, recio::kStdoutUnit, "stdout"))) {}
 
   Discretization read(const std::string& text) {
     write_file(path_, text);
@@ -69,12 +69,12 @@ TEST_F(DisFileTest, OnlyAnUpperCaseSSOfTheFirstPeriodIsSteadyState) {
     bool steady;
   };
   const Case cases[] = {
-      {"SS", true}, {"SSX", true}, {"'SS'", true}, {"TR", false}, {"ss", false},
-      {"Ss", false}, {"S", false}, {"'S S'", false}, {"1", false},
+      {"SS", true},  {"SSX", true}, {"'SS'", true},   {"TR", false}, {"ss", false},
+      {"Ss", false}, {"S", false},  {"'S S'", false}, {"1", false},
   };
   for (const Case& c : cases) {
-    const std::string periods = std::string("1.0 1 1.0 ") + c.flag + " first\n" +
-                                "30.0 1 1.0 SS second\n";
+    const std::string periods =
+        std::string("1.0 1 1.0 ") + c.flag + " first\n" + "30.0 1 1.0 SS second\n";
     EXPECT_EQ(read(std::string("1 2 2 2 4 2\n") + kWidthsAndElevations + periods).grid.steady,
               c.steady)
         << c.flag;
@@ -129,7 +129,8 @@ TEST(DisFileFailure, EachFailureEndsTheRunWithTheReadersMessage) {
        "test runtime error: Bad real number in item 1 of list input"},
       {"no width on line 3", "1 2 3 1 4 2\n0\nCONSTANT DELR\n", true,
        "test runtime error: Bad real number in item 2 of list input"},
-      {"file ends at line 5", "1 2 3 1 4 2\n0\nC 1\nC 1\n", true, "test runtime error: End of file"},
+      {"file ends at line 5", "1 2 3 1 4 2\n0\nC 1\nC 1\n", true,
+       "test runtime error: End of file"},
       {"fewer period lines than nper", head + "1.0 1 1.0 SS a\n", true,
        "test runtime error: End of file"},
       {"four values a period", head + "1.0 1 1.0 SS\n1.0 1 1.0 TR\n", true,
@@ -179,10 +180,10 @@ TEST(DisFileFailure, AGridOrPeriodTableTooLargeToCountOverflowsAfterTheGridLine)
   const std::string overflow =
       "test runtime error: Integer overflow when calculating the amount of memory to allocate\n";
   const Case cases[] = {
-      {"1 65536 65536 1 4 2", 2, overflow},   // 2^32 cells
-      {"1 16384 32768 1 4 2", 2, overflow},   // 2^29 cells of 8 bytes: 2^32 bytes
-      {"1 1 1 536870912 4 2", 2, overflow},   // 2^29 periods
-      {"1 -65536 65536 1 4 2", 0, ""},        // a negative extent: no cell at all
+      {"1 65536 65536 1 4 2", 2, overflow},  // 2^32 cells
+      {"1 16384 32768 1 4 2", 2, overflow},  // 2^29 cells of 8 bytes: 2^32 bytes
+      {"1 1 1 536870912 4 2", 2, overflow},  // 2^29 periods
+      {"1 -65536 65536 1 4 2", 0, ""},       // a negative extent: no cell at all
   };
   TempDir dir;
   const std::string path = dir.file("model.dis");

@@ -94,8 +94,8 @@ TEST_F(HeadsFileTest, AMonthOutsideTheCalendarReadsEveryPairAndFindsNothing) {
     std::int32_t year;
     std::int32_t endyr;
   };
-  const Case cases[] = {{13, 2000, 2001}, {0, 2001, 2001}, {1, 2002, 2001}, {5, 1999, 2001},
-                        {1, 2000, 1999}};
+  const Case cases[] = {
+      {13, 2000, 2001}, {0, 2001, 2001}, {1, 2002, 2001}, {5, 1999, 2001}, {1, 2000, 1999}};
   for (const Case& c : cases) {
     const int pairs = c.endyr < 2000 ? 0 : 12 * (c.endyr - 1999);
     auto unit = unit_over(heads_file(pairs));
@@ -183,8 +183,8 @@ TEST(HeadsFileFailure, ShortRecordsAndShortFilesEndTheRun) {
       scan_for_month(*unit, 3, 2000, 2000, 2000, header, tables);
     });
     EXPECT_EQ(result.exit_status, 2) << c.name;
-    EXPECT_TRUE(result.err.ends_with("(unit = 14, file = 'model.hds')\ntest runtime error: " +
-                                     c.message + "\n"))
+    EXPECT_TRUE(result.err.ends_with(
+        "(unit = 14, file = 'model.hds')\ntest runtime error: " + c.message + "\n"))
         << c.name << ": " << result.err;
   }
 }

@@ -273,8 +273,7 @@ std::string attributes_text(const std::vector<int>& ibound, const std::vector<in
     for (int column = 1; column <= g.ncols; ++column) {
       const int i = (row - 1) * g.ncols + column - 1;
       records.push_back(std::to_string(node[i]) + "," + std::to_string(row) + "," +
-                        std::to_string(column) + "," + std::to_string(ibound[i]) +
-                        ",1,0,3,0,CO\n");
+                        std::to_string(column) + "," + std::to_string(ibound[i]) + ",1,0,3,0,CO\n");
     }
   }
   if (reverse) std::reverse(records.begin(), records.end());
@@ -317,8 +316,9 @@ void expect_runtime_error(const ChildResult& r, const std::string& message,
                           const std::string& context = "") {
   EXPECT_EQ(r.exit_status, 2) << context;
   EXPECT_EQ(r.signal, 0) << context;
-  const std::regex report("At line [0-9]+ of file [a-z_]+\\.cpp( \\(unit = [0-9]+, file = '[^']*'\\))?\n"
-                          "gridprobe runtime error: ([\\s\\S]*)\n");
+  const std::regex report(
+      "At line [0-9]+ of file [a-z_]+\\.cpp( \\(unit = [0-9]+, file = '[^']*'\\))?\n"
+      "gridprobe runtime error: ([\\s\\S]*)\n");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(r.err, match, report)) << context << "\n" << r.err;
   EXPECT_EQ(match[2].str(), message) << context;
@@ -326,9 +326,9 @@ void expect_runtime_error(const ChildResult& r, const std::string& message,
 
 // --- the fixture ------------------------------------------------------------------
 
-const std::vector<int> kIbound = {1, 1, 0, 1,  //
+const std::vector<int> kIbound = {1,  1, 0, 1,  //
                                   -1, 1, 1, 0,  //
-                                  0, 0, 1, 1};
+                                  0,  0, 1, 1};
 
 class GridprobeRun : public ::testing::Test {
  protected:
@@ -371,21 +371,21 @@ TEST_F(GridprobeRun, SteadyStateSolutionAsDbfTableWithTheIboundArray) {
   EXPECT_EQ(file("gridprobe.log"),
             log_head(grid, head) + log_opened(true) + log_steady_pair(header_of(1, grid)));
   // Cells whose ibound is 0 are left out; -1 is written.
-  EXPECT_EQ(file("out.txt"),
-            kHeading + cell_line(1, 1, 1, 1, "  60.000000000000000     ") +
-                cell_line(2, 1, 2, 1, "  60.250000000000000     ") +
-                cell_line(4, 1, 4, 1, "  60.750000000000000     ") +
-                cell_line(5, 2, 1, -1, "  61.000000000000000     ") +
-                cell_line(6, 2, 2, 1, "  61.250000000000000     ") +
-                cell_line(7, 2, 3, 1, "  61.500000000000000     ") +
-                cell_line(11, 3, 3, 1, "  62.500000000000000     ") +
-                cell_line(12, 3, 4, 1, "  62.750000000000000     "));
+  EXPECT_EQ(file("out.txt"), kHeading + cell_line(1, 1, 1, 1, "  60.000000000000000     ") +
+                                 cell_line(2, 1, 2, 1, "  60.250000000000000     ") +
+                                 cell_line(4, 1, 4, 1, "  60.750000000000000     ") +
+                                 cell_line(5, 2, 1, -1, "  61.000000000000000     ") +
+                                 cell_line(6, 2, 2, 1, "  61.250000000000000     ") +
+                                 cell_line(7, 2, 3, 1, "  61.500000000000000     ") +
+                                 cell_line(11, 3, 3, 1, "  62.500000000000000     ") +
+                                 cell_line(12, 3, 4, 1, "  62.750000000000000     "));
 }
 
 TEST_F(GridprobeRun, TransientMonthAsUnformattedPairThatReadsBackTheSame) {
   // The heads file is written in subrecords of 20 bytes; the output in whole records.
   small_model(false, 20);
-  ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "3 2001"}));
+  ChildResult r =
+      run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "3 2001"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, dialogue_to_form(grid) + kOpenLog + kAskContinue + open_output("out.hds") +
@@ -475,8 +475,8 @@ TEST_F(GridprobeRun, DecliningTheSteadyStateSolutionGivesTheMonthsAfterIt) {
 TEST_F(GridprobeRun, ANullReplyToTheSteadyStateQuestionKeepsTheReplyToContinue) {
   small_model(true);
   for (const char* null_reply : {",", "/", " , "}) {
-    ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y",
-                               null_reply}));
+    ChildResult r =
+        run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", null_reply}));
     EXPECT_EQ(r.err, "") << null_reply;
     EXPECT_EQ(r.exit_status, 0) << null_reply;
     EXPECT_TRUE(r.out.ends_with(kAskSteady)) << null_reply;
@@ -499,8 +499,8 @@ TEST_F(GridprobeRun, OnlyUOrUAsksForTheUnformattedForm) {
     const char* answer;
     bool unformatted;
   };
-  const Case cases[] = {{"u", true}, {"U", true}, {"'u'", true}, {"d", false},
-                        {"x", false}, {"dbf", false}, {"1", false}, {"ud", true}};
+  const Case cases[] = {{"u", true},  {"U", true},    {"'u'", true}, {"d", false},
+                        {"x", false}, {"dbf", false}, {"1", false},  {"ud", true}};
   small_model(true);
   for (const Case& c : cases) {
     std::filesystem::remove(dir.file("out.txt"));
@@ -512,9 +512,8 @@ TEST_F(GridprobeRun, OnlyUOrUAsksForTheUnformattedForm) {
     LogHead head;
     head.outopt = c.unformatted ? 'U' : 'D';
     EXPECT_TRUE(file("gridprobe.log").starts_with(log_head(grid, head))) << c.answer;
-    EXPECT_EQ(file("out.txt"), c.unformatted
-                                   ? pair_of(1, grid)
-                                   : dbf_table(heads_of(1, grid), kIbound, grid, true))
+    EXPECT_EQ(file("out.txt"),
+              c.unformatted ? pair_of(1, grid) : dbf_table(heads_of(1, grid), kIbound, grid, true))
         << c.answer;
   }
 }
@@ -524,8 +523,8 @@ TEST_F(GridprobeRun, OnlyAOrAReadsTheIboundArrayAndBothSourcesGiveTheSameTable) 
     const char* answer;
     bool ibound_array;
   };
-  const Case cases[] = {{"a", true}, {"A", true}, {"ad", true}, {"d", false}, {"D", false},
-                        {"x", false}, {"table", false}};
+  const Case cases[] = {{"a", true},  {"A", true},  {"ad", true},    {"d", false},
+                        {"D", false}, {"x", false}, {"table", false}};
   small_model(false);
   const std::string expected = dbf_table(heads_of(4, grid), kIbound, grid, false);
   for (const Case& c : cases) {
@@ -535,8 +534,7 @@ TEST_F(GridprobeRun, OnlyAOrAReadsTheIboundArrayAndBothSourcesGiveTheSameTable) 
     EXPECT_EQ(r.exit_status, 0) << c.answer;
     EXPECT_EQ(r.out, dialogue_to_form(grid) + kAskSource +
                          (c.ibound_array ? kAskIbound + kAskFormat : kAskAttributes) + kOpenLog +
-                         kAskContinue + open_output("out.txt") + kAskMonth +
-                         reading_month(4, 2000))
+                         kAskContinue + open_output("out.txt") + kAskMonth + reading_month(4, 2000))
         << c.answer;
     LogHead head;
     head.endyr = 2000;
@@ -607,8 +605,8 @@ TEST_F(GridprobeRun, AFormatTypedWrongEndsTheRunWithTheThreeLineMessage) {
   small_model(false);
   for (const Case& c : cases) {
     std::filesystem::remove(dir.file("gridprobe.log"));
-    ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "a",
-                               "ibound.txt", c.format, "n"}));
+    ChildResult r = run(lines(
+        {"model.dis", "model.hds", "2000 2001", "out.txt", "d", "a", "ibound.txt", c.format, "n"}));
     EXPECT_TRUE(r.out.ends_with(kAskFormat)) << c.format;
     expect_runtime_error(r, c.message, c.format);
     EXPECT_TRUE(r.err.starts_with("At line ")) << c.format;
@@ -650,8 +648,8 @@ TEST_F(GridprobeRun, AnAttributeRecordOutsideTheGridEndsTheRunRowFirst) {
   small_model(true);
   for (const Case& c : cases) {
     put("attributes.txt", std::string("header\n") + "1 1 1 1 0 0 0 0 CO\n" + c.record + "\n");
-    ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d",
-                               "attributes.txt", "y"}));
+    ChildResult r = run(
+        lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d", "attributes.txt", "y"}));
     expect_runtime_error(r, c.message, c.record);
     // A failed check is placed without a unit.
     EXPECT_TRUE(r.err.starts_with("At line ")) << r.err;
@@ -671,16 +669,18 @@ TEST_F(GridprobeRun, OneYearAsksForTheMonthOnlyAndAnEarlierEndYearFindsNothing) 
   const Case cases[] = {
       {"2001 2001", "5 1990", 2001, 2001, 6},  // year = bgnyr; the rest of the line unread
       {"2000,2000", "12", 2000, 2000, 13},
-      {"2001 2000", "1", 2001, 2000, 0},       // numyrs 0: no pair is read
+      {"2001 2000", "1", 2001, 2000, 0},  // numyrs 0: no pair is read
   };
   for (const Case& c : cases) {
     write_file(dir.file("out.txt"), "older content\r\n");
-    ChildResult r = run(lines({"model.dis", "model.hds", c.years, "out.txt", "u", "y", "n", c.month}));
+    ChildResult r =
+        run(lines({"model.dis", "model.hds", c.years, "out.txt", "u", "y", "n", c.month}));
     EXPECT_EQ(r.err, "") << c.years;
     EXPECT_EQ(r.exit_status, 0) << c.years;
     const int month = std::atoi(c.month);
     EXPECT_TRUE(r.out.ends_with(kAskSteady + kAskMonth + reading_month(month, c.bgnyr)))
-        << c.years << "\n" << r.out;
+        << c.years << "\n"
+        << r.out;
     LogHead head;
     head.bgnyr = c.bgnyr;
     head.endyr = c.endyr;
@@ -704,8 +704,11 @@ TEST_F(GridprobeRun, AMonthOutsideTheCalendarReadsEveryPairAndWritesNothing) {
     const char* month_year;
     int month, year;
   };
-  const Case cases[] = {{"13 2000", 13, 2000}, {"0 2001", 0, 2001}, {"1 2002", 1, 2002},
-                        {"12 1999", 12, 1999}, {"-1 -1", -1, -1}};
+  const Case cases[] = {{"13 2000", 13, 2000},
+                        {"0 2001", 0, 2001},
+                        {"1 2002", 1, 2002},
+                        {"12 1999", 12, 1999},
+                        {"-1 -1", -1, -1}};
   small_model(true);
   for (const Case& c : cases) {
     write_file(dir.file("out.txt"), "older content\r\n");
@@ -719,8 +722,8 @@ TEST_F(GridprobeRun, AMonthOutsideTheCalendarReadsEveryPairAndWritesNothing) {
   }
   // One pair fewer than the calendar counts: the scan meets the end of the file.
   put("model.hds", heads_file(24, grid));
-  ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "u", "y", "n",
-                             "13 2000"}));
+  ChildResult r =
+      run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "u", "y", "n", "13 2000"}));
   expect_runtime_error(r, "End of file");
   EXPECT_NE(r.err.find(", file = 'model.hds')\n"), std::string::npos) << r.err;
   EXPECT_EQ(file("out.txt"), "older content\r\n");
@@ -757,8 +760,8 @@ TEST_F(GridprobeRun, HeadsFilesThatDoNotHoldThePairEndTheRun) {
   };
   const Case cases[] = {
       {"4-byte reals", model_files::framed(header44) + array_of_floats, "1 2000", past_end, false},
-      {"array of 4-byte reals", model_files::framed(header52) + array_of_floats, "1 2000",
-       past_end, false},
+      {"array of 4-byte reals", model_files::framed(header52) + array_of_floats, "1 2000", past_end,
+       false},
       {"array short in a pair passed by",
        pair_of(1, grid) + model_files::framed(header52) + array_of_floats + pair_of(3, grid),
        "3 2000", past_end, false},
@@ -776,8 +779,8 @@ TEST_F(GridprobeRun, HeadsFilesThatDoNotHoldThePairEndTheRun) {
                                "attributes.txt", "y", c.month_year}));
     expect_runtime_error(r, c.message, c.name);
     EXPECT_NE(r.err.find(", file = 'model.hds')\n"), std::string::npos) << r.err;
-    EXPECT_TRUE(r.out.ends_with(kAskMonthYear + reading_month(std::atoi(c.month_year),
-                                                              std::atoi(c.month_year + 2))))
+    EXPECT_TRUE(r.out.ends_with(
+        kAskMonthYear + reading_month(std::atoi(c.month_year), std::atoi(c.month_year + 2))))
         << c.name;
     // The output was opened before the heads file, and got nothing.
     EXPECT_EQ(file("out.txt"), "") << c.name;
@@ -801,7 +804,8 @@ TEST_F(GridprobeRun, LongerRecordsAndAnotherGridInTheHeaderAreReadAsTheyStand) {
   for (int i = 0; i < 20; ++i) model_files::put_real(array, 10.0 + i);
   small_model(false);
   put("model.hds", model_files::framed(header) + model_files::framed(array));
-  ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "1 2000"}));
+  ChildResult r =
+      run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "1 2000"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   HeadsHeader expected;
@@ -837,8 +841,8 @@ TEST_F(GridprobeRun, PathsLoseTrailingBlanksAndLongAnswersAreCut) {
   std::filesystem::rename(dir.file("model.hds"), dir.file(heads200));
   std::filesystem::rename(dir.file("ibound.txt"), dir.file(ibound128));
   // The format is cut at 20 characters, the parenthesis that closes it included.
-  ChildResult r = run(lines({dis128 + "MORE", heads200 + "MORE", "2000 2001", out128 + "MORE",
-                             "d", "a", ibound128 + "MORE", "(4I3,1X,1X,1X,1X,1X)MORE", "y", "y"}));
+  ChildResult r = run(lines({dis128 + "MORE", heads200 + "MORE", "2000 2001", out128 + "MORE", "d",
+                             "a", ibound128 + "MORE", "(4I3,1X,1X,1X,1X,1X)MORE", "y", "y"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(r.out.ends_with(open_output(out128) + kAskSteady));
@@ -888,8 +892,8 @@ TEST_F(GridprobeRun, PathsThatNameNoFileAreCreatedEmptyAndEndAtTheirFirstRead) {
        open_output("out.txt")},
       {lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "a", "none.txt", "(4I3)"}),
        "none.txt", kAskFormat},
-      {lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d", "none.txt"}),
-       "none.txt", kAskAttributes},
+      {lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d", "none.txt"}), "none.txt",
+       kAskAttributes},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir.file(c.created));
@@ -929,7 +933,7 @@ TEST_F(GridprobeRun, AnswersThatCannotBeTakenEndTheRunWithTheReadersError) {
 TEST_F(GridprobeRun, EveryCutOfTheAnswersEndsCleanly) {
   // However early the typed answers run out, the run ends with a report, never a crash.
   small_model(true);
-  const std::vector<std::string> answers = {"model.dis", "model.hds", "2000 2001", "out.txt",
+  const std::vector<std::string> answers = {"model.dis", "model.hds", "2000 2001",  "out.txt",
                                             "d",         "a",         "ibound.txt", "(4I3)",
                                             "y",         "n",         "5 2001"};
   std::string typed;
@@ -969,8 +973,9 @@ TEST_F(GridprobeRun, GridsTooLargeToAllocate) {
   ChildResult r = testing_support::run_program("/bin/sh", {"-c", limited}, lines({"model.dis"}),
                                                dir.path().string());
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "Operating system error: Cannot allocate memory\n"
-                   "Allocation would exceed memory limit\n");
+  EXPECT_EQ(r.err,
+            "Operating system error: Cannot allocate memory\n"
+            "Allocation would exceed memory limit\n");
   EXPECT_EQ(r.out, kBanner + kAskDis + grid_line(just_below));
 #endif
 }
@@ -1008,7 +1013,8 @@ TEST_F(RealModelRun, SteadyStateOfAFiftyByHundredEightGridWithInactiveCellsAt1e3
                        kAskContinue + open_output("out.txt") + kAskSteady);
 
   // The heads as the file holds them: a header record, then the array record.
-  const std::vector<std::string> records = records_of(read_file(ext_file("testlgrsfr_PARENT.framed.hds")));
+  const std::vector<std::string> records =
+      records_of(read_file(ext_file("testlgrsfr_PARENT.framed.hds")));
   ASSERT_EQ(records.size(), 2u);
   const ReadHeader h = header_from(records[0]);
   const std::vector<double> heads = reals_from(records[1]);
@@ -1026,13 +1032,11 @@ TEST_F(RealModelRun, SteadyStateOfAFiftyByHundredEightGridWithInactiveCellsAt1e3
   head.bgnyr = head.endyr = 1990;
   head.ibfile = "ibound.txt";
   head.ibfmt = "(108I3)";
-  EXPECT_EQ(file("gridprobe.log"),
-            log_head(g, head) + log_opened(true) + log_steady_pair(logged));
+  EXPECT_EQ(file("gridprobe.log"), log_head(g, head) + log_opened(true) + log_steady_pair(logged));
 
   const std::string table = file("out.txt");
-  EXPECT_TRUE(table.starts_with(
-      kHeading + cell_line(2, 1, 2, 1, "  9.9553770038967944     ") +
-      cell_line(3, 1, 3, 1, "  9.9102332814683969     ")));
+  EXPECT_TRUE(table.starts_with(kHeading + cell_line(2, 1, 2, 1, "  9.9553770038967944     ") +
+                                cell_line(3, 1, 3, 1, "  9.9102332814683969     ")));
   // Cell 2075 (row 20, column 23) is the first inactive one: 1e30 in exponent form.
   EXPECT_EQ(heads[2074], 1e30);
   EXPECT_NE(table.find("\r\n" + cell_line(2075, 20, 23, 1, "  1.0000000000000000E+030")),
@@ -1046,8 +1050,8 @@ TEST_F(RealModelRun, SteadyStateOfAFiftyByHundredEightGridWithInactiveCellsAt1e3
     ASSERT_NE(end, std::string::npos);
     const std::string line = table.substr(at, end - at);
     ASSERT_EQ(line.size(), 74u) << line;
-    EXPECT_EQ(line.substr(0, 48), " " + i11(i + 1) + " " + i11(i / 108 + 1) + " " +
-                                      i11(i % 108 + 1) + " " + i11(1));
+    EXPECT_EQ(line.substr(0, 48),
+              " " + i11(i + 1) + " " + i11(i / 108 + 1) + " " + i11(i % 108 + 1) + " " + i11(1));
     EXPECT_EQ(std::strtod(line.c_str() + 48, nullptr), heads[i]) << line;
     at = end + 2;
     ++lines_seen;
@@ -1097,7 +1101,7 @@ TEST_F(RealModelRun, TwoLayersOfTwelvePeriodsScanAsTwentyFourMonths) {
   const Case cases[] = {
       {"TR", nullptr, "5 2001", 17},  // May 2001: 12 + 5
       {"TR", nullptr, "12 2001", 24},
-      {"SS", "n", "11 2001", 24},     // the steady-state pair first: November is the last
+      {"SS", "n", "11 2001", 24},  // the steady-state pair first: November is the last
       {"SS", "n", "1 2000", 2},
   };
   for (const Case& c : cases) {
@@ -1115,8 +1119,8 @@ TEST_F(RealModelRun, TwoLayersOfTwelvePeriodsScanAsTwentyFourMonths) {
   }
   // December 2001 after a steady-state pair would be the 25th pair: there is none.
   put("model.dis", dis_text(g, "SS"));
-  ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "n",
-                             "12 2001"}));
+  ChildResult r =
+      run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "n", "12 2001"}));
   expect_runtime_error(r, "End of file");
 }
 
@@ -1131,8 +1135,8 @@ TEST_F(RealModelRun, ATransientFirstPeriodMakesTheFirstPairJanuary) {
     ibound[i] = i % 4 == 0 ? 0 : 2;
   }
   put("attributes.txt", attributes_text(ibound, nodes, g, true));
-  ChildResult r = run(lines({"model.dis", "model.hds", "1988 1988", "out.txt", "d", "d",
-                             "attributes.txt", "y", "1"}));
+  ChildResult r = run(lines(
+      {"model.dis", "model.hds", "1988 1988", "out.txt", "d", "d", "attributes.txt", "y", "1"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, dialogue_to_form(g) + kAskSource + kAskAttributes + kOpenLog + kAskContinue +
