@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <limits>
 
 #include "recio/termination.h"
@@ -17,18 +18,25 @@ void index_out_of_bounds(const std::string& name, std::int64_t index, int dimens
   recio::fatal_check_error(message, where);
 }
 
-void check_allocation(std::int64_t cells, std::int64_t bytes_per_cell) {
-  if (cells > std::numeric_limits<std::int32_t>::max()) {
-    recio::fatal_unplaced_error("Integer overflow when calculating the amount of memory to allocate");
+void check_table_size(std::int64_t elements, std::int64_t element_size) {
+  // The size in bytes is a 32-bit unsigned count, as on the machines the model runs on.
+  constexpr std::int64_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
+  if (elements > kMaxBytes / element_size) {
+    recio::fatal_unplaced_error(
+        "Integer overflow when calculating the amount of memory to allocate");
   }
+}
+
+void check_memory(std::int64_t bytes) {
   // Memory is promised lazily by the system; asking for more than the machine holds
   // would end the run later and without a word, so refuse it here.
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long page_size = ::sysconf(_SC_PAGE_SIZE);
-  if (pages > 0 && page_size > 0 &&
-      cells * bytes_per_cell > static_cast<std::int64_t>(pages) * page_size) {
-    recio::os_error(ENOMEM, "Allocation would exceed memory limit");
+  if (pages > 0 && page_size > 0 && bytes > static_cast<std::int64_t>(pages) * page_size) {
+    memory_shortage();
   }
 }
+
+void memory_shortage() { recio::os_error(ENOMEM, "Allocation would exceed memory limit"); }
 
 }  // namespace gridprobe

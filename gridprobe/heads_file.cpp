@@ -38,15 +38,15 @@ void read_pair(recio::FileUnit& heads_file, PairHeader& header, CellTables& tabl
 bool scan_for_month(recio::FileUnit& heads_file, std::int32_t month, std::int32_t year,
                     std::int32_t bgnyr, std::int32_t endyr, PairHeader& header,
                     CellTables& tables) {
-  for (std::int64_t y = bgnyr; y <= endyr; ++y) {
-    for (std::int32_t m = 1; m <= 12; ++m) {
-      if (y == year && m == month) {
-        read_pair(heads_file, header, tables);
-        return true;
-      }
-      read_header(heads_file, header);
-      pass_over_array(heads_file, tables);
+  const std::int64_t wanted = calendar_position(month, year, bgnyr, endyr);
+  const std::int64_t months = calendar_months(bgnyr, endyr);
+  for (std::int64_t position = 1; position <= months; ++position) {
+    if (position == wanted) {
+      read_pair(heads_file, header, tables);
+      return true;
     }
+    read_header(heads_file, header);
+    pass_over_array(heads_file, tables);
   }
   return false;
 }
