@@ -1,7 +1,6 @@
 // The example inputs in the repository are what their generator makes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "tests/support/child_process.h"
@@ -16,7 +15,7 @@ TEST(Examples, TheGeneratorMakesTheCommittedBinaryInputs) {
   testing_support::TempDir dir;
   std::filesystem::create_directories(dir.path() / "tally");
   std::filesystem::create_directories(dir.path() / "gridprobe");
-  const std::string generator = std::string(std::getenv("MT_BUILD_DIR")) + "/examples/make_examples";
+  const std::string generator = testing_support::build_path("examples/make_examples");
   auto result = testing_support::run_program(generator, {dir.path().string()});
   ASSERT_EQ(result.exit_status, 0) << result.err;
   for (const char* name : {"tally/reference.hyd", "tally/impact.hyd", "gridprobe/model.hds"}) {

@@ -127,16 +127,16 @@ ChildResult run_program(const std::string& program, const std::vector<std::strin
   return collect(pid, in, out, err, input);
 }
 
-std::string built_program(const std::string& name) {
+std::string build_path(const std::string& relative) {
   const char* dir = std::getenv("MT_BUILD_DIR");
-  if (dir == nullptr) throw std::runtime_error("MT_BUILD_DIR is not set");
-  return std::string(dir) + "/" + name + "/" + name;
+  return std::string(dir != nullptr ? dir : MT_DEFAULT_BUILD_DIR) + "/" + relative;
 }
+
+std::string built_program(const std::string& name) { return build_path(name + "/" + name); }
 
 std::string source_path(const std::string& relative) {
   const char* dir = std::getenv("MT_SOURCE_DIR");
-  if (dir == nullptr) throw std::runtime_error("MT_SOURCE_DIR is not set");
-  return std::string(dir) + "/" + relative;
+  return std::string(dir != nullptr ? dir : MT_DEFAULT_SOURCE_DIR) + "/" + relative;
 }
 
 }  // namespace testing_support
