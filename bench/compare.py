@@ -74,6 +74,24 @@ def measure_memory(case):
     os.remove(report)
 
 
+def bytes_read(case):
+    """Bytes that one run reads through read and pread64, from strace when it is there."""
+    if not shutil.which("strace"):
+        return None
+    log = os.path.join(case.cwd or "/tmp", "strace.txt")
+    if case.before:
+        case.before()
+    spawn(case, ["strace", "-qq", "-e", "trace=read,pread64", "-o", log] + case.argv)
+    total = 0
+    with open(log) as f:
+        for line in f:
+            result = line.rsplit("= ", 1)[-1].split()[0]
+            if result.isdigit():
+                total += int(result)
+    os.remove(log)
+    return total
+
+
 def answers(path, lines):
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -151,15 +169,15 @@ def main():
         measure_memory(case)
 
     same = open(d_out, "rb").read() == open(peer_out, "rb").read()
-    u_bytes = os.path.getsize(u_last)
-    report(cases, rounds, same, u_bytes, d_out)
+    passed = bytes_read(cases["gridprobe U last month"])
+    report(cases, rounds, same, u_last, d_out, heads1, passed)
 
 
 def median(case):
     return statistics.median(case.times)
 
 
-def report(cases, rounds, same, u_bytes, d_out):
+def report(cases, rounds, same, u_out, d_out, heads, passed):
     t = {name: median(case) for name, case in cases.items()}
     print(f"\n{rounds} rounds; load average now {os.getloadavg()[0]:.2f}\n")
     print(f"| run | median time (s) | runs | peak memory (MiB) |")
@@ -190,8 +208,15 @@ def report(cases, rounds, same, u_bytes, d_out):
     print(f"|---|---:|---:|---|")
     for name, value, wanted, met in checks:
         print(f"| {name} | {value:.3f} | {wanted} | {'yes' if met else 'NO'} |")
-    print(f"\nU output: {u_bytes} bytes; D output: {os.path.getsize(d_out)} bytes, "
+    print(f"\nU output: {os.path.getsize(u_out)} bytes; D output: {os.path.getsize(d_out)} bytes, "
           f"{'the same bytes as' if same else 'DIFFERENT from'} the numpy peer's")
+    # 121 pairs: the steady state and 120 months; the last month passes 119 of them.
+    per_pair = (t[u_last] - t[u_first]) / 119
+    print(f"a month passed over costs {1000 * per_pair:.3f} ms; "
+          f"cat reads one pair in {1000 * t[cat] / 121:.3f} ms")
+    if passed is not None:
+        print(f"gridprobe U last month read {passed / MIB:.1f} MiB in all "
+              f"(the heads file holds {os.path.getsize(heads) / MIB:.1f} MiB)")
 
 
 if __name__ == "__main__":

@@ -139,13 +139,13 @@ void BM_FreeFormReaderAttributeRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeFormReaderAttributeRecords);
 
-// Lines of reals in both forms, ten to a line.
+// Lines of reals in both forms, ten to a line, as the free-form writer lays them out.
 void BM_FreeFormReaderReals(benchmark::State& state) {
   const std::vector<double> values = mixed_reals(10000);
   std::string text;
   std::string field;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    field.clear();
+    field = " ";
     recio::append_real_field(field, values[i]);
     text += field;
     if (i % 10 == 9) text += "\r\n";
@@ -157,7 +157,8 @@ void BM_FreeFormReaderReals(benchmark::State& state) {
     for (int line = 0; line < 1000; ++line) {
       recio::FreeFormReader record(*unit);
       for (double& value : read) record.item(value);
-      if (!record.finish().ok()) state.SkipWithError("read failed");
+      const recio::IoStatus status = record.finish();
+      if (!status.ok()) state.SkipWithError(("read failed: " + status.message()).c_str());
     }
   }
   state.SetItemsProcessed(state.iterations() * 10000);
