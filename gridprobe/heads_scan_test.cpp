@@ -78,16 +78,22 @@ std::string pairs(int first, int last) {
   return bytes;
 }
 
-// Writes the outcome to standard output: found or not, the header's KSTP and TOTIM,
-// the heads, and the KSTP of the record that follows in the file.
+// Writes what the program goes on with to standard output: found or not, the header's
+// KSTP and TOTIM, the heads of a pair found, and the status and first 4 bytes of the
+// record that follows in the file.
 void report(recio::FileUnit& heads_file, bool found, const PairHeader& header,
             CellTables& tables) {
   recio::FileUnit& out = recio::UnitTable::instance().get(6);
-  recio::FreeFormWriter(out).item(found ? "found" : "not found").item(header.kstp)
-      .item(header.totim).finish_or_stop();
-  recio::FreeFormWriter line(out);
-  for (double head : tables.heads.cells()) line.item(head);
-  line.finish_or_stop();
+  recio::FreeFormWriter(out)
+      .item(found ? "found" : "not found")
+      .item(header.kstp)
+      .item(header.totim)
+      .finish_or_stop();
+  if (found) {
+    recio::FreeFormWriter line(out);
+    for (double head : tables.heads.cells()) line.item(head);
+    line.finish_or_stop();
+  }
   std::int32_t next = 0;
   const recio::IoStatus status = recio::RecordReader(heads_file).item(next).finish();
   recio::FreeFormWriter(out).item("next").item(status.code()).item(next).finish_or_stop();
@@ -114,11 +120,9 @@ bool read_every_pair(recio::FileUnit& heads_file, std::int32_t month, PairHeader
 
 enum class Backing { disk, memory };
 
-ChildResult traverse(const std::string& bytes, std::int32_t month, const Traversal& traversal,
-                     Backing backing) {
-  TempDir dir;
-  const std::string path = dir.file("heads.hds");
-  write_file(path, bytes);
+// Runs `traversal` over the heads file at `path`, which holds `bytes`.
+ChildResult traverse(const std::string& path, const std::string& bytes, std::int32_t month,
+                     const Traversal& traversal, Backing backing) {
   return run_in_child([&] {
     auto& units = recio::UnitTable::instance();
     if (backing == Backing::disk) {
@@ -168,12 +172,12 @@ TEST(HeadsScan, PassingOverArraysEndsAsReadingEveryPairWhole) {
   const std::string corrupted = "Unformatted file structure has been corrupted";
 
   const ScanCase cases[] = {
-      {"intact file, month 3", pairs(1, 12), 3, 0, "", " found          3"},
-      {"intact file, December", pairs(1, 12), 12, 0, "", " found         12"},
-      {"intact file, month 13 reads all 12", pairs(1, 12), 13, 0, "", " not found         12"},
+      {"intact file, month 3", pairs(1, 12), 3, 0, "", " found           3"},
+      {"intact file, December", pairs(1, 12), 12, 0, "", " found          12"},
+      {"intact file, month 13 reads all 12", pairs(1, 12), 13, 0, "", " not found          12"},
       {"array 1 short", pair_one_short, 3, 2, past_end, ""},
-      {"array 1 longer than the grid", pair_one_long, 3, 0, "", " found          3"},
-      {"array 2 in three subrecords", pair_two_split, 3, 0, "", " found          3"},
+      {"array 1 longer than the grid", pair_one_long, 3, 0, "", " found           3"},
+      {"array 2 in three subrecords", pair_two_split, 3, 0, "", " found           3"},
       {"file cut inside array 2", cut_in_array_two, 3, 2, corrupted, ""},
       {"array 1 announces more than the file holds", array_one_overlong, 3, 2, "End of file", ""},
       {"continuation of array 2 missing", continuation_missing, 3, 2, "End of file", ""},
@@ -184,8 +188,11 @@ TEST(HeadsScan, PassingOverArraysEndsAsReadingEveryPairWhole) {
     for (const ScanCase& c : cases) {
       const std::string trace =
           std::string(c.name) + (backing == Backing::disk ? " (disk)" : " (memory)");
-      const ChildResult scanned = traverse(c.file, c.month, scan, backing);
-      const ChildResult whole = traverse(c.file, c.month, read_every_pair, backing);
+      TempDir dir;
+      const std::string path = dir.file("heads.hds");
+      write_file(path, c.file);
+      const ChildResult scanned = traverse(path, c.file, c.month, scan, backing);
+      const ChildResult whole = traverse(path, c.file, c.month, read_every_pair, backing);
       EXPECT_EQ(scanned.exit_status, c.exit_status) << trace << "\n" << scanned.err;
       EXPECT_EQ(scanned.out, whole.out) << trace;
       EXPECT_EQ(scanned.err, whole.err) << trace;
@@ -201,12 +208,15 @@ TEST(HeadsScan, PassingOverArraysEndsAsReadingEveryPairWhole) {
 }
 
 TEST(HeadsScan, TheMonthFoundHoldsItsHeadsAndTheFileStandsAfterIt) {
-  const ChildResult result = traverse(pairs(1, 12), 3, scan, Backing::disk);
+  TempDir dir;
+  const std::string path = dir.file("heads.hds");
+  write_file(path, pairs(1, 12));
+  const ChildResult result = traverse(path, pairs(1, 12), 3, scan, Backing::disk);
   ASSERT_EQ(result.exit_status, 0) << result.err;
   const std::string heads =
       "   301.00000000000000        302.00000000000000        303.00000000000000     "
       "   304.00000000000000        305.00000000000000        306.00000000000000     ";
-  EXPECT_EQ(result.out, " found          3   90.000000000000000     \r\n" + heads +
+  EXPECT_EQ(result.out, " found           3   90.000000000000000     \r\n" + heads +
                             "\r\n next           0           4\r\n");
 }
 
