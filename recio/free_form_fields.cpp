@@ -125,15 +125,27 @@ void append_field(std::string& out, Value value, char* (*put)(char*, Value)) {
 }  // namespace
 
 char* put_integer_field(char* out, std::int32_t value) {
-  // Digits from the right; the blanks in front come from filling the field first.
+  // Two digits at a time from the right; the blanks in front come from filling the
+  // field first.
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324"
+      "25262728293031323334353637383940414243444546474849"
+      "50515253545556575859606162636465666768697071727374"
+      "75767778798081828384858687888990919293949596979899";
   std::memset(out, ' ', kIntegerFieldWidth);
   char* digit = out + kIntegerFieldWidth;
   auto magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) magnitude = 0u - magnitude;
-  do {
-    *--digit = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  for (; magnitude >= 100; magnitude /= 100) {
+    digit -= 2;
+    std::memcpy(digit, kDigitPairs + 2 * (magnitude % 100), 2);
+  }
+  if (magnitude >= 10) {
+    digit -= 2;
+    std::memcpy(digit, kDigitPairs + 2 * magnitude, 2);
+  } else {
+    *--digit = static_cast<char>('0' + magnitude);
+  }
   if (value < 0) *--digit = '-';
   return out + kIntegerFieldWidth;
 }
