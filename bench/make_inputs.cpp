@@ -104,7 +104,8 @@ void write_pair(std::FILE* file, int nrows, int ncols, int pair, int kper, int k
   std::vector<double> row(static_cast<std::size_t>(ncols));
   for (int r = 0; r < nrows; ++r) {
     for (int c = 0; c < ncols; ++c) {
-      const std::uint64_t cell = static_cast<std::uint64_t>(r) * static_cast<std::uint64_t>(ncols) + c;
+      const auto cell = static_cast<std::uint64_t>(r) * static_cast<std::uint64_t>(ncols) +
+                        static_cast<std::uint64_t>(c);
       row[static_cast<std::size_t>(c)] = 100.0 + 900.0 * unit_interval(cell * 1024 + pair);
     }
     write_bytes(file, row.data(), row.size() * sizeof(double));

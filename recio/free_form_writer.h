@@ -70,7 +70,7 @@ class FreeFormWriter {
   // Hands the buffered bytes to the unit.
   void write_buffered();
 
-  // Room for a few records of numbers: a cell line of the dbf-style table is 76 bytes.
+  // Room for a record of several numbers: a cell line of the dbf-style table is 76 bytes.
   static constexpr std::size_t kBufferSize = 256;
 
   FileUnit& unit_;
