@@ -1,5 +1,6 @@
 #include "gridprobe/checked_table.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,5 +39,17 @@ void check_memory(std::int64_t bytes) {
 }
 
 void memory_shortage() { recio::os_error(ENOMEM, "Allocation would exceed memory limit"); }
+
+void advise_large_pages(void* data, std::size_t bytes) {
+  constexpr std::size_t kLargePage = std::size_t{2} << 20;
+  if (bytes < kLargePage) return;
+  // Only whole pages inside the block may be advised; the system takes the advice for
+  // the large pages that fit in it and may ignore it altogether.
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGE_SIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+  (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
 
 }  // namespace gridprobe

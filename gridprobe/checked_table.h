@@ -22,6 +22,10 @@ void check_memory(std::int64_t bytes);
 // Ends the run with the memory error: memory asked for could not be had.
 [[noreturn]] void memory_shortage();
 
+// Asks the system to back `bytes` of untouched memory at `data` with large pages: a
+// layer of a big grid then costs a handful of page faults instead of thousands.
+void advise_large_pages(void* data, std::size_t bytes);
+
 // One model layer of per-cell values, indexed (column, row) from 1, column first.
 // Created cleared, so a cell that no input names holds 0.
 template <typename T>
@@ -32,8 +36,12 @@ class CheckedTable {
         ncols_(ncols > 0 ? ncols : 0),
         nrows_(nrows > 0 ? nrows : 0),
         upper_cols_(ncols),
-        upper_rows_(nrows),
-        cells_(static_cast<std::size_t>(ncols_) * static_cast<std::size_t>(nrows_)) {}
+        upper_rows_(nrows) {
+    const std::size_t count = static_cast<std::size_t>(ncols_) * static_cast<std::size_t>(nrows_);
+    cells_.reserve(count);
+    advise_large_pages(cells_.data(), count * sizeof(T));
+    cells_.resize(count);
+  }
 
   T& at(std::int32_t column, std::int32_t row,
         std::source_location where = std::source_location::current()) {
