@@ -22,21 +22,21 @@ function(mt_add_tests name)
   endif()
   add_executable(${name} ${tests})
   target_link_libraries(${name} PRIVATE ${ARGN} mt_test_support GTest::gtest GTest::gtest_main)
+  # g++ 12 at -O2 sees uninitialised members inside std::variant copies of test tables.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
+  endif()
   mt_register_tests(${name})
 endfunction()
 
 # Registers a GoogleTest program with ctest: one ctest test per GoogleTest test, or one
 # per program when the programs run through an emulator (Wine), whose every start costs
-# more than most tests take.
+# more than most tests take. The tests find the build and source trees from paths
+# compiled into their support library.
 function(mt_register_tests name)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "MT_BUILD_DIR=${PROJECT_BINARY_DIR};MT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   else()
-    # Discovery hands on each list element as a property of its own: one variable each.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES
-      ENVIRONMENT "MT_BUILD_DIR=${PROJECT_BINARY_DIR}"
-      ENVIRONMENT_MODIFICATION "MT_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

@@ -40,12 +40,13 @@ void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTabl
   std::string header(kHeaderLength, ' ');
   recio::FormattedReader(unit, "(A)").item(header).finish_or_stop();
 
+  // The values live across records: a null value keeps the previous record's value.
+  std::int32_t node = 0;
+  std::int32_t row = 0;
+  std::int32_t column = 0;
+  std::int32_t zones[4] = {};
+  std::string zone_state(2, ' ');
   for (std::int32_t record = 0; record < grid.nodes; ++record) {
-    std::int32_t node = 0;
-    std::int32_t row = 0;
-    std::int32_t column = 0;
-    std::int32_t zones[4] = {};
-    std::string zone_state(2, ' ');
     recio::FreeFormReader values(unit);
     values.item(node).item(row).item(column);
     // The ibound value goes straight to its cell, so the cell's row and column are

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "recio/os_process.h"
+
 namespace gridprobe {
 
 // Ends the run: index `index` of dimension `dimension` of table `name` lies outside
@@ -14,13 +16,16 @@ namespace gridprobe {
 [[noreturn]] void index_out_of_bounds(const std::string& name, std::int64_t index, int dimension,
                                       std::int64_t upper, std::source_location where);
 
-// Makes sure a table of `cells` elements of `element_size` bytes can be had; a size
-// that cannot be counted in 4 bytes or memory that the machine does not have ends the
-// run with the allocation errors.
-void check_allocation(std::int64_t cells, std::int64_t bytes_per_cell);
+// Ends the run with the size-overflow error when a table of `elements` values of
+// `element_size` bytes has a size in bytes that a 32-bit unsigned count cannot hold.
+void check_table_size(std::int64_t elements, std::int64_t element_size);
+// Ends the run with the memory error when `bytes` exceed the memory of the machine.
+void check_memory(std::int64_t bytes);
+// Ends the run with the memory error: memory asked for could not be had.
+[[noreturn]] void memory_shortage();
 
 // One model layer of per-cell values, indexed (column, row) from 1, column first.
-// Created cleared.
+// Created cleared, so a cell that no input names holds 0.
 template <typename T>
 class CheckedTable {
  public:
@@ -29,8 +34,13 @@ class CheckedTable {
         ncols_(ncols > 0 ? ncols : 0),
         nrows_(nrows > 0 ? nrows : 0),
         upper_cols_(ncols),
-        upper_rows_(nrows),
-        cells_(static_cast<std::size_t>(ncols_) * static_cast<std::size_t>(nrows_)) {}
+        upper_rows_(nrows) {
+    const std::size_t count = static_cast<std::size_t>(ncols_) * static_cast<std::size_t>(nrows_);
+    cells_.reserve(count);
+    // On large pages a layer of a big grid costs a handful of page faults, not thousands.
+    recio::advise_large_pages(cells_.data(), count * sizeof(T));
+    cells_.resize(count);
+  }
 
   T& at(std::int32_t column, std::int32_t row,
         std::source_location where = std::source_location::current()) {

@@ -46,11 +46,17 @@ std::string ask_path(std::string_view prompt, std::size_t length) {
   return read_line(length);
 }
 
-// A one-character free-form answer.
-char read_answer() {
-  std::string answer(1, ' ');
+// A one-character free-form answer; a null answer (a lone comma or slash) leaves
+// `answer` as it was.
+char read_answer(std::string& answer) {
   recio::FreeFormReader(console_in()).item(answer).finish_or_stop();
   return answer[0];
+}
+
+// A fresh one-character answer: blank until a value is typed.
+char read_answer() {
+  std::string answer(1, ' ');
+  return read_answer(answer);
 }
 
 bool is_yes(char answer) { return answer == 'Y' || answer == 'y'; }
@@ -66,6 +72,8 @@ struct Answers {
   char inopt = 'D';
   std::string ibfile;
   std::string ibfmt;
+  // The reply to both (y/n) questions: a null reply to the second keeps the first.
+  std::string answer = std::string(1, ' ');
 };
 
 void write_log_head(const Answers& a, const Grid& grid) {
@@ -81,7 +89,11 @@ void write_log_head(const Answers& a, const Grid& grid) {
       .item(grid.lenuni)
       .item("[nlay,nrows,ncols,nper,itmuni,lenuni]")
       .finish_or_stop();
-  recio::FreeFormWriter(log).item("nlay*nrows*ncols = ").item(grid.nodes).item(" nodes").finish_or_stop();
+  recio::FreeFormWriter(log)
+      .item("nlay*nrows*ncols = ")
+      .item(grid.nodes)
+      .item(" nodes")
+      .finish_or_stop();
   say(log, "Computed heads input file: " + a.headfile);
   say(log, "(bgnyr,endyr): first and last year of simulation;");
   recio::FreeFormWriter(log)
@@ -150,7 +162,8 @@ void read_years(Answers& a) {
 void open_files(const Answers& a) {
   auto& units = recio::UnitTable::instance();
   recio::FreeFormWriter(console_out()).item("Open output file " + a.outfile).finish_or_stop();
-  units.open_or_stop(kOutputUnit, a.outfile, "UNKNOWN", a.outopt == 'U' ? "UNFORMATTED" : "FORMATTED");
+  units.open_or_stop(kOutputUnit, a.outfile, "UNKNOWN",
+                     a.outopt == 'U' ? "UNFORMATTED" : "FORMATTED");
   say(log_file(), " ");
   say(log_file(), "Open unformatted file for computed heads");
   units.open_or_stop(kHeadsUnit, a.headfile, "UNKNOWN", "UNFORMATTED");
@@ -181,7 +194,7 @@ void run() {
   write_log_head(a, grid);
 
   say(console_out(), "Continue? (y/n): ");
-  if (!is_yes(read_answer())) recio::normal_end();
+  if (!is_yes(read_answer(a.answer))) recio::normal_end();
 
   open_files(a);
   recio::FileUnit& heads_file = recio::UnitTable::instance().get(kHeadsUnit);
@@ -191,7 +204,7 @@ void run() {
     say(log_file(), "First stress period is steady state.");
     read_pair(heads_file, header, tables);
     say_plain(" Extract steady-state solution? (y/n)");
-    if (is_yes(read_answer())) {
+    if (is_yes(read_answer(a.answer))) {
       say(log_file(), "Write computed heads for steady-state solution");
       write_log_extraction(header);
       write_output(a, grid, tables, header, CellChoice::active_only);

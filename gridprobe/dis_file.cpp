@@ -1,11 +1,9 @@
 #include "gridprobe/dis_file.h"
 
-#include <cerrno>
 #include <new>
 
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
-#include "recio/termination.h"
 #include "recio/unit_table.h"
 
 namespace gridprobe {
@@ -21,22 +19,34 @@ std::int32_t wrapped_product(std::int32_t a, std::int32_t b, std::int32_t c) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(product));
 }
 
-std::unique_ptr<CellTables> create_tables(std::int32_t ncols, std::int32_t nrows) {
+// Bytes of one entry of the stress-period table: tstep, nstep, cmpy, chsstr, chdate.
+constexpr std::int64_t kPeriodEntryBytes = 8 + 4 + 8 + 2 + 8;
+
+// The per-cell tables, sized by line 1. The stress-period table is sized and checked
+// with them, though only the flag of period 1 is kept from it.
+std::unique_ptr<CellTables> create_tables(const Grid& grid) {
   const std::int64_t cells =
-      ncols > 0 && nrows > 0 ? static_cast<std::int64_t>(ncols) * nrows : 0;
-  // heads, ibound and node: 8 + 4 + 4 bytes per cell.
-  check_allocation(cells, 16);
+      grid.ncols > 0 && grid.nrows > 0 ? static_cast<std::int64_t>(grid.ncols) * grid.nrows : 0;
+  const std::int64_t periods = grid.nper > 0 ? grid.nper : 0;
+  // heads holds 8 bytes a cell; ibound and node, at 4 bytes, fit whenever heads does.
+  check_table_size(cells, sizeof(double));
+  check_table_size(periods, sizeof(double));
+  check_memory(cells * (8 + 4 + 4) + periods * kPeriodEntryBytes);
   try {
-    return std::make_unique<CellTables>(ncols, nrows);
+    return std::make_unique<CellTables>(grid.ncols, grid.nrows);
   } catch (const std::bad_alloc&) {
-    recio::os_error(ENOMEM, "Allocation would exceed memory limit");
+    memory_shortage();
   }
 }
 
 void read_grid_line(recio::FileUnit& dis, Grid& grid) {
   recio::FreeFormReader line(dis);
-  line.item(grid.nlay).item(grid.nrows).item(grid.ncols).item(grid.nper).item(grid.itmuni).item(
-      grid.lenuni);
+  line.item(grid.nlay)
+      .item(grid.nrows)
+      .item(grid.ncols)
+      .item(grid.nper)
+      .item(grid.itmuni)
+      .item(grid.lenuni);
   line.finish_or_stop();
 }
 
@@ -60,7 +70,9 @@ void read_layer_lines(recio::FileUnit& dis) {
     double value = 0.0;
     recio::FreeFormReader(dis).item(control).item(value).finish_or_stop();
   }
-  for (int elevations = 0; elevations < 2; ++elevations) recio::FreeFormReader(dis).finish_or_stop();
+  for (int elevations = 0; elevations < 2; ++elevations) {
+    recio::FreeFormReader(dis).finish_or_stop();
+  }
 }
 
 // Reads every stress-period line and gives the steady-state flag of period 1 (blank
@@ -73,7 +85,13 @@ std::string read_periods(recio::FileUnit& dis, std::int32_t nper) {
     double cmpy = 0.0;
     std::string chsstr(2, ' ');
     std::string chdate(8, ' ');
-    recio::FreeFormReader(dis).item(tstep).item(nstep).item(cmpy).item(chsstr).item(chdate).finish_or_stop();
+    recio::FreeFormReader(dis)
+        .item(tstep)
+        .item(nstep)
+        .item(cmpy)
+        .item(chsstr)
+        .item(chdate)
+        .finish_or_stop();
     if (p == 1) first_chsstr = chsstr;
   }
   return first_chsstr;
@@ -90,14 +108,16 @@ Discretization read_discretization(const std::string& disfile) {
   Grid& grid = result.grid;
   read_grid_line(dis, grid);
   write_grid_line(grid);
-  result.tables = create_tables(grid.ncols, grid.nrows);
+  result.tables = create_tables(grid);
   read_layer_lines(dis);
   const std::string chsstr = read_periods(dis, grid.nper);
   units.close(kDisUnit);
 
   grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
   // The table of periods has nper entries: period 1 must be one of them.
-  if (grid.nper < 1) index_out_of_bounds("chsstr", 1, 1, grid.nper, std::source_location::current());
+  if (grid.nper < 1) {
+    index_out_of_bounds("chsstr", 1, 1, grid.nper, std::source_location::current());
+  }
   grid.steady = chsstr == "SS";
   return result;
 }
@@ -106,6 +126,10 @@ std::int64_t calendar_position(std::int32_t month, std::int32_t year, std::int32
                                std::int32_t endyr) {
   if (month < 1 || month > 12 || year < bgnyr || year > endyr) return 0;
   return (static_cast<std::int64_t>(year) - bgnyr) * 12 + month;
+}
+
+std::int64_t calendar_months(std::int32_t bgnyr, std::int32_t endyr) {
+  return endyr < bgnyr ? 0 : (static_cast<std::int64_t>(endyr) - bgnyr + 1) * 12;
 }
 
 }  // namespace gridprobe

@@ -52,5 +52,8 @@ Discretization read_discretization(const std::string& disfile);
 // month or the year lies outside the calendar.
 std::int64_t calendar_position(std::int32_t month, std::int32_t year, std::int32_t bgnyr,
                                std::int32_t endyr);
+// The number of months, one record pair each, from January of bgnyr to December of
+// endyr; 0 when endyr is below bgnyr.
+std::int64_t calendar_months(std::int32_t bgnyr, std::int32_t endyr);
 
 }  // namespace gridprobe

@@ -1,5 +1,7 @@
 #include "gridprobe/heads_file.h"
 
+#include <vector>
+
 #include "recio/record_file.h"
 
 namespace gridprobe {
@@ -18,11 +20,17 @@ void read_header(recio::FileUnit& heads_file, PairHeader& header) {
   record.finish_or_stop();
 }
 
-// Passes over an array that is not wanted, exactly as if it were read.
-void pass_over_array(recio::FileUnit& heads_file, const CellTables& tables) {
+// Reads the array record into the heads table, or passes over the heads it would take
+// when the pair is not wanted. Either way the same bytes are accounted for and the same
+// statement reports a failure, so a pair passed over ends a run exactly as a pair read.
+void read_array(recio::FileUnit& heads_file, CellTables& tables, bool wanted) {
+  std::vector<double>& heads = tables.heads.cells();
   recio::RecordReader record(heads_file);
-  record.pass_over(static_cast<std::int64_t>(tables.heads.cells().size()) *
-                   static_cast<std::int64_t>(sizeof(double)));
+  if (wanted) {
+    record.items(heads);
+  } else {
+    record.pass_over(static_cast<std::int64_t>(heads.size() * sizeof(double)));
+  }
   record.finish_or_stop();
 }
 
@@ -30,23 +38,21 @@ void pass_over_array(recio::FileUnit& heads_file, const CellTables& tables) {
 
 void read_pair(recio::FileUnit& heads_file, PairHeader& header, CellTables& tables) {
   read_header(heads_file, header);
-  recio::RecordReader record(heads_file);
-  record.items(tables.heads.cells());
-  record.finish_or_stop();
+  read_array(heads_file, tables, /*wanted=*/true);
 }
 
 bool scan_for_month(recio::FileUnit& heads_file, std::int32_t month, std::int32_t year,
                     std::int32_t bgnyr, std::int32_t endyr, PairHeader& header,
                     CellTables& tables) {
-  for (std::int64_t y = bgnyr; y <= endyr; ++y) {
-    for (std::int32_t m = 1; m <= 12; ++m) {
-      if (y == year && m == month) {
-        read_pair(heads_file, header, tables);
-        return true;
-      }
-      read_header(heads_file, header);
-      pass_over_array(heads_file, tables);
+  const std::int64_t wanted = calendar_position(month, year, bgnyr, endyr);
+  const std::int64_t months = calendar_months(bgnyr, endyr);
+  for (std::int64_t position = 1; position <= months; ++position) {
+    if (position == wanted) {
+      read_pair(heads_file, header, tables);
+      return true;
     }
+    read_header(heads_file, header);
+    read_array(heads_file, tables, /*wanted=*/false);
   }
   return false;
 }

@@ -33,8 +33,7 @@ void read_pair(recio::FileUnit& heads_file, PairHeader& header, CellTables& tabl
 // just after it with `header` and the heads table holding it. Pairs before it cost
 // their records' markers, not their arrays, with the same outcome as reading them.
 bool scan_for_month(recio::FileUnit& heads_file, std::int32_t month, std::int32_t year,
-                    std::int32_t bgnyr, std::int32_t endyr, PairHeader& header,
-                    CellTables& tables);
+                    std::int32_t bgnyr, std::int32_t endyr, PairHeader& header, CellTables& tables);
 
 // Writes the pair as a header record and an array record of the same layout.
 void write_pair(recio::FileUnit& output, const PairHeader& header, const CellTables& tables);

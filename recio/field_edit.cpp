@@ -263,6 +263,8 @@ void write_integer_field(std::string& out, std::int32_t value, int width, int mi
 
 void write_fixed_field(std::string& out, double value, int width, int decimals) {
   if (!std::isfinite(value)) return append_special_value(out, value, width);
+  // The point and d decimals alone fill more than w: asterisks, before any text is made.
+  if (width > 0 && decimals >= width) return append_asterisks(out, width);
   // The longest fixed text of a double: 309 integer digits, the point and the decimals.
   std::string text(1 + 309 + 1 + static_cast<std::size_t>(decimals) + 1, '\0');
   char* begin = text.data();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace recio {
 namespace {
@@ -10,6 +11,10 @@ namespace {
 // Larger than the 8192 bytes a connection must at least buffer: fewer system calls on
 // the large heads files.
 constexpr std::size_t kBufferSize = 1 << 16;
+// The first fill after a jump: a record read there is usually short (a heads file's
+// header before an array that is passed over), so a full buffer would mostly be
+// bytes that are skipped again.
+constexpr std::size_t kFillAfterSeek = 1 << 12;
 
 }  // namespace
 
@@ -25,7 +30,8 @@ FileUnit::FileUnit(int number, std::string path, int fd, Form form, Access acces
       seekable_(info.regular),
       at_end_(info.regular && info.size == 0),
       buffer_(new unsigned char[kBufferSize]),
-      capacity_(kBufferSize) {}
+      capacity_(kBufferSize),
+      next_fill_(kBufferSize) {}
 
 std::unique_ptr<FileUnit> FileUnit::in_memory(std::string bytes, Form form, int number,
                                               std::string path) {
@@ -77,8 +83,9 @@ bool FileUnit::refill() {
   base_ += rcur_ - buffer_.get();
   rcur_ = rend_ = buffer_.get();
   int err = 0;
-  long long n = seekable_ ? system_calls().read_at(fd_, buffer_.get(), capacity_, base_, err)
-                          : system_calls().read(fd_, buffer_.get(), capacity_, err);
+  const std::size_t fill = std::exchange(next_fill_, capacity_);
+  long long n = seekable_ ? system_calls().read_at(fd_, buffer_.get(), fill, base_, err)
+                          : system_calls().read(fd_, buffer_.get(), fill, err);
   if (n < 0) {
     read_error_ = err;
     return false;
@@ -103,7 +110,7 @@ int FileUnit::peek_slow() {
   return *rcur_;
 }
 
-std::size_t FileUnit::read(void* destination, std::size_t count) {
+std::size_t FileUnit::read_slow(void* destination, std::size_t count) {
   auto* out = static_cast<unsigned char*>(destination);
   std::size_t done = 0;
   read_error_ = 0;
@@ -189,6 +196,7 @@ IoStatus FileUnit::seek(std::int64_t offset) {
   mode_ = Mode::idle;
   base_ = offset;
   rcur_ = rend_ = nullptr;
+  next_fill_ = std::min(capacity_, kFillAfterSeek);
   return status;
 }
 

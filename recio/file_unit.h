@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,7 +72,16 @@ class FileUnit {
     return peek_slow();
   }
   // Copies up to `count` bytes; fewer only at the end of the file or on a read error.
-  std::size_t read(void* destination, std::size_t count);
+  std::size_t read(void* destination, std::size_t count) {
+    // The common case of a value already in the buffer takes no call.
+    if (count != 0 && count <= static_cast<std::size_t>(rend_ - rcur_)) {
+      std::memcpy(destination, rcur_, count);
+      rcur_ += count;
+      read_error_ = 0;
+      return count;
+    }
+    return read_slow(destination, count);
+  }
   // Moves forward by `count` bytes without reading them where the file allows it; moving
   // beyond the end of the file is not an error.
   IoStatus skip(std::int64_t count);
@@ -113,6 +123,7 @@ class FileUnit {
 
   int get_slow();
   int peek_slow();
+  std::size_t read_slow(void* destination, std::size_t count);
   bool refill();
   void start_reading();
   IoStatus stop_writing();
@@ -136,6 +147,7 @@ class FileUnit {
   Mode mode_ = Mode::idle;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t capacity_ = 0;
+  std::size_t next_fill_ = 0;    // bytes the next fill of the buffer asks for
   std::int64_t base_ = 0;        // file offset of buffer_[0] (or, idle, the position)
   const unsigned char* rcur_ = nullptr;
   const unsigned char* rend_ = nullptr;

@@ -1,7 +1,11 @@
 #include "recio/formatted_io.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
+#include "recio/cross_type_fields.h"
 #include "recio/format_cache.h"
 #include "recio/rare_output_fields.h"
 #include "recio/termination.h"
@@ -25,158 +29,161 @@ std::shared_ptr<const EditFormat> internal_format(std::string_view text, FormatD
   return format;
 }
 
-enum class TypeName { integer, real, character, logical, any };
+// Under BZ the blanks that stand for the missing characters of a short numeric field
+// are zeros. The padding stops after this many: beyond them an integer or a bit pattern
+// has overflowed (or is 0), an exponent is out of any range, and in a real's mantissa
+// the further zeros only scale the value (zeros_past_padding).
+constexpr std::size_t kMaxZeroPadding = 128;
 
-TypeName descriptor_type(DataDescriptor descriptor) {
-  switch (descriptor) {
-    case DataDescriptor::i:
-    case DataDescriptor::b:
-    case DataDescriptor::o:
-    case DataDescriptor::z:
-      return TypeName::integer;
+// Whether a real input field has an exponent part: E, D or Q, or a sign after the
+// mantissa's first character.
+bool has_exponent_part(std::string_view field) {
+  std::size_t at = field.find_first_not_of(' ');
+  if (at == std::string_view::npos) return false;
+  if (field[at] == '+' || field[at] == '-') ++at;
+  return field.find_first_of("EeDdQq+-", at) != std::string_view::npos;
+}
+
+// The bytes of a number in memory order, for A editing of a numeric item.
+template <typename Number>
+std::string_view bytes_of(const Number& value) {
+  return {reinterpret_cast<const char*>(&value), sizeof value};
+}
+
+// The bit pattern of a real, for B, O and Z editing.
+template <typename Real>
+std::uint64_t bits_of(Real value) {
+  if constexpr (sizeof(Real) == 8) {
+    return std::bit_cast<std::uint64_t>(value);
+  } else {
+    return std::bit_cast<std::uint32_t>(value);
+  }
+}
+
+template <typename Real>
+Real real_from_bits(std::uint64_t bits) {
+  if constexpr (sizeof(Real) == 8) {
+    return std::bit_cast<Real>(bits);
+  } else {
+    return std::bit_cast<Real>(static_cast<std::uint32_t>(bits));
+  }
+}
+
+// Conditions met within the current record, after which a read still passes over the
+// rest of its line: bad values, format errors and a $ field that ran into the line end
+// (not the end of the file, nor a failed read of the file).
+bool met_within_record(const IoStatus& status) {
+  return status.is_end_of_record() || status.code() >= code::format_error;
+}
+
+// The most characters the field of `node` can have for an item of `item_length`
+// characters (or bytes). A field with a width has exactly that many.
+std::size_t field_length_bound(const FormatNode& node, Editing editing, std::size_t item_length) {
+  if (node.width > 0) return static_cast<std::size_t>(node.width);
+  const auto digits = static_cast<std::size_t>(std::max(node.digits, 0));
+  const auto exponent = static_cast<std::size_t>(std::max(node.exponent, 0));
+  switch (editing) {
+    case Editing::integer:
+    case Editing::bits:
+      return digits + 66;  // up to 64 binary digits and a sign
+    case Editing::real:
+      return digits + exponent + 330;  // up to 309 integer digits, sign, point, exponent
+    case Editing::logical:
+      return 1;
+    default:
+      return item_length;
+  }
+}
+
+void write_real_field(std::string& out, const FormatNode& node, double value) {
+  const int width = node.width == kAbsent ? 0 : node.width;
+  const int decimals = node.digits == kAbsent ? 0 : node.digits;
+  switch (node.descriptor) {
     case DataDescriptor::f:
+      write_fixed_field(out, value, width, decimals);
+      break;
     case DataDescriptor::e:
-    case DataDescriptor::en:
-    case DataDescriptor::es:
+      write_exponent_field(out, value, width, decimals, node.exponent, ExponentForm::e);
+      break;
     case DataDescriptor::d:
-      return TypeName::real;
-    case DataDescriptor::a:
-      return TypeName::character;
-    case DataDescriptor::l:
-      return TypeName::logical;
-    case DataDescriptor::g:
+      write_exponent_field(out, value, width, decimals, node.exponent, ExponentForm::d);
+      break;
+    case DataDescriptor::es:
+      write_exponent_field(out, value, width, decimals, node.exponent, ExponentForm::scientific);
+      break;
+    case DataDescriptor::en:
+      write_exponent_field(out, value, width, decimals, node.exponent, ExponentForm::engineering);
+      break;
+    default:
+      write_general_field(out, value, width, decimals, node.exponent);
       break;
   }
-  return TypeName::any;
 }
 
-const char* type_text(TypeName type) {
-  switch (type) {
-    case TypeName::integer: return "INTEGER";
-    case TypeName::real: return "REAL";
-    case TypeName::character: return "CHARACTER";
-    case TypeName::logical: return "LOGICAL";
-    case TypeName::any: break;
+}  // namespace
+
+// --- what reads and writes share ---------------------------------------------------
+
+void FormattedOperation::begin(std::string_view format, FormatDirection direction) {
+  IoStatus error;
+  format_ = unit_ != nullptr ? cached_format(*unit_, format, direction, error)
+                             : internal_format(format, direction, error);
+  if (!format_) {
+    fail(std::move(error));
+    return;
   }
-  return "";
+  walker_ = std::make_unique<FormatWalker>(*format_);
+  // Leading slashes, literals and positioning take effect even without items.
+  (void)walker_->advance(*this);
 }
 
-// The descriptor fits the item, or the three-line error that says it does not.
-IoStatus check_fit(const EditFormat& format, const FormatNode& node, TypeName item,
-                   int item_number) {
-  const TypeName wanted = descriptor_type(node.descriptor);
-  if (wanted == TypeName::any || wanted == item) return {};
-  const std::string message = std::string("Expected ") + type_text(wanted) + " for item " +
-                              std::to_string(item_number) + " in formatted transfer, got " +
-                              type_text(item);
-  return IoStatus::error(code::format_error, format.error_text(message, node.position));
+void FormattedOperation::fail(IoStatus status) {
+  if (status_.ok()) status_ = std::move(status);
 }
 
-int radix_of(DataDescriptor descriptor) {
-  switch (descriptor) {
-    case DataDescriptor::b: return 2;
-    case DataDescriptor::o: return 8;
-    case DataDescriptor::z: return 16;
-    default: return 10;
-  }
-}
-
-IoStatus insufficient_descriptors() {
-  return IoStatus::error(code::format_error,
-                         "Insufficient data descriptors in format after reversion");
-}
-
-// Moves a walker to the data descriptor for the next item: past colons, and on to a
-// new record by reversion where the format runs out. `delivered` tells whether a data
-// descriptor has taken an item since the start or the last reversion.
-const FormatNode* next_descriptor(FormatControl& op, FormatWalker& walker, const EditFormat& format,
-                                  bool& delivered, IoStatus& status) {
+const FormatNode* FormattedOperation::next_data_descriptor() {
   for (;;) {
-    switch (walker.advance(op)) {
+    switch (walker_->advance(*this)) {
       case FormatWalker::Stop::data:
-        return &walker.current();
+        return &walker_->current();
       case FormatWalker::Stop::colon:
-        walker.pass_colon();
+        walker_->pass_colon();
         continue;
       case FormatWalker::Stop::failed:
         return nullptr;
       case FormatWalker::Stop::end:
         break;
     }
-    if (!delivered) {
-      status = insufficient_descriptors();
+    // The format has run out with an item still to come. Without a data descriptor
+    // since the start (or the last reversion) it would run out again.
+    if (!delivered_) {
+      fail(IoStatus::error(code::format_error,
+                           "Insufficient data descriptors in format after reversion"));
       return nullptr;
     }
-    if (!op.new_record()) return nullptr;
-    if (!walker.revert()) {
-      const FormatNode& root = format.root();
-      const std::size_t index = format.reversion_index();
-      const std::size_t caret = index < root.children.size() ? root.children[index].position
-                                                             : root.position;
-      status = IoStatus::error(code::format_error,
-                               format.error_text("Exhausted data descriptors in format", caret));
+    if (!new_record()) return nullptr;
+    if (!walker_->revert()) {
+      const FormatNode& root = format_->root();
+      const std::size_t index = format_->reversion_index();
+      const std::size_t caret =
+          index < root.children.size() ? root.children[index].position : root.position;
+      fail(IoStatus::error(code::format_error,
+                           format_error("Exhausted data descriptors in format", caret)));
       return nullptr;
     }
-    delivered = false;
+    delivered_ = false;
   }
 }
 
-}  // namespace
-
-// --- reading ---------------------------------------------------------------------
-
-FormattedReader::FormattedReader(FileUnit& unit, std::string_view format,
-                                 std::source_location where)
-    : unit_(&unit), where_(where), record_(unit) {
-  begin(format, &unit);
-}
-
-FormattedReader::FormattedReader(std::string_view record, std::string_view format,
-                                 std::source_location where)
-    : where_(where), record_(record) {
-  begin(format, nullptr);
-}
-
-void FormattedReader::begin(std::string_view format, FileUnit* unit) {
-  IoStatus error;
-  format_ = unit != nullptr ? cached_format(*unit, format, FormatDirection::input, error)
-                            : internal_format(format, FormatDirection::input, error);
-  if (!format_) {
-    fail(error);
-    return;
-  }
-  walker_ = std::make_unique<FormatWalker>(*format_);
-  // Leading slashes and positioning take effect even without items.
-  (void)walker_->advance(*this);
-}
-
-void FormattedReader::fail(IoStatus status) {
-  if (status_.ok()) status_ = std::move(status);
-}
-
-bool FormattedReader::new_record() {
-  IoStatus status;
-  if (!record_.next_record(status)) {
-    fail(status);
-    return false;
-  }
-  return true;
-}
-
-const FormatNode* FormattedReader::descriptor_for(ItemType type) {
+const FormatNode* FormattedOperation::descriptor_for(ItemType item, Editing& editing) {
   if (!status_.ok() || finished_) return nullptr;
   ++item_number_;
-  IoStatus status;
-  const FormatNode* node = next_descriptor(static_cast<FormatControl&>(*this), *walker_, *format_, delivered_, status);
-  if (node == nullptr) {
-    fail(status);
-    return nullptr;
-  }
-  const TypeName item = type == ItemType::integer ? TypeName::integer
-                        : type == ItemType::real  ? TypeName::real
-                                                  : TypeName::character;
-  if (IoStatus fit = check_fit(*format_, *node, item, item_number_); !fit.ok()) {
-    fail(fit);
+  const FormatNode* node = next_data_descriptor();
+  if (node == nullptr) return nullptr;
+  editing = editing_of(node->descriptor, item);
+  if (editing == Editing::refused) {
+    const std::string message = refusal_message(node->descriptor, item, item_number_);
+    fail(IoStatus::error(code::format_error, format_error(message, node->position)));
     return nullptr;
   }
   walker_->take();
@@ -184,78 +191,156 @@ const FormatNode* FormattedReader::descriptor_for(ItemType type) {
   return node;
 }
 
-bool FormattedReader::take_field(const FormatNode& node, std::size_t width, bool comma_ends,
-                                 std::string& field) {
-  (void)node;
+bool FormattedOperation::act_on_rest() {
+  if (finished_) return false;
+  finished_ = true;
+  if (status_.ok()) (void)walker_->advance(*this);
+  return true;
+}
+
+void FormattedOperation::stop_on_condition() const { stop_unless_ok(status_, unit_, where_); }
+
+// --- reading ---------------------------------------------------------------------
+
+FormattedReader::FormattedReader(FileUnit& unit, std::string_view format,
+                                 std::source_location where)
+    : FormattedOperation(&unit, where), record_(unit) {
+  begin(format, FormatDirection::input);
+}
+
+FormattedReader::FormattedReader(std::string_view record, std::string_view format,
+                                 std::source_location where)
+    : FormattedOperation(nullptr, where), record_(record) {
+  begin(format, FormatDirection::input);
+}
+
+bool FormattedReader::new_record() {
   IoStatus status;
-  bool cut = false;
-  if (!record_.take_field(width, comma_ends, field, cut, status)) {
-    fail(status);
+  if (!record_.next_record(status)) {
+    fail(std::move(status));
     return false;
-  }
-  if (cut) {
-    if (dollar_) ran_into_line_end_ = true;
-    // The missing characters of a short line count as blanks.
-    field.resize(width, ' ');
   }
   return true;
 }
 
-// Passes over the rest of the line after a bad value, then fails with it.
-static void fail_after_bad_value(InputRecord& record, IoStatus bad, IoStatus& status) {
-  IoStatus skipped;
-  (void)record.finish_line(skipped);
-  if (status.ok()) status = std::move(bad);
+bool FormattedReader::take_field(std::size_t width, bool comma_ends) {
+  IoStatus status;
+  if (!record_.take_field(width, comma_ends, field_, cut_by_line_end_, status)) {
+    fail(std::move(status));
+    return false;
+  }
+  if (cut_by_line_end_ && dollar_) ran_into_line_end_ = true;
+  return true;
+}
+
+bool FormattedReader::take_numeric_field(const FormatNode& node) {
+  const auto width = static_cast<std::size_t>(std::max(node.width, 0));
+  if (!take_field(width, modes_.decimal == DecimalMode::point)) return false;
+  zeros_past_padding_ = 0;
+  if (cut_by_line_end_ && modes_.blanks == BlankMode::zero) {
+    const std::size_t missing = width - field_.size();
+    zeros_past_padding_ = missing - std::min(missing, kMaxZeroPadding);
+    field_.append(missing - zeros_past_padding_, ' ');
+  }
+  return true;
 }
 
 FormattedReader& FormattedReader::item(std::int32_t& value) {
-  const FormatNode* node = descriptor_for(ItemType::integer);
+  Editing editing = Editing::integer;
+  const FormatNode* node = descriptor_for(ItemType::integer, editing);
   if (node == nullptr) return *this;
-  const bool commas = modes_.decimal == DecimalMode::point;
-  if (!take_field(*node, static_cast<std::size_t>(node->width > 0 ? node->width : 0), commas, field_)) {
-    return *this;
+  switch (editing) {
+    case Editing::bytes:
+      read_bytes(*node, value);
+      break;
+    case Editing::logical:
+      read_logical(*node, value);
+      break;
+    default:
+      if (!take_numeric_field(*node)) break;
+      fail(read_integer_field(field_, radix_of(node->descriptor), modes_.blanks, value));
+      break;
   }
-  IoStatus result = read_integer_field(field_, radix_of(node->descriptor), modes_.blanks, value);
-  if (!result.ok()) fail_after_bad_value(record_, result, status_);
   return *this;
 }
 
 template <typename Real>
-void FormattedReader::read_real(Real& value) {
-  const FormatNode* node = descriptor_for(ItemType::real);
+void FormattedReader::read_real_item(Real& value) {
+  Editing editing = Editing::real;
+  const FormatNode* node = descriptor_for(ItemType::real, editing);
   if (node == nullptr) return;
-  const bool commas = modes_.decimal == DecimalMode::point;
-  if (!take_field(*node, static_cast<std::size_t>(node->width > 0 ? node->width : 0), commas, field_)) {
-    return;
+  switch (editing) {
+    case Editing::bytes:
+      read_bytes(*node, value);
+      break;
+    case Editing::bits:
+      read_bits(*node, value);
+      break;
+    case Editing::logical:
+      read_logical(*node, value);
+      break;
+    default:
+      if (!take_numeric_field(*node)) break;
+      fail(read_real_field(field_, decimals_of(*node), modes_, value));
+      break;
   }
-  const int decimals = node->digits == kAbsent ? 0 : node->digits;
-  IoStatus result = read_real_field(field_, decimals, modes_, value);
-  if (!result.ok()) fail_after_bad_value(record_, result, status_);
 }
 
 FormattedReader& FormattedReader::item(double& value) {
-  read_real(value);
+  read_real_item(value);
   return *this;
 }
 
 FormattedReader& FormattedReader::item(float& value) {
-  read_real(value);
+  read_real_item(value);
   return *this;
 }
 
 FormattedReader& FormattedReader::item(std::string& field) {
-  const FormatNode* node = descriptor_for(ItemType::character);
+  Editing editing = Editing::character;
+  const FormatNode* node = descriptor_for(ItemType::character, editing);
   if (node == nullptr) return *this;
-  const std::size_t width = node->width == kAbsent ? field.size() : static_cast<std::size_t>(node->width);
-  IoStatus status;
-  bool cut = false;
-  if (!record_.take_field(width, false, field_, cut, status)) {
-    fail(status);
-    return *this;
-  }
-  if (cut && dollar_) ran_into_line_end_ = true;
-  read_character_field(field_, width, field);
+  const std::size_t width =
+      node->width == kAbsent ? field.size() : static_cast<std::size_t>(node->width);
+  if (take_field(width, false)) read_character_field(field_, width, field);
   return *this;
+}
+
+int FormattedReader::decimals_of(const FormatNode& node) const {
+  const int decimals = node.digits == kAbsent ? 0 : node.digits;
+  // Zeros past the padding would be integer digits of a mantissa without an exponent
+  // (after a decimal point they change nothing, and d does not count there either).
+  if (zeros_past_padding_ == 0 || has_exponent_part(field_)) return decimals;
+  return decimals - static_cast<int>(zeros_past_padding_);
+}
+
+template <typename Number>
+void FormattedReader::read_bytes(const FormatNode& node, Number& value) {
+  const std::size_t width =
+      node.width == kAbsent ? sizeof value : static_cast<std::size_t>(node.width);
+  if (!take_field(width, false)) return;
+  std::string bytes(sizeof value, ' ');
+  read_character_field(field_, width, bytes);
+  std::memcpy(&value, bytes.data(), sizeof value);
+}
+
+template <typename Real>
+void FormattedReader::read_bits(const FormatNode& node, Real& value) {
+  if (!take_numeric_field(node)) return;
+  std::uint64_t pattern = 0;
+  const IoStatus result = read_bit_pattern_field(field_, radix_of(node.descriptor), modes_.blanks,
+                                                 8 * sizeof(Real), pattern);
+  if (result.ok()) value = real_from_bits<Real>(pattern);
+  fail(result);
+}
+
+template <typename Number>
+void FormattedReader::read_logical(const FormatNode& node, Number& value) {
+  if (!take_field(static_cast<std::size_t>(std::max(node.width, 1)), true)) return;
+  bool truth = false;
+  const IoStatus result = read_logical_field(field_, truth);
+  if (result.ok()) value = truth ? Number(1) : Number(0);
+  fail(result);
 }
 
 bool FormattedReader::control(const FormatNode& node) {
@@ -277,7 +362,7 @@ bool FormattedReader::control(const FormatNode& node) {
       break;
     case NodeKind::literal:
       status = IoStatus::error(code::format_error,
-                               format_->error_text("Constant string in input format", node.position));
+                               format_error("Constant string in input format", node.position));
       ok = false;
       break;
     case NodeKind::scale_factor:
@@ -295,143 +380,139 @@ bool FormattedReader::control(const FormatNode& node) {
     default:
       break;
   }
-  if (!ok) fail(status);
+  if (!ok) fail(std::move(status));
   return ok;
 }
 
 IoStatus FormattedReader::finish() {
-  if (finished_) return status_;
-  finished_ = true;
-  if (status_.ok() && walker_) (void)walker_->advance(*this);
+  if (!act_on_rest()) return status_;
+  IoStatus status;
   if (status_.ok()) {
-    IoStatus status;
-    if (!record_.finish_line(status)) fail(status);
+    if (!record_.finish_line(status)) fail(std::move(status));
+    if (ran_into_line_end_) fail(IoStatus::end_of_record());
+  } else if (met_within_record(status_) && record_.begun()) {
+    (void)record_.finish_line(status);
   }
-  if (status_.ok() && ran_into_line_end_) fail(IoStatus::end_of_record());
   return status_;
 }
 
-void FormattedReader::finish_or_stop() { stop_unless_ok(finish(), unit_, where_); }
+void FormattedReader::finish_or_stop() {
+  (void)finish();
+  stop_on_condition();
+}
 
 // --- writing -------------------------------------------------------------------
 
 FormattedWriter::FormattedWriter(FileUnit& unit, std::string_view format,
                                  std::source_location where)
-    : unit_(&unit), where_(where), record_(unit) {
-  begin(format, &unit);
+    : FormattedOperation(&unit, where), record_(unit) {
+  begin(format, FormatDirection::output);
 }
 
 FormattedWriter::FormattedWriter(std::string& record, std::string_view format,
                                  std::source_location where)
-    : where_(where), record_(record) {
-  begin(format, nullptr);
-}
-
-void FormattedWriter::begin(std::string_view format, FileUnit* unit) {
-  IoStatus error;
-  format_ = unit != nullptr ? cached_format(*unit, format, FormatDirection::output, error)
-                            : internal_format(format, FormatDirection::output, error);
-  if (!format_) {
-    fail(error);
-    return;
-  }
-  walker_ = std::make_unique<FormatWalker>(*format_);
-  (void)walker_->advance(*this);
-}
-
-void FormattedWriter::fail(IoStatus status) {
-  if (status_.ok()) status_ = std::move(status);
+    : FormattedOperation(nullptr, where), record_(record) {
+  begin(format, FormatDirection::output);
 }
 
 bool FormattedWriter::new_record() {
   IoStatus status;
-  if (!record_.end_record(status)) {
-    fail(status);
+  if (!record_.next_record(status)) {
+    fail(std::move(status));
     return false;
   }
   return true;
 }
 
-const FormatNode* FormattedWriter::descriptor_for(ItemType type) {
-  if (!status_.ok() || finished_) return nullptr;
-  ++item_number_;
-  IoStatus status;
-  const FormatNode* node = next_descriptor(static_cast<FormatControl&>(*this), *walker_, *format_, delivered_, status);
-  if (node == nullptr) {
-    fail(status);
-    return nullptr;
+const FormatNode* FormattedWriter::descriptor_with_room(ItemType item, std::size_t item_length,
+                                                        Editing& editing) {
+  const FormatNode* node = descriptor_for(item, editing);
+  if (node == nullptr) return nullptr;
+  // A field with a width that cannot fit is refused before it is built; so is a field
+  // of minimal width that could be longer than any record. put_field decides the rest.
+  const std::size_t bound = field_length_bound(*node, editing, item_length);
+  if (node->width > 0 || bound > OutputRecord::kRecordLimit) {
+    IoStatus status;
+    if (!record_.make_room(bound, status)) {
+      fail(std::move(status));
+      return nullptr;
+    }
   }
-  const TypeName item = type == ItemType::integer ? TypeName::integer
-                        : type == ItemType::real  ? TypeName::real
-                                                  : TypeName::character;
-  if (IoStatus fit = check_fit(*format_, *node, item, item_number_); !fit.ok()) {
-    fail(fit);
-    return nullptr;
-  }
-  walker_->take();
-  delivered_ = true;
+  field_.clear();
   return node;
 }
 
-void FormattedWriter::put(const std::string& field) {
+void FormattedWriter::put_field() {
   IoStatus status;
-  if (!record_.put(field, status)) fail(status);
+  if (!record_.put(field_, status)) fail(std::move(status));
 }
 
 FormattedWriter& FormattedWriter::item(std::int32_t value) {
-  const FormatNode* node = descriptor_for(ItemType::integer);
+  Editing editing = Editing::integer;
+  const FormatNode* node = descriptor_with_room(ItemType::integer, sizeof value, editing);
   if (node == nullptr) return *this;
-  field_.clear();
-  const int width = node->width == kAbsent ? 0 : node->width;
-  const int radix = radix_of(node->descriptor);
-  if (radix == 10) {
-    write_integer_field(field_, value, width,
-                        node->descriptor == DataDescriptor::g ? -1 : node->digits);
-  } else {
-    write_radix_field(field_, value, radix, width, node->digits);
+  const int width = node->width;  // A without a width: kAbsent, the item's own length
+  switch (editing) {
+    case Editing::bytes:
+      write_character_field(field_, bytes_of(value), width);
+      break;
+    case Editing::logical:
+      write_logical_field(field_, value != 0, width);
+      break;
+    default:
+      if (const int radix = radix_of(node->descriptor); radix != 10) {
+        write_radix_field(field_, static_cast<std::uint32_t>(value), radix, width, node->digits);
+      } else {
+        // G edits an integer as I with the same width; its d does not count.
+        const bool general = node->descriptor == DataDescriptor::g;
+        write_integer_field(field_, value, width, general ? kAbsent : node->digits);
+      }
+      break;
   }
-  put(field_);
+  put_field();
   return *this;
+}
+
+template <typename Real>
+void FormattedWriter::write_real_item(Real value) {
+  Editing editing = Editing::real;
+  const FormatNode* node = descriptor_with_room(ItemType::real, sizeof value, editing);
+  if (node == nullptr) return;
+  switch (editing) {
+    case Editing::bytes:
+      write_character_field(field_, bytes_of(value), node->width);
+      break;
+    case Editing::bits:
+      write_radix_field(field_, bits_of(value), radix_of(node->descriptor), node->width,
+                        node->digits);
+      break;
+    case Editing::logical:
+      write_logical_field(field_, value != 0, node->width);
+      break;
+    default:
+      write_real_field(field_, *node, static_cast<double>(value));
+      break;
+  }
+  put_field();
 }
 
 FormattedWriter& FormattedWriter::item(double value) {
-  const FormatNode* node = descriptor_for(ItemType::real);
-  if (node == nullptr) return *this;
-  field_.clear();
-  const int width = node->width == kAbsent ? 0 : node->width;
-  const int decimals = node->digits == kAbsent ? 0 : node->digits;
-  switch (node->descriptor) {
-    case DataDescriptor::f:
-      write_fixed_field(field_, value, width, decimals);
-      break;
-    case DataDescriptor::e:
-      write_exponent_field(field_, value, width, decimals, node->exponent, ExponentForm::e);
-      break;
-    case DataDescriptor::d:
-      write_exponent_field(field_, value, width, decimals, node->exponent, ExponentForm::d);
-      break;
-    case DataDescriptor::es:
-      write_exponent_field(field_, value, width, decimals, node->exponent, ExponentForm::scientific);
-      break;
-    case DataDescriptor::en:
-      write_exponent_field(field_, value, width, decimals, node->exponent, ExponentForm::engineering);
-      break;
-    default:
-      write_general_field(field_, value, width, decimals, node->exponent);
-      break;
-  }
-  put(field_);
+  write_real_item(value);
   return *this;
 }
 
-FormattedWriter& FormattedWriter::item(float value) { return item(static_cast<double>(value)); }
+FormattedWriter& FormattedWriter::item(float value) {
+  write_real_item(value);
+  return *this;
+}
 
 FormattedWriter& FormattedWriter::item(std::string_view text) {
-  const FormatNode* node = descriptor_for(ItemType::character);
+  Editing editing = Editing::character;
+  const FormatNode* node = descriptor_with_room(ItemType::character, text.size(), editing);
   if (node == nullptr) return *this;
-  field_.clear();
-  write_character_field(field_, text, node->width == kAbsent ? -1 : node->width);
-  put(field_);
+  // A without a width, and the minimal-width G0, B0, O0 and Z0, write the item whole.
+  write_character_field(field_, text, node->width > 0 ? node->width : kAbsent);
+  put_field();
   return *this;
 }
 
@@ -440,7 +521,7 @@ bool FormattedWriter::control(const FormatNode& node) {
   bool ok = true;
   switch (node.kind) {
     case NodeKind::slash:
-      for (int r = 0; r < node.repeat && ok; ++r) ok = record_.end_record(status);
+      for (int r = 0; r < node.repeat && ok; ++r) ok = record_.next_record(status);
       break;
     case NodeKind::x:
     case NodeKind::tr:
@@ -458,18 +539,19 @@ bool FormattedWriter::control(const FormatNode& node) {
     default:
       break;  // modes, scale factor and $ do not change what is written here
   }
-  if (!ok) fail(status);
+  if (!ok) fail(std::move(status));
   return ok;
 }
 
 IoStatus FormattedWriter::finish() {
-  if (finished_) return status_;
-  finished_ = true;
-  if (status_.ok() && walker_) (void)walker_->advance(*this);
+  if (!act_on_rest()) return status_;
   if (status_.ok()) fail(record_.finish());
   return status_;
 }
 
-void FormattedWriter::finish_or_stop() { stop_unless_ok(finish(), unit_, where_); }
+void FormattedWriter::finish_or_stop() {
+  (void)finish();
+  stop_on_condition();
+}
 
 }  // namespace recio

@@ -23,19 +23,66 @@
 #include "recio/format_compiler.h"
 #include "recio/format_walker.h"
 #include "recio/io_status.h"
+#include "recio/item_editing.h"
 #include "recio/text_record.h"
 
 namespace recio {
 
-class FormattedReader : private FormatControl {
+// What reads and writes share: the compiled format and the walk over it, the count of
+// items, and the first condition met, which ends the operation.
+class FormattedOperation : protected FormatControl {
+ public:
+  FormattedOperation(const FormattedOperation&) = delete;
+  FormattedOperation& operator=(const FormattedOperation&) = delete;
+
+  // Whether no condition has ended the operation so far.
+  bool ok() const { return status_.ok(); }
+
+ protected:
+  FormattedOperation(FileUnit* unit, std::source_location where) : unit_(unit), where_(where) {}
+  ~FormattedOperation() override = default;
+
+  // Compiles the format (a file keeps it in its cache) and acts on the nodes before its
+  // first data descriptor.
+  void begin(std::string_view format, FormatDirection direction);
+  // The data descriptor for the next item, and how it edits an item of type `item`;
+  // null once a condition has ended the operation.
+  const FormatNode* descriptor_for(ItemType item, Editing& editing);
+  // At finish: acts on the nodes after the last item, up to the next data descriptor, a
+  // colon or the end of the format. False when finish has run before.
+  bool act_on_rest();
+  // Keeps the first condition met.
+  void fail(IoStatus status);
+  // The three-line format error text with the caret under `position`.
+  std::string format_error(std::string_view message, std::size_t position) const {
+    return format_->error_text(message, position);
+  }
+  // Ends the run on any condition but ok.
+  void stop_on_condition() const;
+
+  FileUnit* const unit_;
+  IoStatus status_;
+
+ private:
+  // Moves the walk to the data descriptor for the next item: past colons, and on to a
+  // new record by reversion where the format runs out.
+  const FormatNode* next_data_descriptor();
+
+  std::source_location where_;
+  std::shared_ptr<const EditFormat> format_;
+  std::unique_ptr<FormatWalker> walker_;
+  bool delivered_ = false;  // a data descriptor has taken an item since the last reversion
+  int item_number_ = 0;
+  bool finished_ = false;
+};
+
+class FormattedReader : public FormattedOperation {
  public:
   FormattedReader(FileUnit& unit, std::string_view format,
                   std::source_location where = std::source_location::current());
   // Reads from `record`, one record that reads as blanks past its end.
   FormattedReader(std::string_view record, std::string_view format,
                   std::source_location where = std::source_location::current());
-  FormattedReader(const FormattedReader&) = delete;
-  FormattedReader& operator=(const FormattedReader&) = delete;
 
   FormattedReader& item(std::int32_t& value);
   FormattedReader& item(double& value);
@@ -43,76 +90,70 @@ class FormattedReader : private FormatControl {
   // A character field of length field.size().
   FormattedReader& item(std::string& field);
 
-  bool ok() const { return status_.ok(); }
   [[nodiscard]] IoStatus finish();
   void finish_or_stop();
 
  private:
-  enum class ItemType { integer, real, character };
-  void begin(std::string_view format, FileUnit* unit);
-  // The data descriptor for the next item, or null after a condition.
-  const FormatNode* descriptor_for(ItemType type);
-  bool take_field(const FormatNode& node, std::size_t width, bool comma_ends, std::string& field);
   bool control(const FormatNode& node) override;
   bool new_record() override;
   std::int64_t progress() const override { return record_.progress(); }
-  void fail(IoStatus status);
-  template <typename Real>
-  void read_real(Real& value);
 
-  FileUnit* unit_ = nullptr;
-  std::source_location where_;
+  // Takes the next `width` characters of the record into field_; false on a condition.
+  bool take_field(std::size_t width, bool comma_ends);
+  // The field of a numeric descriptor; under BZ its missing characters count as zeros.
+  bool take_numeric_field(const FormatNode& node);
+  // The d of a real field, less the zeros that the padding of its field left out.
+  int decimals_of(const FormatNode& node) const;
+  template <typename Real>
+  void read_real(const FormatNode& node, Real& value);
+  template <typename Number>
+  void read_bytes(const FormatNode& node, Number& value);
+  template <typename Real>
+  void read_bits(const FormatNode& node, Real& value);
+  template <typename Number>
+  void read_logical(const FormatNode& node, Number& value);
+  template <typename Real>
+  void read_real_item(Real& value);
+
   InputRecord record_;
-  std::shared_ptr<const EditFormat> format_;
-  std::unique_ptr<FormatWalker> walker_;
-  IoStatus status_;
   FieldModes modes_;
   bool dollar_ = false;
   bool ran_into_line_end_ = false;
-  bool delivered_ = false;  // a data descriptor has taken an item
-  int item_number_ = 0;
-  bool finished_ = false;
+  bool cut_by_line_end_ = false;  // the last field taken ended early at the line end
+  std::size_t zeros_past_padding_ = 0;  // of the last numeric field, under BZ
   std::string field_;
 };
 
-class FormattedWriter : private FormatControl {
+class FormattedWriter : public FormattedOperation {
  public:
   FormattedWriter(FileUnit& unit, std::string_view format,
                   std::source_location where = std::source_location::current());
   // Writes into `record`: one record of record.size() characters, blank-filled at finish.
   FormattedWriter(std::string& record, std::string_view format,
                   std::source_location where = std::source_location::current());
-  FormattedWriter(const FormattedWriter&) = delete;
-  FormattedWriter& operator=(const FormattedWriter&) = delete;
 
   FormattedWriter& item(std::int32_t value);
   FormattedWriter& item(double value);
   FormattedWriter& item(float value);
   FormattedWriter& item(std::string_view text);
 
-  bool ok() const { return status_.ok(); }
   [[nodiscard]] IoStatus finish();
   void finish_or_stop();
 
  private:
-  enum class ItemType { integer, real, character };
-  void begin(std::string_view format, FileUnit* unit);
-  const FormatNode* descriptor_for(ItemType type);
   bool control(const FormatNode& node) override;
   bool new_record() override;
   std::int64_t progress() const override { return record_.progress(); }
-  void put(const std::string& field);
-  void fail(IoStatus status);
 
-  FileUnit* unit_ = nullptr;
-  std::source_location where_;
+  // The descriptor for the next item, when its field can be built and may fit.
+  const FormatNode* descriptor_with_room(ItemType item, std::size_t item_length,
+                                         Editing& editing);
+  // Puts field_ into the record.
+  void put_field();
+  template <typename Real>
+  void write_real_item(Real value);
+
   OutputRecord record_;
-  std::shared_ptr<const EditFormat> format_;
-  std::unique_ptr<FormatWalker> walker_;
-  IoStatus status_;
-  bool delivered_ = false;
-  int item_number_ = 0;
-  bool finished_ = false;
   std::string field_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -37,9 +38,12 @@ struct RealLayout<float> {
 // decimals and "E+ddd".
 constexpr std::size_t kTextCapacity = 32;
 
-void append_right_justified(std::string& out, std::string_view text, std::size_t width) {
-  if (text.size() < width) out.append(width - text.size(), ' ');
-  out.append(text);
+// Writes `text` right-justified in `width` characters (never fewer than its own).
+char* put_right_justified(char* out, std::string_view text, std::size_t width) {
+  const std::size_t pad = text.size() < width ? width - text.size() : 0;
+  std::memset(out, ' ', pad);
+  std::memcpy(out + pad, text.data(), text.size());
+  return out + pad + text.size();
 }
 
 // Digits of the integer part of m, 0 when m < 1. Only called below the upper bound, so
@@ -54,7 +58,7 @@ int integer_digits(Real m) {
 
 // Fixed point with s significant digits (zero: s - 1 zeros after the point).
 template <typename Real>
-void append_fixed_form(std::string& out, bool negative, Real m) {
+char* put_fixed_form(char* out, bool negative, Real m) {
   using Layout = RealLayout<Real>;
   char text[kTextCapacity];
   char* end = text;
@@ -65,14 +69,15 @@ void append_fixed_form(std::string& out, bool negative, Real m) {
                                 : Layout::significant_digits - k;
   end = std::to_chars(end, std::end(text) - 1, m, std::chars_format::fixed, decimals).ptr;
   if (decimals == 0) *end++ = '.';
-  append_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
-                         Layout::width - Layout::trailing_blanks);
-  out.append(Layout::trailing_blanks, ' ');
+  out = put_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
+                            Layout::width - Layout::trailing_blanks);
+  std::memset(out, ' ', Layout::trailing_blanks);
+  return out + Layout::trailing_blanks;
 }
 
 // One digit, the point, s - 1 digits, then "E", the exponent's sign and its digits.
 template <typename Real>
-void append_exponent_form(std::string& out, bool negative, Real m) {
+char* put_exponent_form(char* out, bool negative, Real m) {
   using Layout = RealLayout<Real>;
   // to_chars writes the exponent as printf's %e does: "e", a sign, at least two digits.
   char converted[kTextCapacity];
@@ -92,37 +97,73 @@ void append_exponent_form(std::string& out, bool negative, Real m) {
   *end++ = all[e + 1];
   for (std::size_t i = exponent.size(); i < Layout::exponent_digits; ++i) *end++ = '0';
   end = std::copy(exponent.begin(), exponent.end(), end);
-  append_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
-                         Layout::width);
+  return put_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
+                             Layout::width);
 }
 
 template <typename Real>
-void append_real(std::string& out, Real value) {
+char* put_real(char* out, Real value) {
   using Layout = RealLayout<Real>;
-  if (std::isnan(value)) return append_right_justified(out, "NaN", Layout::width);
+  if (std::isnan(value)) return put_right_justified(out, "NaN", Layout::width);
   const bool negative = std::signbit(value);
   if (std::isinf(value)) {
-    return append_right_justified(out, negative ? "-Infinity" : "Infinity", Layout::width);
+    return put_right_justified(out, negative ? "-Infinity" : "Infinity", Layout::width);
   }
   const Real m = std::fabs(value);
   if (m == 0 || (m >= Layout::lower_bound && m < Layout::upper_bound)) {
-    append_fixed_form(out, negative, m);
-  } else {
-    append_exponent_form(out, negative, m);
+    return put_fixed_form(out, negative, m);
   }
+  return put_exponent_form(out, negative, m);
+}
+
+template <typename Value>
+void append_field(std::string& out, Value value, char* (*put)(char*, Value)) {
+  char field[kTextCapacity];
+  out.append(field, static_cast<std::size_t>(put(field, value) - field));
 }
 
 }  // namespace
 
-void append_integer_field(std::string& out, std::int32_t value) {
-  char text[16];
-  char* end = std::to_chars(text, std::end(text), value).ptr;
-  append_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
-                         kIntegerFieldWidth);
+char* put_integer_field(char* out, std::int32_t value) {
+  // Two digits at a time from the right; the blanks in front come from filling the
+  // field first.
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324"
+      "25262728293031323334353637383940414243444546474849"
+      "50515253545556575859606162636465666768697071727374"
+      "75767778798081828384858687888990919293949596979899";
+  std::memset(out, ' ', kIntegerFieldWidth);
+  char* digit = out + kIntegerFieldWidth;
+  auto magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) magnitude = 0u - magnitude;
+  for (; magnitude >= 100; magnitude /= 100) {
+    digit -= 2;
+    std::memcpy(digit, kDigitPairs + 2 * (magnitude % 100), 2);
+  }
+  if (magnitude >= 10) {
+    digit -= 2;
+    std::memcpy(digit, kDigitPairs + 2 * magnitude, 2);
+  } else {
+    *--digit = static_cast<char>('0' + magnitude);
+  }
+  if (value < 0) *--digit = '-';
+  return out + kIntegerFieldWidth;
 }
 
-void append_real_field(std::string& out, double value) { append_real(out, value); }
+char* put_real_field(char* out, double value) { return put_real(out, value); }
 
-void append_real_field(std::string& out, float value) { append_real(out, value); }
+char* put_real_field(char* out, float value) { return put_real(out, value); }
+
+void append_integer_field(std::string& out, std::int32_t value) {
+  append_field<std::int32_t>(out, value, put_integer_field);
+}
+
+void append_real_field(std::string& out, double value) {
+  append_field<double>(out, value, put_real_field);
+}
+
+void append_real_field(std::string& out, float value) {
+  append_field<float>(out, value, put_real_field);
+}
 
 }  // namespace recio

@@ -26,6 +26,15 @@ inline constexpr std::size_t kIntegerFieldWidth = 11;
 inline constexpr std::size_t kDoubleFieldWidth = 25;
 inline constexpr std::size_t kFloatFieldWidth = 16;
 
+// The put_ functions write exactly the field's width, so a buffer of that many
+// characters holds it.
+// Writes the 11-character field of a 4-byte integer at `out`; returns its end.
+char* put_integer_field(char* out, std::int32_t value);
+// Writes the 25-character field of an 8-byte real at `out`; returns its end.
+char* put_real_field(char* out, double value);
+// Writes the 16-character field of a 4-byte real at `out`; returns its end.
+char* put_real_field(char* out, float value);
+
 // Appends the 11-character field of a 4-byte integer.
 void append_integer_field(std::string& out, std::int32_t value);
 // Appends the 25-character field of an 8-byte real.

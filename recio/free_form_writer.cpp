@@ -1,5 +1,7 @@
 #include "recio/free_form_writer.h"
 
+#include <cstring>
+
 #include "recio/free_form_fields.h"
 #include "recio/termination.h"
 
@@ -9,39 +11,32 @@ FreeFormWriter::FreeFormWriter(FileUnit& unit, std::source_location where,
                                std::size_t record_limit)
     : unit_(unit), where_(where), record_limit_(record_limit) {}
 
+FreeFormWriter::~FreeFormWriter() { write_buffered(); }
+
 FreeFormWriter& FreeFormWriter::item(std::int32_t value) {
-  if (!status_.ok()) return *this;
-  number_field_.clear();
-  append_integer_field(number_field_, value);
-  write_item(number_field_, false);
+  write_number(kIntegerFieldWidth, [value](char* out) { put_integer_field(out, value); });
   return *this;
 }
 
 FreeFormWriter& FreeFormWriter::item(double value) {
-  if (!status_.ok()) return *this;
-  number_field_.clear();
-  append_real_field(number_field_, value);
-  write_item(number_field_, false);
+  write_number(kDoubleFieldWidth, [value](char* out) { put_real_field(out, value); });
   return *this;
 }
 
 FreeFormWriter& FreeFormWriter::item(float value) {
-  if (!status_.ok()) return *this;
-  number_field_.clear();
-  append_real_field(number_field_, value);
-  write_item(number_field_, false);
+  write_number(kFloatFieldWidth, [value](char* out) { put_real_field(out, value); });
   return *this;
 }
 
 FreeFormWriter& FreeFormWriter::item(std::string_view text) {
-  if (!status_.ok()) return *this;
-  write_item(text, true);
+  write_text(text);
   return *this;
 }
 
 IoStatus FreeFormWriter::finish() {
   if (!status_.ok()) return status_;
-  status_ = unit_.write("\r\n");
+  put("\r\n");
+  write_buffered();
   if (status_.ok()) status_ = unit_.end_write_statement();
   return status_;
 }
@@ -63,16 +58,51 @@ bool FreeFormWriter::take_room(std::size_t length) {
   return true;
 }
 
-void FreeFormWriter::write_item(std::string_view field, bool is_text) {
-  const std::string_view blank = blank_before(is_text) ? " " : "";
-  if (!take_room(blank.size() + field.size())) {
-    status_ = IoStatus::end_of_record();
-    return;
-  }
-  status_ = unit_.write(blank);
-  if (status_.ok()) status_ = unit_.write(field);
+void FreeFormWriter::fail_end_of_record() {
+  write_buffered();
+  if (status_.ok()) status_ = IoStatus::end_of_record();
+}
+
+void FreeFormWriter::write_text(std::string_view text) {
+  if (!status_.ok()) return;
+  const std::string_view blank = blank_before(true) ? " " : "";
+  if (!take_room(blank.size() + text.size())) return fail_end_of_record();
+  put(blank);
+  put(text);
   has_items_ = true;
-  last_was_text_ = is_text;
+  last_was_text_ = true;
+}
+
+// A number always has its blank: the leading one or a separator.
+template <typename PutField>
+void FreeFormWriter::write_number(std::size_t width, PutField put_field) {
+  if (!status_.ok()) return;
+  if (!take_room(1 + width)) return fail_end_of_record();
+  if (1 + width > kBufferSize - buffered_) write_buffered();
+  buffer_[buffered_] = ' ';
+  put_field(buffer_ + buffered_ + 1);
+  buffered_ += 1 + width;
+  has_items_ = true;
+  last_was_text_ = false;
+}
+
+void FreeFormWriter::put(std::string_view bytes) {
+  if (bytes.size() > kBufferSize - buffered_) {
+    write_buffered();
+    if (bytes.size() > kBufferSize) {
+      // A long text goes to the unit as it is.
+      if (status_.ok()) status_ = unit_.write(bytes);
+      return;
+    }
+  }
+  std::memcpy(buffer_ + buffered_, bytes.data(), bytes.size());
+  buffered_ += bytes.size();
+}
+
+void FreeFormWriter::write_buffered() {
+  if (buffered_ == 0) return;
+  if (status_.ok()) status_ = unit_.write(buffer_, buffered_);
+  buffered_ = 0;
 }
 
 }  // namespace recio

@@ -3,8 +3,10 @@
 //
 // A record is one blank, the items in their fields (free_form_fields.h) with a blank
 // between neighbours, except that a text directly after a text follows it without one,
-// and CR LF. A record without items is CR LF alone. The items go into the unit as they
-// come, so a long record is never held in memory.
+// and CR LF. A record without items is CR LF alone. The items are gathered in a small
+// buffer of the writer and go into the unit in one piece when it fills and when the
+// record ends, so a long record is never held in memory and a short one costs one
+// write to the unit.
 //
 // A record holds at most `record_limit` characters (CR LF not counted). On a file an
 // item that would go beyond that ends the operation with "End of record"; on a console
@@ -30,6 +32,8 @@ class FreeFormWriter {
   explicit FreeFormWriter(FileUnit& unit,
                           std::source_location where = std::source_location::current(),
                           std::size_t record_limit = kRecordLimit);
+  // Items of a record left unfinished still reach the unit, without the line end.
+  ~FreeFormWriter();
   FreeFormWriter(const FreeFormWriter&) = delete;
   FreeFormWriter& operator=(const FreeFormWriter&) = delete;
 
@@ -52,8 +56,22 @@ class FreeFormWriter {
   bool blank_before(bool is_text) const;
   // Counts `length` more record characters; false when they do not fit on a file.
   bool take_room(std::size_t length);
-  // Writes one item's field, with its blank when it has one.
-  void write_item(std::string_view field, bool is_text);
+  // Writes a text item, with its blank when it has one.
+  void write_text(std::string_view text);
+  // Writes a number's blank and its field of `width` characters, which `put_field`
+  // lays down straight into the buffer.
+  template <typename PutField>
+  void write_number(std::size_t width, PutField put_field);
+  // Fails the operation for an item that does not fit into the record; what came
+  // before the item reaches the unit.
+  void fail_end_of_record();
+  // Adds bytes to the buffer, handing it to the unit first when they do not fit.
+  void put(std::string_view bytes);
+  // Hands the buffered bytes to the unit.
+  void write_buffered();
+
+  // Room for a record of several numbers: a cell line of the dbf-style table is 76 bytes.
+  static constexpr std::size_t kBufferSize = 256;
 
   FileUnit& unit_;
   std::source_location where_;
@@ -62,7 +80,8 @@ class FreeFormWriter {
   bool has_items_ = false;
   bool last_was_text_ = false;
   IoStatus status_;
-  std::string number_field_;  // reused for the field of each number
+  std::size_t buffered_ = 0;  // bytes waiting in buffer_
+  char buffer_[kBufferSize];
 };
 
 }  // namespace recio

@@ -55,6 +55,42 @@ TEST(FreeFormWriter, LaysOutRecords) {
   }
 }
 
+// Records longer than the writer's own buffer, and texts on either side of its size.
+TEST(FreeFormWriter, LongRecordsKeepTheirBytesInOrder) {
+  const std::string a255(255, 'a'), b256(256, 'b'), c257(257, 'c'), d600(600, 'd');
+  const std::string one = "           1";
+  const std::string half = " 0.50000000000000000     ";
+  const RecordCase cases[] = {
+      {"text of 255 after a number", [&](FreeFormWriter& w) { w.item(1).item(a255).item(0.5); },
+       one + " " + a255 + " " + half + "\r\n"},
+      {"text of 256 alone", [&](FreeFormWriter& w) { w.item(b256); }, " " + b256 + "\r\n"},
+      {"texts of 257 and 600", [&](FreeFormWriter& w) { w.item(c257).item(d600).item(1); },
+       " " + c257 + d600 + one + "\r\n"},
+      {"thirty numbers",
+       [&](FreeFormWriter& w) {
+         for (int i = 0; i < 15; ++i) w.item(1).item(0.5);
+       },
+       [&] {
+         std::string record;
+         for (int i = 0; i < 15; ++i) record += one + " " + half;
+         return record + "\r\n";
+       }()},
+  };
+  for (const RecordCase& c : cases) {
+    auto unit = FileUnit::in_memory();
+    FreeFormWriter writer(*unit);
+    c.items(writer);
+    EXPECT_TRUE(writer.finish().ok()) << c.name;
+    EXPECT_EQ(unit->contents(), c.record) << c.name;
+  }
+}
+
+TEST(FreeFormWriter, ItemsOfAnUnfinishedRecordReachTheUnit) {
+  auto unit = FileUnit::in_memory();
+  { FreeFormWriter(*unit).item(5).item("x"); }
+  EXPECT_EQ(unit->contents(), "           5 x");
+}
+
 TEST(FreeFormWriter, ExampleRecordLengths) {
   auto unit = FileUnit::in_memory();
   FreeFormWriter(*unit).item("nlay*nrows*ncols = ").item(12345).item(" nodes").finish_or_stop();

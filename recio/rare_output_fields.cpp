@@ -21,23 +21,30 @@ void right_justify(std::string& out, const std::string& text, int width) {
 }
 
 // The significant digits of `magnitude` rounded to `digits` of them, and the decimal
-// exponent of the first: magnitude ~ 0.d1d2... x 10^(exponent + 1).
+// exponent of the first: magnitude ~ d1.d2d3... x 10^exponent.
 void significant_digits(double magnitude, int digits, std::string& out, int& exponent) {
   if (magnitude == 0.0) {
     out.assign(static_cast<std::size_t>(digits), '0');
     exponent = -1;
     return;
   }
-  char buffer[512];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                              digits - 1);
-  std::string text(buffer, result.ptr);
+  // d.ddd...e-xxx: the digits, a point, and an exponent of at most five characters.
+  std::string text(static_cast<std::size_t>(digits) + 8, '\0');
+  auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                              std::chars_format::scientific, digits - 1);
+  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
   const std::size_t e = text.find('e');
   exponent = std::atoi(text.c_str() + e + 1);
   out.clear();
   for (std::size_t i = 0; i < e; ++i) {
     if (text[i] != '.') out.push_back(text[i]);
   }
+}
+
+// Whether no exponent form of `width` characters can show `decimals` digits, or an
+// exponent of `exponent_digits`: the field is then asterisks whatever the value.
+bool never_fits(int width, int decimals, int exponent_digits) {
+  return width > 0 && (decimals >= width || exponent_digits >= width);
 }
 
 // "E+05", "+105" or, with Ee, "E+0005"; empty when the exponent does not fit.
@@ -69,6 +76,10 @@ bool write_special(std::string& out, double value, int width) {
 void write_exponent_field(std::string& out, double value, int width, int decimals,
                           int exponent_digits, ExponentForm form) {
   if (write_special(out, value, width)) return;
+  if (never_fits(width, decimals, exponent_digits)) {
+    out.append(static_cast<std::size_t>(width), '*');
+    return;
+  }
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
   const int d = decimals < 0 ? 0 : decimals;
@@ -124,17 +135,22 @@ void write_general_field(std::string& out, double value, int width, int decimals
                          int exponent_digits) {
   if (write_special(out, value, width)) return;
   const int d = decimals < 0 ? 0 : decimals;
-  const double magnitude = std::fabs(value);
   const int blanks = exponent_digits > 0 ? exponent_digits + 2 : 4;
-  if (magnitude == 0.0 || (magnitude >= 0.1 && d > 0)) {
+  if (never_fits(width, d, exponent_digits) || (width > 0 && width <= blanks)) {
+    out.append(static_cast<std::size_t>(width), '*');
+    return;
+  }
+  const double magnitude = std::fabs(value);
+  if (d > 0) {
+    // The fixed form serves a value that rounds, to d significant digits, to at least
+    // 0.1 and below 10^d: k integer digits and d - k decimals, then the blanks where
+    // an exponent would stand.
     std::string digits;
     int exponent = 0;
     significant_digits(magnitude, d, digits, exponent);
-    const int k = magnitude == 0.0 ? 1 : exponent + 1;  // integer digits after rounding
+    const int k = magnitude == 0.0 ? 1 : exponent + 1;
     if (k >= 0 && k <= d) {
-      std::string fixed;
-      write_fixed_field(fixed, value, width > 0 ? width - blanks : 0, d - k);
-      out += fixed;
+      write_fixed_field(out, value, width > 0 ? width - blanks : 0, d - k);
       out.append(static_cast<std::size_t>(width > 0 ? blanks : 0), ' ');
       return;
     }
@@ -142,9 +158,8 @@ void write_general_field(std::string& out, double value, int width, int decimals
   write_exponent_field(out, value, width, d, exponent_digits, ExponentForm::e);
 }
 
-void write_radix_field(std::string& out, std::int32_t value, int radix, int width, int min_digits) {
-  auto bits = static_cast<std::uint32_t>(value);
-  char buffer[40];
+void write_radix_field(std::string& out, std::uint64_t bits, int radix, int width, int min_digits) {
+  char buffer[72];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, bits, radix);
   std::string text(buffer, result.ptr);
   for (char& c : text) {

@@ -22,7 +22,8 @@ void write_exponent_field(std::string& out, double value, int width, int decimal
 // Gw.d: fixed form when the magnitude suits d digits, else the E form.
 void write_general_field(std::string& out, double value, int width, int decimals,
                          int exponent_digits);
-// Bw.m, Ow.m, Zw.m: the value's 32 bits as an unsigned number in base 2, 8 or 16.
-void write_radix_field(std::string& out, std::int32_t value, int radix, int width, int min_digits);
+// Bw.m, Ow.m, Zw.m: a bit pattern (an integer's 32 bits, a real's 32 or 64) as an
+// unsigned number in base 2, 8 or 16; `min_digits` is -1 when the format gave no .m.
+void write_radix_field(std::string& out, std::uint64_t bits, int radix, int width, int min_digits);
 
 }  // namespace recio

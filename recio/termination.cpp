@@ -15,12 +15,15 @@ namespace {
 std::string g_program_name = "recio";
 volatile std::sig_atomic_t g_reporting = 0;
 
-// Closes every connection and leaves. Files keep what was written to them.
-[[noreturn]] void leave(int exit_status) {
-  IoStatus closing = UnitTable::instance().close_all();
-  if (!closing.ok() && exit_status == 0 && !g_reporting) {
-    // Data that could not be written out must not pass for a normal end.
-    fatal_unplaced_error(closing.message());
+enum class Closing { check, quiet };
+
+// Closes every connection and leaves. Files keep what was written to them. Data that
+// cannot be written out at a normal end must not pass for success; a stop has already
+// said why the run ends, and a failure report must not be replaced by another.
+[[noreturn]] void leave(int exit_status, Closing closing = Closing::quiet) {
+  IoStatus closed = UnitTable::instance().close_all();
+  if (!closed.ok() && closing == Closing::check && !g_reporting) {
+    fatal_unplaced_error(closed.message());
   }
   std::_Exit(exit_status);
 }
@@ -108,7 +111,7 @@ const std::string& program_name() { return g_program_name; }
 
 void stop() { leave(0); }
 
-void normal_end() { leave(0); }
+void normal_end() { leave(0, Closing::check); }
 
 void fatal_io_error(const IoStatus& status, const FileUnit* unit, std::source_location where) {
   if (unit == nullptr) {

@@ -167,6 +167,17 @@ TEST(Termination, ANormalEndThatCannotWriteOutItsDataIsNotASuccess) {
   });
   EXPECT_EQ(result.exit_status, 2);
   EXPECT_EQ(result.err, "test runtime error: No space left on device\n");
+
+  // A stop has already said why the run ends: it keeps its status.
+  auto stopped = run_in_child([&] {
+    ASSERT_TRUE(UnitTable::instance().open(20, path).ok());
+    (void)UnitTable::instance().get(20).write("pending");
+    static FullDisk full;
+    install_system_calls(&full);
+    stop();
+  });
+  EXPECT_EQ(stopped.exit_status, 0);
+  EXPECT_EQ(stopped.err, "");
 }
 
 }  // namespace

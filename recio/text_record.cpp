@@ -113,16 +113,30 @@ bool InputRecord::next_record(IoStatus& status) {
 
 // --- output --------------------------------------------------------------------
 
+bool OutputRecord::make_room(std::size_t length, IoStatus& status) {
+  if (length <= limit() - position_) return true;
+  if (destination_ != nullptr) destination_->replace(0, record_.size(), record_);
+  status = IoStatus::end_of_record();
+  return false;
+}
+
 bool OutputRecord::put(std::string_view text, IoStatus& status) {
+  if (!make_room(text.size(), status)) return false;
   const std::size_t end = position_ + text.size();
-  if (end > kRecordLimit) {
-    status = IoStatus::end_of_record();
-    return false;
-  }
   if (record_.size() < end) record_.resize(end, ' ');
   record_.replace(position_, text.size(), text);
   position_ = end;
   return true;
+}
+
+void OutputRecord::move_right(std::int64_t count) {
+  const auto room = static_cast<std::int64_t>(limit() - position_);
+  position_ += static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, room));
+}
+
+void OutputRecord::move_to(std::int64_t column) {
+  const auto last = static_cast<std::int64_t>(limit());
+  position_ = static_cast<std::size_t>(std::clamp<std::int64_t>(column - 1, 0, last));
 }
 
 void OutputRecord::move_left(std::int64_t count) {
@@ -132,13 +146,6 @@ void OutputRecord::move_left(std::int64_t count) {
 
 bool OutputRecord::end_record(IoStatus& status) {
   if (destination_ != nullptr) {
-    // A string is a single record: the first one fills it, a second has no room.
-    if (records_ > 0 || record_.size() > destination_->size()) {
-      destination_->replace(0, std::min(record_.size(), destination_->size()), record_, 0,
-                            std::min(record_.size(), destination_->size()));
-      status = IoStatus::end_of_record();
-      return false;
-    }
     std::fill(destination_->begin(), destination_->end(), ' ');
     destination_->replace(0, record_.size(), record_);
   } else {
@@ -149,6 +156,15 @@ bool OutputRecord::end_record(IoStatus& status) {
   record_.clear();
   position_ = 0;
   ++records_;
+  return true;
+}
+
+bool OutputRecord::next_record(IoStatus& status) {
+  if (!end_record(status)) return false;
+  if (destination_ != nullptr) {
+    status = IoStatus::end_of_record();
+    return false;
+  }
   return true;
 }
 

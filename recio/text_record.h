@@ -5,6 +5,11 @@
 // the fields need them (a line end is LF, CR LF or a lone CR), or from a string, which
 // is one record and reads as blanks past its end. OutputRecord builds one record and
 // hands it on at its end: to a file with CR LF, or into a string that it fills.
+//
+// An output record holds at most kRecordLimit characters (a string destination: the
+// string's length); positioning stops there, and a field that would end beyond it
+// fails with "End of record". Neither program writes records of more than a few
+// thousand characters.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +42,8 @@ class InputRecord {
   bool next_record(IoStatus& status);
 
   bool line_end_seen() const { return eol_; }
+  // Whether the record has been fetched from (a character or its line end).
+  bool begun() const { return started_; }
   std::int64_t progress() const {
     return records_ * 4294967296LL + static_cast<std::int64_t>(position_);
   }
@@ -58,18 +65,24 @@ class InputRecord {
 
 class OutputRecord {
  public:
-  static constexpr std::size_t kRecordLimit = 1073741824;
+  static constexpr std::size_t kRecordLimit = std::size_t{1} << 20;
 
   explicit OutputRecord(FileUnit& unit) : unit_(&unit) {}
   explicit OutputRecord(std::string& destination) : destination_(&destination) {}
 
-  // Puts characters at the position, over blanks left by positioning.
+  // Whether `length` more characters fit at the position; when they do not, fails as
+  // put() does.
+  bool make_room(std::size_t length, IoStatus& status);
+  // Puts characters at the position, over blanks left by positioning. A text that does
+  // not fit is not put: End of record (a string receives the record so far).
   bool put(std::string_view text, IoStatus& status);
-  void move_right(std::int64_t count) { position_ += static_cast<std::size_t>(count); }
-  void move_to(std::int64_t column) { position_ = column > 0 ? static_cast<std::size_t>(column - 1) : 0; }
+  // Positioning: X and TR, T (a column, from 1), TL; never beyond the record's limit.
+  void move_right(std::int64_t count);
+  void move_to(std::int64_t column);
   void move_left(std::int64_t count);
-  // Ends the record: a file gets it with CR LF; a string takes it, blank-filled.
-  bool end_record(IoStatus& status);
+  // Ends the record and begins the next (a slash, or reversion): a file gets the record
+  // with CR LF; a string, which is one record, receives it and has no next one.
+  bool next_record(IoStatus& status);
   // Ends the last record and the write statement.
   IoStatus finish();
 
@@ -78,6 +91,10 @@ class OutputRecord {
   }
 
  private:
+  std::size_t limit() const { return destination_ != nullptr ? destination_->size() : kRecordLimit; }
+  // Hands the record on: to the file with CR LF, or into the string, blank-filled.
+  bool end_record(IoStatus& status);
+
   FileUnit* unit_ = nullptr;
   std::string* destination_ = nullptr;
   std::string record_;

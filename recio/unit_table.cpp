@@ -145,6 +145,14 @@ IoStatus UnitTable::close(int unit) {
   return status;
 }
 
+void UnitTable::close_or_stop(int unit, std::source_location where) {
+  FileUnit* connection = find(unit);
+  if (connection == nullptr) return;
+  const std::string path = connection->path();
+  IoStatus status = close(unit);
+  if (!status.ok()) fatal_io_error(status, unit, path, where);
+}
+
 FileUnit* UnitTable::find(int unit) {
   auto it = units_.find(unit);
   return it == units_.end() ? nullptr : it->second.get();

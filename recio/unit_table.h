@@ -40,6 +40,8 @@ class UnitTable {
   // Flushes and closes the file on `unit` and keeps it; nothing happens when the unit
   // is not connected.
   IoStatus close(int unit);
+  // The same, for a caller that takes no status: a failed flush ends the run.
+  void close_or_stop(int unit, std::source_location where = std::source_location::current());
 
   // The connection of `unit`, or null.
   FileUnit* find(int unit);

@@ -63,9 +63,9 @@ void run() {
   table(title, (*volm)[0], (*volm)[1], params, htm, dat);
   write_line(htm, "</body>");
   write_line(htm, "</html>");
-  recio::UnitTable::instance().close(kHtmUnit);
+  recio::UnitTable::instance().close_or_stop(kHtmUnit);
   write_line(dat, "END");
-  recio::UnitTable::instance().close(kDatUnit);
+  recio::UnitTable::instance().close_or_stop(kDatUnit);
   recio::normal_end();
 }
 

@@ -1,6 +1,6 @@
 // Writes the binary example inputs: two HYDMOD files for tally and a heads file for
 // gridprobe. Usage: make_examples <examples folder>
-#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -25,7 +25,9 @@ model_files::Hydmod hydmod(double impact) {
   h.labels = {"SO_RIVER_IN", "FLOW_A", "FLOW_B", "DRAIN_1"};
   for (int r = 0; r <= 72; ++r) {
     h.times.push_back(15.0 * r);
-    const double season = std::sin(r * 3.14159265358979 / 12.0);
+    // A triangle wave over the year: exact in binary, the same on every machine.
+    const int phase = r % 24;
+    const double season = (phase < 12 ? phase : 24 - phase) / 6.0 - 1.0;
     h.values.push_back({1000000.0 + 400000.0 * (1.0 + season) * (1.0 - impact),
                         300000.0 + 50000.0 * season - 80000.0 * impact,
                         120000.0 + 25000.0 * season, 4000.0 + 20000.0 * impact * r / 72.0});

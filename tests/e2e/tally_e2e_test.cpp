@@ -194,4 +194,104 @@ TEST_F(TallyRun, AFileThatEndsInsideTheSkippedRecordsIsARunTimeError) {
       << r.err;
 }
 
+TEST_F(TallyRun, ThirtyTwoPointsFillTheTable) {
+  std::string params = "0 2000 2000\n";
+  for (int i = 1; i <= 32; ++i) params += "*P" + std::to_string(i) + " +ITEM1\n";
+  const std::string ref = constant_hydmod({"ITEM1"}, {0.0}, 24);
+  const std::string imp = constant_hydmod({"ITEM1"}, {43560.0}, 24);
+  ChildResult r = run(params, ref, imp);
+  EXPECT_EQ(r.out, "");
+  std::string line = "2000";
+  for (int i = 0; i < 32; ++i) line += "       345";
+  line += "     11040     11040";
+  EXPECT_EQ(output("out.dat"), crlf_lines({"Title", line, "END"}));
+  EXPECT_NE(output("out.htm").find("<th colspan=35>Title (acre-feet)</th>"), std::string::npos);
+}
+
+TEST_F(TallyRun, WithoutPointsTheTableHoldsOnlyTheSums) {
+  const std::string hyd = constant_hydmod({"ITEM1"}, {1.0}, 48);
+  ChildResult r = run("0 1990 1991\n", hyd, hyd);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(output("out.dat"),
+            crlf_lines({"Title", "1990         0         0", "1991         0         0", "END"}));
+  EXPECT_EQ(output("out.htm"),
+            crlf_lines({"<html>", "<head><title>Title</title></head>",
+                        "<body bgcolor=\"#FFFFFF\">", "<table border>",
+                        "<tr align=\"center\"><th colspan= 3>Title (acre-feet)</th></tr>",
+                        "<tr align=\"center\"><th>Year</th>",
+                        "<th>Mainstem Total</th><th>Total</th></tr>",
+                        "<tr align=\"right\"><td>1990</td>",
+                        "<td>         0</td><td>         0</td></tr>",
+                        "<tr align=\"right\"><td>1991</td>",
+                        "<td>         0</td><td>         0</td></tr>",
+                        "<tr align=\"right\"><td>Average 1990-1991</td>",
+                        "<td>         0</td><td>         0</td></tr>", "</table>", "</body>",
+                        "</html>"}));
+}
+
+TEST_F(TallyRun, NamesAndLabelsAreCutAndShownAsGiven) {
+  // A 30-character name shows its characters 2 to 24; "*" alone shows an empty
+  // heading; a 25-character gage token keeps the first 20 characters of its label;
+  // nothing is escaped in the HTML.
+  const std::vector<std::string> labels = {"ABCDEFGHIJKLMNOPQRST", "X"};
+  const std::string hyd = constant_hydmod(labels, {1.0, 1.0}, 24);
+  ChildResult r = run(
+      "0 2000 2000\n"
+      "+abcdefghijklmnopqrstuvwxyz1234 +ABCDEFGHIJKLMNOPQRSTUVWX\n"
+      "* +X\n"
+      "\"*R&D <east>\" +X\n",
+      hyd, hyd, {"par.txt", "ref.hyd", "imp.hyd", "R&D <b>   ", "out"});
+  EXPECT_EQ(r.out, "");
+  const std::string htm = output("out.htm");
+  EXPECT_NE(htm.find("<head><title>R&D <b></title></head>\r\n"), std::string::npos);
+  EXPECT_NE(htm.find("<th>abcdefghijklmnopqrstuvw</th>\r\n<th></th>\r\n<th>R&D <east></th>\r\n"),
+            std::string::npos)
+      << htm;
+  EXPECT_EQ(output("out.dat").substr(0, 10), "R&D <b>\r\n2");
+}
+
+TEST_F(TallyRun, ExistingOutputsAreReplacedWhole) {
+  write_file(dir.file("out.htm"), std::string(5000, 'h'));
+  write_file(dir.file("out.dat"), std::string(5000, 'd'));
+  const std::string hyd = constant_hydmod({"ITEM1"}, {1.0}, 24);
+  ChildResult r = run("0 2000 2000\n", hyd, hyd);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(output("out.dat"), crlf_lines({"Title", "2000         0         0", "END"}));
+  EXPECT_EQ(output("out.htm").find('h'), 1u);  // "<html>" and no old byte after "</html>"
+  EXPECT_EQ(output("out.htm").substr(output("out.htm").size() - 9), "</html>\r\n");
+}
+
+// The real HYDMOD files of a public test model, kept beside the repository.
+std::string real_file(const std::string& name) {
+  return testing_support::source_path("../shared/ext/mf2005-hydmod/" + name);
+}
+
+TEST_F(TallyRun, RealHydmodFilesEndInTheirMessages) {
+  if (!file_exists(real_file("freyberg_pcg.framed.hyd"))) GTEST_SKIP() << "no model files";
+  struct Case {
+    std::string file;
+    std::string stdout_text;
+  };
+  const Case cases[] = {
+      // 705 items, more than a table holds.
+      {"freyberg_pcg.framed.hyd", " Too many HYDMOD items          705\r\n"},
+      // Cut to 256 items, but its values are 4-byte reals: a time record read as
+      // 8-byte reals runs past its end.
+      {"freyberg_pcg.framed256.hyd", " Error reading file " + real_file("freyberg_pcg.framed256.hyd") + "\r\n"},
+  };
+  const std::string hyd = constant_hydmod({"ITEM1"}, {1.0}, 24);
+  for (const Case& c : cases) {
+    ChildResult r = run("0 1990 1990\n", hyd, hyd,
+                        {"par.txt", real_file(c.file), "imp.hyd", "T", "out"});
+    EXPECT_EQ(r.out, c.stdout_text) << c.file;
+    EXPECT_EQ(r.exit_status, 0) << c.file;
+  }
+  // The stream file has no record framing: it must fail cleanly.
+  ChildResult stream = run("0 1990 1990\n", hyd, hyd,
+                           {"par.txt", real_file("freyberg_pcg.hyd.bin"), "imp.hyd", "T", "out"});
+  EXPECT_TRUE(stream.exit_status == 0 || stream.exit_status == 2) << stream.exit_status;
+  EXPECT_EQ(stream.signal, 0);
+  EXPECT_FALSE(file_exists(dir.file("out.htm")));
+}
+
 }  // namespace

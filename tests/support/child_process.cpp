@@ -2,30 +2,39 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 
 namespace testing_support {
+namespace {
 
-std::string built_program(const std::string& name) {
-  const char* dir = std::getenv("MT_BUILD_DIR");
-  if (dir == nullptr) throw std::runtime_error("MT_BUILD_DIR is not set");
+// `relative` inside the tree at `dir`, which the environment variable `variable` overrides.
+std::string inside(const char* variable, const char* dir, const std::string& relative) {
+  const char* chosen = std::getenv(variable);
+  if (chosen == nullptr) chosen = dir;
 #if defined(_WIN32)
   // The folder may come as a path of the building system ("/work/..."): made absolute,
   // it gets the drive it stands for.
-  return (std::filesystem::absolute(dir) / name / (name + ".exe")).string();
+  return (std::filesystem::absolute(chosen) / relative).lexically_normal().string();
 #else
-  return std::string(dir) + "/" + name + "/" + name;
+  return std::string(chosen) + "/" + relative;
+#endif
+}
+
+}  // namespace
+
+std::string build_path(const std::string& relative) {
+  return inside("MT_BUILD_DIR", MT_DEFAULT_BUILD_DIR, relative);
+}
+
+std::string built_program(const std::string& name) {
+#if defined(_WIN32)
+  return build_path(name + "/" + name + ".exe");
+#else
+  return build_path(name + "/" + name);
 #endif
 }
 
 std::string source_path(const std::string& relative) {
-  const char* dir = std::getenv("MT_SOURCE_DIR");
-  if (dir == nullptr) throw std::runtime_error("MT_SOURCE_DIR is not set");
-#if defined(_WIN32)
-  return (std::filesystem::absolute(dir) / relative).string();
-#else
-  return std::string(dir) + "/" + relative;
-#endif
+  return inside("MT_SOURCE_DIR", MT_DEFAULT_SOURCE_DIR, relative);
 }
 
 }  // namespace testing_support

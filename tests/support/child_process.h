@@ -33,10 +33,11 @@ bool ended_by_signal(const ChildResult& result, int signal);
 ChildResult run_program(const std::string& program, const std::vector<std::string>& args,
                         const std::string& input = {}, const std::string& cwd = {});
 
-// The path of a program built by this project (tally, gridprobe), from MT_BUILD_DIR;
-// with ".exe" on Windows.
+// A path inside the build tree (MT_BUILD_DIR overrides the tree the tests were built in).
+std::string build_path(const std::string& relative);
+// The path of a program built by this project (tally, gridprobe); with ".exe" on Windows.
 std::string built_program(const std::string& name);
-// A path inside the source tree, from MT_SOURCE_DIR.
+// A path inside the source tree (MT_SOURCE_DIR overrides the tree the tests were built from).
 std::string source_path(const std::string& relative);
 
 }  // namespace testing_support

@@ -1,0 +1,223 @@
+#!/usr/bin/python3
+"""Runs our programs, the machine's floor and the numpy peer side by side, in rounds,
+and prints the median times, their ratios and the peak memory of each run.
+
+    compare.py BUILD_DIR INPUT_DIR [ROUNDS]
+
+Every round runs every case once, so that a change of load on the machine falls on all
+of them alike. Times are wall-clock times of the whole process; peak memory is the
+largest resident set, from /usr/bin/time -v when it is there, else from wait4.
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MIB = 1 << 20
+
+
+class Case:
+    def __init__(self, name, argv, cwd=None, stdin=None, stdout=None, before=None, rounds=None):
+        self.name = name
+        self.argv = argv
+        self.cwd = cwd
+        self.stdin = stdin
+        self.stdout = stdout      # a path, or None for /dev/null
+        self.before = before      # called before each run, outside the timing
+        self.rounds = rounds      # fewer rounds for slow cases
+        self.times = []
+        self.peak_kib = 0
+
+
+def spawn(case, argv):
+    """Runs argv as the case says; returns (seconds, exit status, rusage)."""
+    stdin = open(case.stdin, "rb") if case.stdin else subprocess.DEVNULL
+    stdout = open(case.stdout, "wb") if case.stdout else subprocess.DEVNULL
+    try:
+        start = time.perf_counter()
+        process = subprocess.Popen(argv, cwd=case.cwd, stdin=stdin, stdout=stdout)
+        _, status, usage = os.wait4(process.pid, 0)
+        seconds = time.perf_counter() - start
+        process.returncode = os.waitstatus_to_exitcode(status)
+    finally:
+        for f in (stdin, stdout):
+            if f is not subprocess.DEVNULL:
+                f.close()
+    if process.returncode != 0:
+        sys.exit(f"{case.name}: exit status {process.returncode}")
+    return seconds, usage
+
+
+def run_timed(case):
+    if case.before:
+        case.before()
+    seconds, usage = spawn(case, case.argv)
+    case.times.append(seconds)
+    case.peak_kib = max(case.peak_kib, usage.ru_maxrss)
+
+
+def measure_memory(case):
+    """Peak resident set of one run under /usr/bin/time -v, when it is there."""
+    if not os.path.exists("/usr/bin/time"):
+        return
+    report = os.path.join(case.cwd or "/tmp", "time-v.txt")
+    if case.before:
+        case.before()
+    spawn(case, ["/usr/bin/time", "-v", "-o", report] + case.argv)
+    with open(report) as f:
+        for line in f:
+            if "Maximum resident set size" in line:
+                case.peak_kib = int(line.split(":")[1])
+    os.remove(report)
+
+
+def bytes_read(case):
+    """Bytes that one run reads through read and pread64, from strace when it is there."""
+    if not shutil.which("strace"):
+        return None
+    log = os.path.join(case.cwd or "/tmp", "strace.txt")
+    if case.before:
+        case.before()
+    spawn(case, ["strace", "-qq", "-e", "trace=read,pread64", "-o", log] + case.argv)
+    total = 0
+    with open(log) as f:
+        for line in f:
+            result = line.rsplit("= ", 1)[-1].split()[0]
+            if result.isdigit():
+                total += int(result)
+    os.remove(log)
+    return total
+
+
+def answers(path, lines):
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def remover(*paths):
+    def remove():
+        for p in paths:
+            if os.path.exists(p):
+                os.remove(p)
+    return remove
+
+
+def main():
+    build, inputs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 7
+    gridprobe = os.path.join(build, "gridprobe", "gridprobe")
+    tally = os.path.join(build, "tally", "tally")
+    work = os.path.join(inputs, "runs")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+
+    g1, g2, hyd = (os.path.join(inputs, d) for d in ("grid1000", "grid2000", "hydmod"))
+    heads1 = os.path.join(g1, "heads.hds")
+    cases = {}
+
+    def gridprobe_case(name, grid, years, out, form, when):
+        folder = os.path.join(work, name)
+        os.makedirs(folder)
+        lines = [os.path.join(grid, "model.dis"), os.path.join(grid, "heads.hds"), years, out, form]
+        if form == "d":
+            lines += ["a", os.path.join(grid, "ibound.txt"), f"({os.path.basename(grid)[4:]}I2)"]
+        lines += ["y", "n", when]
+        answers(os.path.join(folder, "answers.txt"), lines)
+        cases[name] = Case(name, [gridprobe], cwd=folder, stdin=os.path.join(folder, "answers.txt"),
+                           before=remover(os.path.join(folder, out)))
+        return os.path.join(folder, out)
+
+    u_last = gridprobe_case("gridprobe U last month", g1, "1990 1999", "last.hds", "u", "12 1999")
+    gridprobe_case("gridprobe U first month", g1, "1990 1999", "first.hds", "u", "1 1990")
+    d_out = gridprobe_case("gridprobe D one month", g1, "1990 1999", "month.txt", "d", "6 1995")
+    gridprobe_case("gridprobe U 2000x2000", g2, "1990 1990", "u2000.hds", "u", "3")
+    gridprobe_case("gridprobe D 2000x2000", g2, "1990 1990", "d2000.txt", "d", "3")
+
+    cases["cat heads file"] = Case("cat heads file", ["cat", heads1])
+    copy = os.path.join(work, "copy.txt")
+    cases["cp of the D output"] = Case("cp of the D output", ["cp", d_out, copy],
+                                       before=remover(copy))
+    peer_out = os.path.join(work, "peer.txt")
+    cases["numpy peer, D one month"] = Case(
+        "numpy peer, D one month",
+        ["/usr/bin/python3", os.path.join(HERE, "peer.py"), heads1, "1000", "1000", "1",
+         "1990", "6", "1995", os.path.join(g1, "ibound.txt"), peer_out],
+        before=remover(peer_out), rounds=max(1, min(rounds, 3)))
+    tally_folder = os.path.join(work, "tally")
+    os.makedirs(tally_folder)
+    ref, imp = os.path.join(hyd, "reference.hyd"), os.path.join(hyd, "impact.hyd")
+    cases["tally 256 items, 128 years"] = Case(
+        "tally 256 items, 128 years",
+        [tally, os.path.join(hyd, "params.txt"), ref, imp, "Benchmark", "impacts"],
+        cwd=tally_folder, stdout=os.path.join(tally_folder, "stdout.txt"))
+    cases["cat both HYDMOD files"] = Case("cat both HYDMOD files", ["cat", ref, imp])
+
+    # A warm cache for every input, and the D output made once so that cp has its file.
+    for path in (heads1, os.path.join(g2, "heads.hds"), ref, imp):
+        subprocess.run(["cat", path], stdout=subprocess.DEVNULL, check=True)
+    run_timed(cases["gridprobe D one month"])
+    cases["gridprobe D one month"].times.clear()
+
+    for r in range(rounds):
+        for case in cases.values():
+            if case.rounds is None or r < case.rounds:
+                run_timed(case)
+    for case in cases.values():
+        measure_memory(case)
+
+    same = open(d_out, "rb").read() == open(peer_out, "rb").read()
+    passed = bytes_read(cases["gridprobe U last month"])
+    report(cases, rounds, same, u_last, d_out, heads1, passed)
+
+
+def median(case):
+    return statistics.median(case.times)
+
+
+def report(cases, rounds, same, u_out, d_out, heads, passed):
+    t = {name: median(case) for name, case in cases.items()}
+    print(f"\n{rounds} rounds; load average now {os.getloadavg()[0]:.2f}\n")
+    print(f"| run | median time (s) | runs | peak memory (MiB) |")
+    print(f"|---|---:|---:|---:|")
+    for name, case in cases.items():
+        print(f"| {name} | {t[name]:.4f} | {len(case.times)} | {case.peak_kib / 1024:.1f} |")
+
+    def ratio(a, b):
+        return t[a] / t[b]
+
+    u_last, u_first = "gridprobe U last month", "gridprobe U first month"
+    d, cat, cp = "gridprobe D one month", "cat heads file", "cp of the D output"
+    peer, tl, cat2 = "numpy peer, D one month", "tally 256 items, 128 years", "cat both HYDMOD files"
+    mem_limit_1 = (16 * 1000 * 1000 + 16 * MIB) / 1024
+    mem_limit_2 = (16 * 2000 * 2000 + 16 * MIB) / 1024
+    peak_1 = max(cases[n].peak_kib for n in (u_last, u_first, d))
+    peak_2 = max(cases[n].peak_kib for n in ("gridprobe U 2000x2000", "gridprobe D 2000x2000"))
+    checks = [
+        ("U last month / U first month", ratio(u_last, u_first), "<= 1.5", ratio(u_last, u_first) <= 1.5),
+        ("U last month / cat of the heads file", ratio(u_last, cat), "<= 0.25", ratio(u_last, cat) <= 0.25),
+        ("D one month / cp of its output", ratio(d, cp), "<= 3", ratio(d, cp) <= 3),
+        ("numpy peer / D one month", ratio(peer, d), ">= 10", ratio(peer, d) >= 10),
+        ("tally / cat of both HYDMOD files", ratio(tl, cat2), "<= 3", ratio(tl, cat2) <= 3),
+        ("gridprobe peak, 1000x1000 (MiB)", peak_1 / 1024, f"<= {mem_limit_1 / 1024:.1f}", peak_1 <= mem_limit_1),
+        ("gridprobe peak, 2000x2000 (MiB)", peak_2 / 1024, f"<= {mem_limit_2 / 1024:.1f}", peak_2 <= mem_limit_2),
+    ]
+    print(f"\n| target | measured | wanted | met |")
+    print(f"|---|---:|---:|---|")
+    for name, value, wanted, met in checks:
+        print(f"| {name} | {value:.3f} | {wanted} | {'yes' if met else 'NO'} |")
+    print(f"\nU output: {os.path.getsize(u_out)} bytes; D output: {os.path.getsize(d_out)} bytes, "
+          f"{'the same bytes as' if same else 'DIFFERENT from'} the numpy peer's")
+    # 121 pairs: the steady state and 120 months; the last month passes 119 of them.
+    per_pair = (t[u_last] - t[u_first]) / 119
+    print(f"a month passed over costs {1000 * per_pair:.3f} ms; "
+          f"cat reads one pair in {1000 * t[cat] / 121:.3f} ms")
+    if passed is not None:
+        print(f"gridprobe U last month read {passed / MIB:.1f} MiB in all "
+              f"(the heads file holds {os.path.getsize(heads) / MIB:.1f} MiB)")
+
+
+if __name__ == "__main__":
+    main()

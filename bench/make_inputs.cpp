@@ -1,0 +1,189 @@
+// Makes the large inputs of the benchmarks in one folder:
+//   grid1000/  model.dis, ibound.txt, heads.hds: 1000 x 1000 cells, a steady-state pair
+//              and 120 monthly pairs (1990 to 1999), about 1 GB
+//   grid2000/  the same for 2000 x 2000 cells with a steady-state pair and 3 months of 1990
+//   hydmod/    reference.hyd and impact.hyd (256 items, 1 record passed over and 128
+//              years of 24 records) and params.txt (32 points of 8 gages each)
+// Heads lie in [100, 1000) so that every head takes 3 integer digits. The values come
+// from a fixed integer hash, so every machine makes the same bytes. A folder whose
+// stamp file says it is complete is left as it is.
+//
+//   make_inputs FOLDER
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "examples/generator/model_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Raise when the files below change, so that old folders are made again.
+constexpr const char* kStamp = "inputs version 1\n";
+
+std::uint64_t mix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+// A number in [0, 1) with 53 random bits.
+double unit_interval(std::uint64_t key) {
+  return static_cast<double>(mix(key) >> 11) * 0x1.0p-53;
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+void write_bytes(std::FILE* file, const void* data, std::size_t count) {
+  if (std::fwrite(data, 1, count, file) != count) {
+    std::perror("make_inputs: write");
+    std::exit(1);
+  }
+}
+
+std::string dis_file(int nrows, int ncols, int months) {
+  return "1 " + std::to_string(nrows) + " " + std::to_string(ncols) +
+         " 2 4 2\n"
+         "0\n"
+         "CONSTANT 100.0  DELR\n"
+         "CONSTANT 100.0  DELC\n"
+         "CONSTANT 50.0 top\n"
+         "CONSTANT 0.0 bottom\n"
+         "1.0 1 1.0 SS steady\n" +
+         std::to_string(months * 30) + ".0 " + std::to_string(months) + " 1.0 TR months\n";
+}
+
+// Rows of ncols I2 fields: mostly 1, some 0 and -1.
+std::string ibound_file(int nrows, int ncols) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(nrows) * (2 * static_cast<std::size_t>(ncols) + 1));
+  for (int r = 0; r < nrows; ++r) {
+    for (int c = 0; c < ncols; ++c) {
+      const std::uint64_t pick = mix(static_cast<std::uint64_t>(r) * 100003u + c) % 10;
+      text += pick == 0 ? " 0" : pick == 1 ? "-1" : " 1";
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// One pair streamed to `file`: the header record, then the array record written from
+// a buffer of one row at a time.
+void write_pair(std::FILE* file, int nrows, int ncols, int pair, int kper, int kstp) {
+  model_files::HeadsHeader header;
+  header.kstp = kstp;
+  header.kper = kper;
+  header.pertim = 30.0 * kstp;
+  header.totim = 30.0 * pair;
+  header.text = "            HEAD";
+  header.ncol = ncols;
+  header.nrow = nrows;
+  std::string header_bytes;
+  model_files::put_int(header_bytes, header.kstp);
+  model_files::put_int(header_bytes, header.kper);
+  model_files::put_real(header_bytes, header.pertim);
+  model_files::put_real(header_bytes, header.totim);
+  model_files::put_text(header_bytes, header.text, 16);
+  model_files::put_int(header_bytes, header.ncol);
+  model_files::put_int(header_bytes, header.nrow);
+  model_files::put_int(header_bytes, header.ilay);
+  const std::string framed = model_files::framed(header_bytes);
+  write_bytes(file, framed.data(), framed.size());
+
+  const auto bytes = static_cast<std::int32_t>(static_cast<std::int64_t>(nrows) * ncols * 8);
+  write_bytes(file, &bytes, sizeof bytes);
+  std::vector<double> row(static_cast<std::size_t>(ncols));
+  for (int r = 0; r < nrows; ++r) {
+    for (int c = 0; c < ncols; ++c) {
+      const auto cell = static_cast<std::uint64_t>(r) * static_cast<std::uint64_t>(ncols) +
+                        static_cast<std::uint64_t>(c);
+      row[static_cast<std::size_t>(c)] = 100.0 + 900.0 * unit_interval(cell * 1024 + pair);
+    }
+    write_bytes(file, row.data(), row.size() * sizeof(double));
+  }
+  write_bytes(file, &bytes, sizeof bytes);
+}
+
+void make_grid(const fs::path& folder, int size, int months) {
+  fs::create_directories(folder);
+  write_text(folder / "model.dis", dis_file(size, size, months));
+  write_text(folder / "ibound.txt", ibound_file(size, size));
+  std::FILE* file = std::fopen((folder / "heads.hds").c_str(), "wb");
+  if (file == nullptr) {
+    std::perror("make_inputs: heads.hds");
+    std::exit(1);
+  }
+  write_pair(file, size, size, 0, 1, 1);
+  for (int month = 1; month <= months; ++month) write_pair(file, size, size, month, 2, month);
+  std::fclose(file);
+}
+
+std::string label(int item) {
+  // Every eighth item is a stream stage with its 1000000 baseline.
+  const std::string number = std::to_string(1000 + item).substr(1);
+  return (item % 8 == 0 ? "SO_REACH_" : "FLOW_") + number;
+}
+
+model_files::Hydmod hydmod(int items, int records, std::uint64_t run) {
+  model_files::Hydmod file;
+  for (int i = 0; i < items; ++i) file.labels.push_back(label(i));
+  for (int t = 0; t < records; ++t) {
+    file.times.push_back(15.0 * t);
+    std::vector<double> values;
+    for (int i = 0; i < items; ++i) {
+      const double base = i % 8 == 0 ? 1000000.0 : 0.0;
+      const std::uint64_t key = (run * 1000003u + t) * 4096u + i;
+      values.push_back(base + 43560.0 * unit_interval(key));
+    }
+    file.values.push_back(values);
+  }
+  return file;
+}
+
+void make_hydmod(const fs::path& folder) {
+  fs::create_directories(folder);
+  constexpr int kItems = 256;
+  constexpr int kYears = 128;
+  constexpr int kRecords = 1 + kYears * 24;
+  write_text(folder / "reference.hyd", model_files::hydmod_file(hydmod(kItems, kRecords, 1)));
+  write_text(folder / "impact.hyd", model_files::hydmod_file(hydmod(kItems, kRecords, 2)));
+  std::string params = "1 1900 2027\n";
+  for (int p = 0; p < 32; ++p) {
+    params += (p % 4 == 0 ? "*Point_" : "Point_") + std::to_string(p);
+    for (int g = 0; g < 8; ++g) {
+      params += (g % 3 == 2 ? " -" : " +") + label((p * 8 + g * 5) % kItems);
+    }
+    params += '\n';
+  }
+  write_text(folder / "params.txt", params);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_inputs FOLDER\n";
+    return 2;
+  }
+  const fs::path folder = argv[1];
+  const fs::path stamp = folder / "complete";
+  std::ifstream existing(stamp);
+  std::string line;
+  if (std::getline(existing, line) && line + "\n" == kStamp) return 0;
+  fs::create_directories(folder);
+  fs::remove(stamp);
+  make_grid(folder / "grid1000", 1000, 120);
+  make_grid(folder / "grid2000", 2000, 3);
+  make_hydmod(folder / "hydmod");
+  write_text(stamp, kStamp);
+  return 0;
+}

@@ -1,0 +1,190 @@
+// Micro-benchmarks of the hot paths: the 25-character real field, the record reader
+// (one bulk call per array and one call per value), the free-form reader and the
+// free-form writer of a dbf-style cell line. Units live in memory, so the figures show
+// the library's own cost without the system's.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "recio/file_unit.h"
+#include "recio/free_form_fields.h"
+#include "recio/free_form_reader.h"
+#include "recio/free_form_writer.h"
+#include "recio/record_file.h"
+
+namespace {
+
+std::uint64_t mix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+double unit_interval(std::uint64_t key) {
+  return static_cast<double>(mix(key) >> 11) * 0x1.0p-53;
+}
+
+// Heads of a model: every value in [100, 1000), fixed-point form.
+std::vector<double> heads(std::size_t count) {
+  std::vector<double> values(count);
+  for (std::size_t i = 0; i < count; ++i) values[i] = 100.0 + 900.0 * unit_interval(i);
+  return values;
+}
+
+// Values of every magnitude and sign: both forms of the field.
+std::vector<double> mixed_reals(std::size_t count) {
+  std::vector<double> values(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double mantissa = 1.0 + 9.0 * unit_interval(i);
+    const int exponent = static_cast<int>(mix(i + 7) % 41) - 20;
+    double value = mantissa;
+    for (int e = 0; e < exponent; ++e) value *= 10.0;
+    for (int e = 0; e > exponent; --e) value /= 10.0;
+    values[i] = i % 2 ? -value : value;
+  }
+  return values;
+}
+
+void real_field(benchmark::State& state, const std::vector<double>& values) {
+  std::string out;
+  out.reserve(64);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    recio::append_real_field(out, values[i]);
+    benchmark::DoNotOptimize(out.data());
+    if (++i == values.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RealFieldHeads(benchmark::State& state) { real_field(state, heads(4096)); }
+BENCHMARK(BM_RealFieldHeads);
+
+void BM_RealFieldMixed(benchmark::State& state) { real_field(state, mixed_reals(4096)); }
+BENCHMARK(BM_RealFieldMixed);
+
+// A file of 16 records of `cells` 8-byte reals each.
+std::string records_file(std::size_t cells) {
+  const std::vector<double> values = heads(cells);
+  const auto bytes = static_cast<std::int32_t>(cells * sizeof(double));
+  std::string file;
+  for (int r = 0; r < 16; ++r) {
+    file.append(reinterpret_cast<const char*>(&bytes), sizeof bytes);
+    file.append(reinterpret_cast<const char*>(values.data()), cells * sizeof(double));
+    file.append(reinterpret_cast<const char*>(&bytes), sizeof bytes);
+  }
+  return file;
+}
+
+void BM_RecordReaderBulk(benchmark::State& state) {
+  const auto cells = static_cast<std::size_t>(state.range(0));
+  auto unit = recio::FileUnit::in_memory(records_file(cells), recio::Form::unformatted);
+  std::vector<double> array(cells);
+  for (auto _ : state) {
+    (void)unit->seek(0);
+    for (int r = 0; r < 16; ++r) {
+      recio::RecordReader record(*unit);
+      record.items(array);
+      if (!record.finish().ok()) state.SkipWithError("read failed");
+    }
+    benchmark::DoNotOptimize(array.data());
+  }
+  state.SetBytesProcessed(state.iterations() * 16 * static_cast<std::int64_t>(cells * 8));
+}
+BENCHMARK(BM_RecordReaderBulk)->Arg(1000)->Arg(1000000);
+
+void BM_RecordReaderItemByItem(benchmark::State& state) {
+  const auto cells = static_cast<std::size_t>(state.range(0));
+  auto unit = recio::FileUnit::in_memory(records_file(cells), recio::Form::unformatted);
+  std::vector<double> array(cells);
+  for (auto _ : state) {
+    (void)unit->seek(0);
+    for (int r = 0; r < 16; ++r) {
+      recio::RecordReader record(*unit);
+      for (double& value : array) record.item(value);
+      if (!record.finish().ok()) state.SkipWithError("read failed");
+    }
+    benchmark::DoNotOptimize(array.data());
+  }
+  state.SetBytesProcessed(state.iterations() * 16 * static_cast<std::int64_t>(cells * 8));
+}
+BENCHMARK(BM_RecordReaderItemByItem)->Arg(1000)->Arg(1000000);
+
+// Records of a grid attributes file: eight integers and a 2-character text.
+void BM_FreeFormReaderAttributeRecords(benchmark::State& state) {
+  std::string text;
+  for (int i = 1; i <= 10000; ++i) {
+    text += std::to_string(i) + " " + std::to_string(1 + i / 100) + " " +
+            std::to_string(1 + i % 100) + " 1 12 0 3 4 CO\r\n";
+  }
+  auto unit = recio::FileUnit::in_memory(text);
+  std::int32_t values[8];
+  std::string state_code(2, ' ');
+  for (auto _ : state) {
+    (void)unit->seek(0);
+    for (int i = 0; i < 10000; ++i) {
+      recio::FreeFormReader record(*unit);
+      for (std::int32_t& value : values) record.item(value);
+      record.item(state_code);
+      if (!record.finish().ok()) state.SkipWithError("read failed");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FreeFormReaderAttributeRecords);
+
+// Lines of reals in both forms, ten to a line, as the free-form writer lays them out.
+void BM_FreeFormReaderReals(benchmark::State& state) {
+  const std::vector<double> values = mixed_reals(10000);
+  std::string text;
+  std::string field;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    field = " ";
+    recio::append_real_field(field, values[i]);
+    text += field;
+    if (i % 10 == 9) text += "\r\n";
+  }
+  auto unit = recio::FileUnit::in_memory(text);
+  double read[10];
+  for (auto _ : state) {
+    (void)unit->seek(0);
+    for (int line = 0; line < 1000; ++line) {
+      recio::FreeFormReader record(*unit);
+      for (double& value : read) record.item(value);
+      const recio::IoStatus status = record.finish();
+      if (!status.ok()) state.SkipWithError(("read failed: " + status.message()).c_str());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FreeFormReaderReals);
+
+// One cell line of the dbf-style table: four integers and a head.
+void BM_FreeFormWriterCellLine(benchmark::State& state) {
+  const std::vector<double> values = heads(4096);
+  auto unit = recio::FileUnit::in_memory();
+  std::int32_t cell = 0;
+  for (auto _ : state) {
+    if (cell % 4096 == 0) (void)unit->seek(0);
+    recio::FreeFormWriter(*unit)
+        .item(cell + 1)
+        .item(1 + cell / 1000)
+        .item(1 + cell % 1000)
+        .item(1)
+        .item(values[static_cast<std::size_t>(cell % 4096)])
+        .finish_or_stop();
+    ++cell;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FreeFormWriterCellLine);
+
+}  // namespace
+
+BENCHMARK_MAIN();

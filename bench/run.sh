@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the programs and the benchmarks with the release preset, makes the large inputs
+# (once) in $MT_BENCH_DIR (default /tmp/mt-bench, outside the repository), runs the
+# micro-benchmarks, then our programs, the floor (cat, cp) and the numpy peer side by
+# side, and prints times, ratios and peak memory.
+#
+#   bash bench/run.sh [ROUNDS]        (default 7 rounds; the numpy peer runs at most 3)
+#
+# Needs /usr/bin/python3 with numpy (Debian: python3-numpy), and /usr/bin/time for the
+# peak memory (Debian: time; without it the figures come from wait4).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+inputs=${MT_BENCH_DIR:-/tmp/mt-bench}
+rounds=${1:-7}
+
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release --target bench >/dev/null
+build="$root/build/release"
+
+echo "load: $(uptime)"
+echo "making inputs in $inputs (kept between runs)"
+"$build/bench/make_inputs" "$inputs"
+
+if [ -x "$build/bench/micro_bench" ]; then
+  "$build/bench/micro_bench" --benchmark_min_time=0.2
+fi
+
+/usr/bin/python3 "$root/bench/compare.py" "$build" "$inputs" "$rounds"

@@ -1,0 +1,232 @@
+#include "gridprobe/attributes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+
+namespace gridprobe {
+namespace {
+
+using testing_support::file_exists;
+using testing_support::run_in_child;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+Grid grid_of(std::int32_t nlay, std::int32_t nrows, std::int32_t ncols) {
+  Grid g;
+  g.nlay = nlay;
+  g.nrows = nrows;
+  g.ncols = ncols;
+  g.nodes = nlay * nrows * ncols;
+  return g;
+}
+
+// One attributes record: node, row, column, ibound, four zones and a state.
+std::string record(int node, int row, int column, int ibound) {
+  return std::to_string(node) + " " + std::to_string(row) + " " + std::to_string(column) + " " +
+         std::to_string(ibound) + " 1 0 3 0 CO\n";
+}
+
+constexpr char kHeader[] = "node,row,col,ibound,zone_cty,zone,zone_bsn,zone_alluv,zone_state\n";
+
+class AttributesTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  std::string path_ = dir_.file("attributes.txt");
+};
+
+TEST_F(AttributesTest, AnIboundRowOfTwentyFiveCellsTakesThreeLinesOfTenFields) {
+  // Row r holds r*100 + c at column c; each row's read starts on a new line.
+  std::string text;
+  for (int row = 1; row <= 2; ++row) {
+    for (int column = 1; column <= 25; ++column) {
+      char field[4];
+      std::snprintf(field, sizeof field, "%3d", (row * 100 + column) % 1000);
+      text += field;
+      if (column % 10 == 0 || column == 25) text += column == 25 ? " ignored\n" : "\n";
+    }
+  }
+  write_file(path_, text);
+  const Grid grid = grid_of(1, 2, 25);
+  CellTables tables(grid.ncols, grid.nrows);
+  open_ibound_array(path_);
+  read_ibound_array("(10I3)", grid, tables);
+  for (int row = 1; row <= 2; ++row) {
+    for (int column = 1; column <= 25; ++column) {
+      EXPECT_EQ(tables.ibound.at(column, row), row * 100 + column) << row << "," << column;
+      EXPECT_EQ(tables.node.at(column, row), (row - 1) * 25 + column) << row << "," << column;
+    }
+  }
+}
+
+TEST_F(AttributesTest, ShortLinesReadAsZerosAndCommasEndFields) {
+  write_file(path_, "  1 -1\n\n1,2,3\n  0  0  0  7\n");
+  const Grid grid = grid_of(1, 4, 4);
+  CellTables tables(grid.ncols, grid.nrows);
+  open_ibound_array(path_);
+  read_ibound_array("(4I3)", grid, tables);
+  const std::vector<std::int32_t> expected = {1, -1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 7};
+  EXPECT_EQ(tables.ibound.cells(), expected);
+  // Node numbers run along the rows whatever the ibound values.
+  EXPECT_EQ(tables.node.at(1, 1), 1);
+  EXPECT_EQ(tables.node.at(4, 1), 4);
+  EXPECT_EQ(tables.node.at(1, 4), 13);
+  EXPECT_EQ(tables.node.at(4, 4), 16);
+}
+
+TEST_F(AttributesTest, IboundArrayFailuresEndTheRunWithTheFieldOrFormatError) {
+  struct Case {
+    const char* name;
+    std::string format;
+    std::string text;
+    std::string message;  // what follows "runtime error: "
+  };
+  const Case cases[] = {
+      {"empty file", "(3I3)", "", "End of file"},
+      {"too few rows", "(3I3)", "  1  1  1\n", "End of file"},
+      {"letter in a field", "(3I3)", "  1  x  1\n  1  1  1\n", "Bad value during integer read"},
+      {"value too large", "(3I12)", " 2147483648\n", "Value overflowed during integer read"},
+      {"unclosed format", "(3I3                ", "  1  1  1\n  1  1  1\n",
+       "Unexpected end of format string\n(3I3                \n                   ^"},
+      {"no parenthesis", "3I3", "  1  1  1\n  1  1  1\n",
+       "Missing initial left parenthesis in format\n3I3\n^"},
+      {"real descriptor", "(3F3.0)", "  1  1  1\n  1  1  1\n",
+       "Expected REAL for item 1 in formatted transfer, got INTEGER\n(3F3.0)\n     ^"},
+      {"unknown descriptor", "(3Q3)", "  1  1  1\n  1  1  1\n",
+       "Unexpected element 'Q' in format\n(3Q3)\n  ^"},
+  };
+  for (const Case& c : cases) {
+    write_file(path_, c.text);
+    auto result = run_in_child([&] {
+      const Grid grid = grid_of(1, 2, 3);
+      CellTables tables(grid.ncols, grid.nrows);
+      open_ibound_array(path_);
+      read_ibound_array(c.format, grid, tables);
+    });
+    EXPECT_EQ(result.exit_status, 2) << c.name;
+    EXPECT_TRUE(result.err.ends_with("(unit = 12, file = '" + path_ +
+                                     "')\ntest runtime error: " + c.message + "\n"))
+        << c.name << ":\n"
+        << result.err;
+  }
+}
+
+TEST_F(AttributesTest, RecordsInAnyOrderFillTheSameTables) {
+  std::vector<std::string> records;
+  for (int row = 1; row <= 2; ++row) {
+    for (int column = 1; column <= 3; ++column) {
+      records.push_back(record(500 + row * 10 + column, row, column, column == 2 ? 0 : row));
+    }
+  }
+  std::string in_order = kHeader;
+  std::string reversed = kHeader;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    in_order += records[i];
+    reversed += records[records.size() - 1 - i];
+  }
+  const Grid grid = grid_of(1, 2, 3);
+  std::vector<std::int32_t> ibound[2];
+  std::vector<std::int32_t> node[2];
+  const std::string* texts[] = {&in_order, &reversed};
+  for (int i = 0; i < 2; ++i) {
+    write_file(path_, *texts[i] + "this record lies beyond the nodes and is not read\n");
+    CellTables tables(grid.ncols, grid.nrows);
+    read_grid_attributes(path_, grid, tables);
+    ibound[i] = tables.ibound.cells();
+    node[i] = tables.node.cells();
+  }
+  EXPECT_EQ(ibound[0], (std::vector<std::int32_t>{1, 0, 1, 2, 0, 2}));
+  EXPECT_EQ(node[0], (std::vector<std::int32_t>{511, 512, 513, 521, 522, 523}));
+  EXPECT_EQ(ibound[1], ibound[0]);
+  EXPECT_EQ(node[1], node[0]);
+}
+
+TEST_F(AttributesTest, AttributeRecordsTakeFreeFormAndTheLastRecordOfACellWins) {
+  // A header longer than 60 characters, nlay 2 (the second layer's records win), values
+  // split by commas and over lines, a quoted state, a null keeping the value before.
+  const std::string text = std::string(100, 'h') + "\n" +
+                           "1,1,1,1,0,0,0,0,'CO'\n"
+                           "7 1 1 -1 0 0 0 0 UT\n"
+                           "8 1\n2 0 0 0 0 0 NM\n"
+                           "9,,,5,0,0,0,0,AZ\n";
+  const Grid grid = grid_of(2, 1, 2);
+  CellTables tables(grid.ncols, grid.nrows);
+  write_file(path_, text);
+  read_grid_attributes(path_, grid, tables);
+  EXPECT_EQ(tables.ibound.cells(), (std::vector<std::int32_t>{-1, 5}));
+  EXPECT_EQ(tables.node.cells(), (std::vector<std::int32_t>{7, 9}));
+}
+
+TEST_F(AttributesTest, AttributeFailuresEndTheRun) {
+  const std::string ok_records = record(1, 1, 1, 1) + record(2, 1, 2, 1) + record(3, 2, 1, 1);
+  struct Case {
+    const char* name;
+    std::string text;
+    bool placed_on_the_file;  // the placing line names the file (a read), or not (a check)
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty file", "", true, "End of file"},
+      {"header only", kHeader, true, "End of file"},
+      {"one layer's records for two layers", std::string(kHeader) + ok_records + record(4, 2, 2, 1),
+       true, "End of file"},
+      {"word for a row", std::string(kHeader) + "1 one 1 1 0 0 0 0 CO\n", true,
+       "Bad integer for item 2 in list input"},
+      {"real for a zone", std::string(kHeader) + "1 1 1 1 0.5 0 0 0 CO\n", true,
+       "Bad integer for item 5 in list input"},
+      {"row 0", std::string(kHeader) + record(1, 0, 1, 1), false,
+       "Index '0' of dimension 2 of array 'ibound' below lower bound of 1"},
+      {"row 3", std::string(kHeader) + ok_records + record(4, 3, 1, 1), false,
+       "Index '3' of dimension 2 of array 'ibound' above upper bound of 2"},
+      {"column 0", std::string(kHeader) + record(1, 1, 0, 1), false,
+       "Index '0' of dimension 1 of array 'ibound' below lower bound of 1"},
+      {"column 3", std::string(kHeader) + record(1, 2, 3, 1), false,
+       "Index '3' of dimension 1 of array 'ibound' above upper bound of 2"},
+      {"row and column outside", std::string(kHeader) + record(1, -4, 9, 1), false,
+       "Index '-4' of dimension 2 of array 'ibound' below lower bound of 1"},
+  };
+  for (const Case& c : cases) {
+    write_file(path_, c.text);
+    auto result = run_in_child([&] {
+      const Grid grid = grid_of(2, 2, 2);
+      CellTables tables(grid.ncols, grid.nrows);
+      read_grid_attributes(path_, grid, tables);
+    });
+    EXPECT_EQ(result.exit_status, 2) << c.name;
+    const std::size_t split = result.err.find('\n');
+    ASSERT_NE(split, std::string::npos) << c.name;
+    const std::string placing = result.err.substr(0, split);
+    EXPECT_TRUE(placing.starts_with("At line ")) << c.name << ": " << placing;
+    EXPECT_EQ(placing.ends_with("of file attributes.cpp"), !c.placed_on_the_file)
+        << c.name << ": " << placing;
+    EXPECT_EQ(placing.ends_with("(unit = 12, file = '" + path_ + "')"), c.placed_on_the_file)
+        << c.name << ": " << placing;
+    EXPECT_EQ(result.err.substr(split + 1), "test runtime error: " + c.message + "\n") << c.name;
+  }
+}
+
+TEST_F(AttributesTest, APathThatNamesNoFileIsCreatedEmptyAndEndsAtItsFirstRead) {
+  for (bool array : {true, false}) {
+    const std::string path = dir_.file(array ? "ibound.txt" : "attributes.txt");
+    auto result = run_in_child([&] {
+      const Grid grid = grid_of(1, 1, 1);
+      CellTables tables(1, 1);
+      if (array) {
+        open_ibound_array(path);
+        read_ibound_array("(I3)", grid, tables);
+      } else {
+        read_grid_attributes(path, grid, tables);
+      }
+    });
+    EXPECT_EQ(result.exit_status, 2) << path;
+    EXPECT_TRUE(result.err.ends_with("test runtime error: End of file\n")) << result.err;
+    EXPECT_TRUE(file_exists(path)) << path;
+  }
+}
+
+}  // namespace
+}  // namespace gridprobe
