@@ -32,6 +32,11 @@ std::set<std::string> files_in(const TempDir& dir) {
   return names;
 }
 
+// The name storemonth gives `name` in `dir`: joined with '/', which every system takes.
+std::string named(const TempDir& dir, const std::string& name) {
+  return dir.path().string() + "/" + name;
+}
+
 struct Call {
   std::vector<double> grid;
   double scale;
@@ -93,6 +98,15 @@ TEST(Storemonth, NamesTheFileByYearAndMonth) {
     ChildResult result = run_storemonth(dir.path().string() + "   ",
                                         {{1.0}, 2.0, 1, 1, c.year, c.month, c.suffix, 0});
     const std::string label = std::to_string(c.year) + "/" + std::to_string(c.month);
+#if defined(_WIN32)
+    if (c.name.find('*') != std::string::npos) {
+      // Windows allows no '*' in a file name: the name shows in the failed open instead.
+      EXPECT_EQ(result.out, " Cannot open file " + named(dir, c.name) + "\r\n") << label;
+      EXPECT_EQ(result.exit_status, 0) << label;
+      EXPECT_TRUE(files_in(dir).empty()) << label;
+      continue;
+    }
+#endif
     EXPECT_EQ(result.out, "") << label;
     EXPECT_EQ(result.err, "") << label;
     EXPECT_EQ(result.exit_status, 0) << label;
@@ -189,7 +203,7 @@ TEST(Storemonth, AFileThatCannotBeOpenedStopsTheRun) {
 
   std::filesystem::create_directory(dir.file("1995.03.txt"));
   ChildResult folder = run_storemonth(dir.path().string(), {{1.0}, 1.0, 1, 1, 1995, 3, "txt", 0});
-  EXPECT_EQ(folder.out, " Cannot open file " + dir.file("1995.03.txt") + "\r\n");
+  EXPECT_EQ(folder.out, " Cannot open file " + named(dir, "1995.03.txt") + "\r\n");
   EXPECT_EQ(folder.exit_status, 0);
 }
 
@@ -218,7 +232,7 @@ TEST(Storemonth, AFileThatCannotBeWrittenStopsTheRun) {
     ChildResult result =
         run_storemonth(dir.path().string(), {grid, 1.0, 1, c.ncols, 1995, 0, "hds", c.binary});
     recio::install_system_calls(nullptr);
-    EXPECT_EQ(result.out, " Cannot write to file " + dir.file("1995.hds") + "\r\n") << c.name;
+    EXPECT_EQ(result.out, " Cannot write to file " + named(dir, "1995.hds") + "\r\n") << c.name;
     EXPECT_EQ(result.err, "") << c.name;
     EXPECT_EQ(result.exit_status, 0) << c.name;
     EXPECT_TRUE(testing_support::file_exists(dir.file("1995.hds"))) << c.name;
@@ -233,7 +247,7 @@ TEST(Storemonth, DataThatCannotBeFlushedAtTheCloseIsARunTimeError) {
   recio::install_system_calls(nullptr);
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(is_run_time_error(result.err, "month_writer.cpp",
-                                " (unit = 8, file = '" + dir.file("1995.hds") + "')",
+                                " (unit = 8, file = '" + named(dir, "1995.hds") + "')",
                                 std::strerror(ENOSPC)))
       << result.err;
   EXPECT_EQ(result.exit_status, 2);

@@ -862,7 +862,11 @@ TEST_F(GridprobeRun, PathsLoseTrailingBlanksAndLongAnswersAreCut) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(file("out.txt"), dbf_table(heads_of(1, grid), kIbound, grid, true));
-  EXPECT_FALSE(exists("out.txt  "));
+  // Looked for in the folder's listing, not by name: Windows drops trailing blanks from
+  // the names it is asked for, so there "out.txt  " would find out.txt.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().filename().string(), "out.txt  ");
+  }
 }
 
 TEST_F(GridprobeRun, EmptyLinesAtAFreeFormPromptAreWaitedThrough) {
@@ -964,6 +968,8 @@ TEST_F(GridprobeRun, GridsTooLargeToAllocate) {
   }
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a limit on address space cannot be set under the address sanitizer";
+#elif defined(_WIN32)
+  GTEST_SKIP() << "Windows has no shell to run the program with a limit on address space";
 #else
   // 536870911 cells: heads of 4294967288 bytes can be counted, but 8 GiB of tables cannot
   // be had in an address space limited to 1 GiB.

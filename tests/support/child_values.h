@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <span>
@@ -29,7 +30,9 @@ std::string values_line(std::span<const Value> values) {
 inline void write_stdout(const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = ::write(1, text.data() + done, text.size() - done);
+    // Windows counts the bytes of one write in an unsigned int: at most 1 GiB at a time.
+    const auto chunk = static_cast<unsigned>(std::min<std::size_t>(text.size() - done, 1u << 30));
+    const auto n = ::write(1, text.data() + done, chunk);
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
