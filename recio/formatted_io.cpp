@@ -1,6 +1,8 @@
 #include "recio/formatted_io.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "recio/format_cache.h"
 #include "recio/rare_output_fields.h"
@@ -79,6 +81,19 @@ int radix_of(DataDescriptor descriptor) {
     case DataDescriptor::z: return 16;
     default: return 10;
   }
+}
+
+// A field cut short by the line end gets at most this many of its missing blanks. More
+// change nothing a field can yield: ignored blanks are ignored, zeros beyond these
+// overflow any integer or exponent, follow a decimal point, or shift a real's mantissa,
+// which read_real balances by its decimals. So a width near 2^31 costs no 2 GiB.
+constexpr std::size_t kMaxPadding = 64;
+
+// Whether a real field holds an exponent: E, D or Q, or a sign after its first character.
+bool has_exponent(std::string_view field) {
+  const std::size_t first = field.find_first_not_of(' ');
+  return field.find_first_of("EeDdQq") != std::string_view::npos ||
+         (first != std::string_view::npos && field.find_first_of("+-", first + 1) != std::string_view::npos);
 }
 
 IoStatus insufficient_descriptors() {
@@ -193,10 +208,13 @@ bool FormattedReader::take_field(const FormatNode& node, std::size_t width, bool
     fail(status);
     return false;
   }
+  blanks_not_padded_ = 0;
   if (cut) {
     if (dollar_) ran_into_line_end_ = true;
     // The missing characters of a short line count as blanks.
-    field.resize(width, ' ');
+    const std::size_t padded = std::min(width, field.size() + kMaxPadding);
+    blanks_not_padded_ = width - padded;
+    field.resize(padded, ' ');
   }
   return true;
 }
@@ -228,7 +246,12 @@ void FormattedReader::read_real(Real& value) {
   if (!take_field(*node, static_cast<std::size_t>(node->width > 0 ? node->width : 0), commas, field_)) {
     return;
   }
-  const int decimals = node->digits == kAbsent ? 0 : node->digits;
+  int decimals = node->digits == kAbsent ? 0 : node->digits;
+  if (blanks_not_padded_ > 0 && modes_.blanks == BlankMode::zero && !has_exponent(field_)) {
+    // The zeros left out would have multiplied a mantissa without a decimal point by
+    // 10^n; dividing by 10^n less gives the same value.
+    decimals -= static_cast<int>(blanks_not_padded_);
+  }
   IoStatus result = read_real_field(field_, decimals, modes_, value);
   if (!result.ok()) fail_after_bad_value(record_, result, status_);
 }

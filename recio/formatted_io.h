@@ -73,6 +73,7 @@ class FormattedReader : private FormatControl {
   int item_number_ = 0;
   bool finished_ = false;
   std::string field_;
+  std::size_t blanks_not_padded_ = 0;  // missing blanks of the last field beyond its padding
 };
 
 class FormattedWriter : private FormatControl {

@@ -21,6 +21,9 @@ namespace {
 
 std::string g_program_name = "recio";
 volatile std::sig_atomic_t g_reporting = 0;
+#if defined(MT_FUZZING)
+void (*g_end_of_run_hook)(int) = nullptr;
+#endif
 
 void write_stderr(std::string_view text) {
   const char* p = text.data();
@@ -52,6 +55,12 @@ void write_backtrace() {
     // Data that could not be written out must not pass for a normal end.
     fatal_unplaced_error(closing.message());
   }
+#if defined(MT_FUZZING)
+  if (g_end_of_run_hook != nullptr) {
+    g_reporting = 0;  // the next run in the same process starts afresh
+    g_end_of_run_hook(exit_status);
+  }
+#endif
   std::_Exit(exit_status);
 }
 
@@ -147,6 +156,10 @@ void start_run(std::string_view name, int argc, char** argv) {
 }
 
 const std::string& program_name() { return g_program_name; }
+
+#if defined(MT_FUZZING)
+void set_end_of_run_hook(void (*hook)(int exit_status)) { g_end_of_run_hook = hook; }
+#endif
 
 void stop() { leave(0); }
 
