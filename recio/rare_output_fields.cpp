@@ -131,6 +131,11 @@ void write_general_field(std::string& out, double value, int width, int decimals
     int exponent = 0;
     significant_digits(magnitude, d, digits, exponent);
     const int k = magnitude == 0.0 ? 1 : exponent + 1;  // integer digits after rounding
+    if (k >= 0 && k <= d && width > 0 && width <= blanks) {
+      // No room for a fixed-point text before the blanks that stand for the exponent.
+      out.append(static_cast<std::size_t>(width), '*');
+      return;
+    }
     if (k >= 0 && k <= d) {
       std::string fixed;
       write_fixed_field(fixed, value, width > 0 ? width - blanks : 0, d - k);
