@@ -23,5 +23,6 @@ function(mt_add_tests name)
   add_executable(${name} ${tests})
   target_link_libraries(${name} PRIVATE ${ARGN} mt_test_support GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MT_BUILD_DIR=${PROJECT_BINARY_DIR};MT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "MT_BUILD_DIR=${PROJECT_BINARY_DIR}"
+      ENVIRONMENT_MODIFICATION "MT_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
 endfunction()
