@@ -91,9 +91,10 @@ constexpr std::size_t kMaxPadding = 64;
 
 // Whether a real field holds an exponent: E, D or Q, or a sign after its first character.
 bool has_exponent(std::string_view field) {
+  if (field.find_first_of("EeDdQq") != std::string_view::npos) return true;
   const std::size_t first = field.find_first_not_of(' ');
-  return field.find_first_of("EeDdQq") != std::string_view::npos ||
-         (first != std::string_view::npos && field.find_first_of("+-", first + 1) != std::string_view::npos);
+  return first != std::string_view::npos &&
+         field.find_first_of("+-", first + 1) != std::string_view::npos;
 }
 
 IoStatus insufficient_descriptors() {

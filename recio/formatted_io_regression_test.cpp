@@ -31,8 +31,9 @@ TEST(FormattedReadRegression, IntegerFieldsWiderThanTheLine) {
     for (bool from_file : {false, true}) {
       std::int32_t value = -1;
       auto unit = FileUnit::in_memory(std::string(c.record) + "\n");
-      IoStatus status = from_file ? FormattedReader(*unit, c.format).item(value).finish()
-                                  : FormattedReader(std::string_view(c.record), c.format).item(value).finish();
+      IoStatus status =
+          from_file ? FormattedReader(*unit, c.format).item(value).finish()
+                    : FormattedReader(std::string_view(c.record), c.format).item(value).finish();
       EXPECT_EQ(status.code(), c.status) << c.format << " " << c.record << " file " << from_file;
       EXPECT_EQ(value, c.value) << c.format << " " << c.record << " file " << from_file;
     }
@@ -63,8 +64,9 @@ TEST(FormattedReadRegression, RealFieldsWiderThanTheLineKeepTheirValue) {
     for (bool from_file : {false, true}) {
       double value = -1.0;
       auto unit = FileUnit::in_memory(std::string(c.record) + "\n");
-      IoStatus status = from_file ? FormattedReader(*unit, c.format).item(value).finish()
-                                  : FormattedReader(std::string_view(c.record), c.format).item(value).finish();
+      IoStatus status =
+          from_file ? FormattedReader(*unit, c.format).item(value).finish()
+                    : FormattedReader(std::string_view(c.record), c.format).item(value).finish();
       EXPECT_TRUE(status.ok()) << c.format << " " << c.record << ": " << status.message();
       EXPECT_EQ(value, c.value) << c.format << " " << c.record << " file " << from_file;
     }

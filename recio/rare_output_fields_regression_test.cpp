@@ -18,11 +18,8 @@ struct GeneralCase {
 // where w leaves no room for the F part the field is asterisks.
 TEST(GeneralFieldRegression, NarrowFieldsAreAsterisks) {
   const GeneralCase cases[] = {
-      {"(G2.3)", 1.5, "**"},
-      {"(G4.1)", 1.5, "****"},
-      {"(G3.1E2)", 0.0, "***"},
-      {"(G4.2E2)", -0.5, "****"},
-      {"(G10.3)", 1.5, "  1.50    "},
+      {"(G2.3)", 1.5, "**"},      {"(G4.1)", 1.5, "****"},        {"(G3.1E2)", 0.0, "***"},
+      {"(G4.2E2)", -0.5, "****"}, {"(G10.3)", 1.5, "  1.50    "},
   };
   for (const GeneralCase& c : cases) {
     std::string record(std::string(c.field).size(), '?');

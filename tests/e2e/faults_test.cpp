@@ -77,11 +77,12 @@ class Faults : public ::testing::Test {
     write_file(dir.file("ibound.txt"), " 1 1 0\n 1-1 1\n");
   }
   ChildResult gridprobe(const std::string& answers) {
-    return testing_support::run_program(built_program("gridprobe"), {}, answers, dir.path().string());
+    return testing_support::run_program(built_program("gridprobe"), {}, answers,
+                                        dir.path().string());
   }
   ChildResult tally(const std::string& root) {
-    std::string hyd = model_files::hydmod_file({{"ITEM1"}, std::vector<double>(24, 15.0),
-                                                std::vector<std::vector<double>>(24, {1.0})});
+    std::string hyd = model_files::hydmod_file(
+        {{"ITEM1"}, std::vector<double>(24, 15.0), std::vector<std::vector<double>>(24, {1.0})});
     write_file(dir.file("par.txt"), "0 2000 2000\nP +ITEM1\n");
     write_file(dir.file("ref.hyd"), hyd);
     write_file(dir.file("imp.hyd"), hyd);
@@ -99,9 +100,10 @@ TEST_F(Faults, GridprobeWritingToAFullDeviceEndsWithTheSystemsText) {
     ChildResult r = gridprobe(answers);
     EXPECT_EQ(r.signal, 0) << answers;
     EXPECT_EQ(r.exit_status, 2) << answers;
-    EXPECT_TRUE(std::regex_match(r.err, std::regex("At line [0-9]+ of file [a-z_]+\\.cpp "
-                                                   "\\(unit = 13, file = '/dev/full'\\)\n"
-                                                   "gridprobe runtime error: No space left on device\n")))
+    EXPECT_TRUE(
+        std::regex_match(r.err, std::regex("At line [0-9]+ of file [a-z_]+\\.cpp "
+                                           "\\(unit = 13, file = '/dev/full'\\)\n"
+                                           "gridprobe runtime error: No space left on device\n")))
         << r.err;
     // The run log was written up to the extraction.
     EXPECT_NE(read_file(dir.file("gridprobe.log")).find("Write computed heads for (month, year)"),
@@ -117,9 +119,10 @@ TEST_F(Faults, OutputsInAFolderThatDoesNotExist) {
 
   ChildResult g = gridprobe(unformatted_answers("no/such/folder/heads.hds"));
   EXPECT_EQ(g.exit_status, 2);
-  EXPECT_TRUE(std::regex_match(g.err, std::regex("At line [0-9]+ of file dialogue\\.cpp "
-                                                 "\\(unit = 13, file = 'no/such/folder/heads\\.hds'\\)\n"
-                                                 "gridprobe runtime error: No such file or directory\n")))
+  EXPECT_TRUE(
+      std::regex_match(g.err, std::regex("At line [0-9]+ of file dialogue\\.cpp "
+                                         "\\(unit = 13, file = 'no/such/folder/heads\\.hds'\\)\n"
+                                         "gridprobe runtime error: No such file or directory\n")))
       << g.err;
   // The failure comes before the log's lines of the output.
   EXPECT_EQ(read_file(dir.file("gridprobe.log")).find("Open unformatted file"), std::string::npos);
@@ -137,8 +140,8 @@ TEST_F(Faults, TallyDataOutputThatCannotBeOpenedKeepsThePageOpenedBeforeIt) {
 
 TEST_F(Faults, FatalSignalAtTheConsoleIsReportedAndEndsTheProgramByThatSignal) {
   RunningProgram program(built_program("gridprobe"), {}, dir.path().string());
-  ASSERT_TRUE(program.wait_for_output("Enter discretization file pathname: \r\n",
-                                      std::chrono::seconds(30)))
+  ASSERT_TRUE(
+      program.wait_for_output("Enter discretization file pathname: \r\n", std::chrono::seconds(30)))
       << program.output();
   program.send_signal(SIGSEGV);
   ChildResult r = program.finish();
@@ -224,7 +227,8 @@ TEST_F(Faults, RecordBeyondOneSubrecordIsWrittenAndReadInTwo) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<double> span(kSpan);
   auto fill = [&](int s) {
-    for (std::size_t i = 0; i < kSpan; ++i) span[i] = static_cast<double>(s) * kSpan + static_cast<double>(i);
+    for (std::size_t i = 0; i < kSpan; ++i)
+      span[i] = static_cast<double>(s) * kSpan + static_cast<double>(i);
   };
   const std::string path = dir.file("big.rec");
   auto& units = recio::UnitTable::instance();
@@ -283,8 +287,10 @@ TEST_F(Faults, RecordBeyondOneSubrecordIsWrittenAndReadInTwo) {
     EXPECT_TRUE(after.finish().is_end_of_file());
   }
   ASSERT_TRUE(units.close(40).ok());
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("record of %lld bytes written and read back in %.1f s\n", static_cast<long long>(data), seconds);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("record of %lld bytes written and read back in %.1f s\n",
+              static_cast<long long>(data), seconds);
 }
 
 }  // namespace

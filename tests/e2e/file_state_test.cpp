@@ -41,7 +41,11 @@ TEST(TallyStops, StopsBeforeTheOutputsAreOpenedLeaveThemAsTheyWere) {
   const std::vector<std::string> args = {"par.txt", "ref.hyd", "imp.hyd", "T", "out"};
   const TallyStop cases[] = {
       {"usage", {"par.txt", "ref.hyd", "imp.hyd", "T"}, "0 2000 2000\n", one_item_hydmod(24), 0},
-      {"no parameter file", {"none.txt", "ref.hyd", "imp.hyd", "T", "out"}, "", one_item_hydmod(24), 0},
+      {"no parameter file",
+       {"none.txt", "ref.hyd", "imp.hyd", "T", "out"},
+       "",
+       one_item_hydmod(24),
+       0},
       {"parameter error", args, "-1 2000 2000\n", one_item_hydmod(24), 0},
       {"unknown gage", args, "0 2000 2000\nP +ITEM2\n", one_item_hydmod(24), 0},
       {"no count record", args, "0 2000 2000\nP +ITEM1\n", "", 0},
@@ -58,8 +62,10 @@ TEST(TallyStops, StopsBeforeTheOutputsAreOpenedLeaveThemAsTheyWere) {
         write_file(dir.file("out.htm"), "old page\n");
         write_file(dir.file("out.dat"), "old data\n");
       }
-      ChildResult r = testing_support::run_program(built_program("tally"), c.args, "", dir.path().string());
-      const std::string label = std::string(c.name) + (existing ? ", outputs there" : ", no outputs");
+      ChildResult r =
+          testing_support::run_program(built_program("tally"), c.args, "", dir.path().string());
+      const std::string label =
+          std::string(c.name) + (existing ? ", outputs there" : ", no outputs");
       EXPECT_EQ(r.exit_status, c.exit_status) << label;
       EXPECT_NE(r.out + r.err, "") << label << ": a stop says why";
       if (existing) {
@@ -123,7 +129,8 @@ TEST(GridprobeStops, AnExistingOutputIsKeptUntilItsFirstRecordIsWritten) {
         const std::string old(5000, 'x');
         if (existing) write_file(dir.file("out"), old);
         ChildResult r = gridprobe(dir, answers(form, c.go_on, c.month));
-        const std::string label = std::string(c.name) + ", form " + form + (existing ? ", output there" : "");
+        const std::string label =
+            std::string(c.name) + ", form " + form + (existing ? ", output there" : "");
         EXPECT_EQ(r.exit_status, c.exit_status) << label << "\n" << r.err;
         if (existing) {
           EXPECT_EQ(read_file(dir.file("out")), old) << label;

@@ -27,10 +27,18 @@ std::vector<Item> items_from(fuzz::FuzzInput& input) {
   for (int i = 0; i < count; ++i) {
     const std::uint8_t kind = input.byte();
     switch (kind % 4) {
-      case 0: items.emplace_back(std::int32_t{0}); break;
-      case 1: items.emplace_back(0.0); break;
-      case 2: items.emplace_back(0.0f); break;
-      default: items.emplace_back(std::string((kind >> 2) % 24, '#')); break;
+      case 0:
+        items.emplace_back(std::int32_t{0});
+        break;
+      case 1:
+        items.emplace_back(0.0);
+        break;
+      case 2:
+        items.emplace_back(0.0f);
+        break;
+      default:
+        items.emplace_back(std::string((kind >> 2) % 24, '#'));
+        break;
     }
   }
   return items;
@@ -51,9 +59,9 @@ void check_format_error(const recio::IoStatus& error) {
   fuzz::require(second != std::string::npos && text.find('\n', second + 1) == std::string::npos,
                 "a format error has three lines");
   const std::string caret = text.substr(second + 1);
-  fuzz::require(!caret.empty() && caret.back() == '^' &&
-                    caret.find_first_not_of(' ') == caret.size() - 1,
-                "the third line is blanks and a caret");
+  fuzz::require(
+      !caret.empty() && caret.back() == '^' && caret.find_first_not_of(' ') == caret.size() - 1,
+      "the third line is blanks and a caret");
   fuzz::require(second - first - 1 <= 80, "at most 80 characters of the format are shown");
 }
 
@@ -73,9 +81,8 @@ void compile_both_ways(const std::string& format) {
 template <typename Reader>
 void read_items(Reader& reader, std::vector<Item>& items) {
   for (Item& item : items) {
-    const std::size_t length = std::holds_alternative<std::string>(item)
-                                   ? std::get<std::string>(item).size()
-                                   : 0;
+    const std::size_t length =
+        std::holds_alternative<std::string>(item) ? std::get<std::string>(item).size() : 0;
     std::visit([&](auto& value) { reader.item(value); }, item);
     if (auto* text = std::get_if<std::string>(&item)) {
       fuzz::require(text->size() == length, "a character field keeps its length");
@@ -91,7 +98,8 @@ void read_internal(const std::string& format, const std::string& record, std::ve
 
 // Operations one after the other over the same bytes as a file, until the file ends;
 // each one that does not fail takes at least one byte.
-void read_file(const std::string& format, const std::string& bytes, const std::vector<Item>& items) {
+void read_file(const std::string& format, const std::string& bytes,
+               const std::vector<Item>& items) {
   auto unit = recio::FileUnit::in_memory(bytes);
   for (std::size_t operation = 0; operation <= bytes.size() + 1; ++operation) {
     const std::int64_t before = unit->position();

@@ -26,10 +26,18 @@ std::vector<Item> items_from(fuzz::FuzzInput& input) {
   for (int i = 0; i < count; ++i) {
     const std::uint8_t kind = input.byte();
     switch (kind % 4) {
-      case 0: items.emplace_back(std::int32_t{-7}); break;
-      case 1: items.emplace_back(-7.5); break;
-      case 2: items.emplace_back(-7.5f); break;
-      default: items.emplace_back(std::string((kind >> 2) % 20, '#')); break;
+      case 0:
+        items.emplace_back(std::int32_t{-7});
+        break;
+      case 1:
+        items.emplace_back(-7.5);
+        break;
+      case 2:
+        items.emplace_back(-7.5f);
+        break;
+      default:
+        items.emplace_back(std::string((kind >> 2) % 20, '#'));
+        break;
     }
   }
   return items;
@@ -67,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     const std::int64_t after = unit->position();
-    fuzz::require(after <= static_cast<std::int64_t>(source.size()), "reading stays inside the source");
+    fuzz::require(after <= static_cast<std::int64_t>(source.size()),
+                  "reading stays inside the source");
     if (status.is_end_of_file()) return 0;
     // Every operation that does not meet the end of the source takes at least its line
     // end, so a caller that reads until the end always gets there.

@@ -37,11 +37,16 @@ struct Step {
 
   std::size_t bytes() const {
     switch (kind) {
-      case StepKind::integer: return 4;
-      case StepKind::real: return 8;
-      case StepKind::single: return 4;
-      case StepKind::reals: return 8 * count;
-      default: return count;
+      case StepKind::integer:
+        return 4;
+      case StepKind::real:
+        return 8;
+      case StepKind::single:
+        return 4;
+      case StepKind::reals:
+        return 8 * count;
+      default:
+        return count;
     }
   }
 };
@@ -87,7 +92,8 @@ std::optional<std::vector<std::string>> model_records(const std::string& file) {
 
 // Reads one record with the plan; `copied` gets every byte the items delivered, in order,
 // with the passed-over bytes as zeros.
-recio::IoStatus read_record(recio::FileUnit& unit, const std::vector<Step>& plan, std::string& copied) {
+recio::IoStatus read_record(recio::FileUnit& unit, const std::vector<Step>& plan,
+                            std::string& copied) {
   recio::RecordReader reader(unit);
   for (const Step& step : plan) {
     std::string chunk(step.bytes(), '\0');
@@ -165,8 +171,7 @@ void read_all(const std::string& file, const std::vector<Step>& plan) {
       check_against_model(plan, (*model)[index], copied, status);
     }
     const bool goes_on = status.ok() || status.code() == recio::code::past_end_of_record;
-    fuzz::require(status.ok() || !status.message().empty(),
-                  "a failure carries a message");
+    fuzz::require(status.ok() || !status.message().empty(), "a failure carries a message");
     if (!goes_on) return;
     // A record takes at least its two markers.
     fuzz::require(unit->position() >= before + 8, "every record read moves on by its markers");
@@ -178,7 +183,8 @@ void read_all(const std::string& file, const std::vector<Step>& plan) {
 void write_and_read_back(const std::string& bytes, std::int64_t limit) {
   std::vector<std::string> records;
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = std::min<std::size_t>(static_cast<std::uint8_t>(bytes[at]) % 97, bytes.size() - at);
+    const std::size_t length =
+        std::min<std::size_t>(static_cast<std::uint8_t>(bytes[at]) % 97, bytes.size() - at);
     records.push_back(bytes.substr(at, length));
     at += length + 1;
   }

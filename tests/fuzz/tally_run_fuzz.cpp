@@ -37,8 +37,9 @@ namespace {
 class Workspace {
  public:
   Workspace() {
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? "/dev/shm"
+                                           : std::filesystem::temp_directory_path();
     std::string pattern = (base / "tally-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     folder_ = pattern;
@@ -72,7 +73,8 @@ std::string read_bytes(const std::string& path) {
 }
 
 bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 struct Outcome {
@@ -85,7 +87,8 @@ struct Outcome {
 // The command line of the run: the workspace's files and the title.
 std::vector<std::string> command_line(const std::string& title) {
   const Workspace& ws = workspace();
-  return {"tally", ws.file("par.txt"), ws.file("ref.hyd"), ws.file("imp.hyd"), title, ws.file("out")};
+  return {"tally", ws.file("par.txt"), ws.file("ref.hyd"), ws.file("imp.hyd"),
+          title,   ws.file("out")};
 }
 
 // Connects the console units as tally finds them at start-up, standard output going to
@@ -97,7 +100,8 @@ void connect_console(int stdout_fd) {
   units.attach(std::make_unique<recio::FileUnit>(recio::kStdoutUnit, "stdout", stdout_fd,
                                                  recio::Form::formatted, recio::Access::write_only,
                                                  recio::FileInfo{}, false));
-  units.attach(recio::FileUnit::in_memory({}, recio::Form::formatted, recio::kStderrUnit, "stderr"));
+  units.attach(
+      recio::FileUnit::in_memory({}, recio::Form::formatted, recio::kStderrUnit, "stderr"));
 }
 
 std::vector<char*> argv_of(std::vector<std::string>& args) {
@@ -159,8 +163,9 @@ Outcome run_tally(const std::string& title) {
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   outcome.out = read_bytes(stdout_path);
   outcome.err = read_bytes(stderr_path);
-  fuzz::require(outcome.exit_status != 2 || outcome.err.find("tally runtime error: ") != std::string::npos,
-                "exit status 2 comes with the run-time error report");
+  fuzz::require(
+      outcome.exit_status != 2 || outcome.err.find("tally runtime error: ") != std::string::npos,
+      "exit status 2 comes with the run-time error report");
   fuzz::require(outcome.exit_status == 2 || outcome.err.empty(),
                 "only a run-time error writes to standard error");
   return outcome;
@@ -182,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Outcome outcome = run_tally(title);
   fuzz::require(outcome.signal == 0, "tally never ends by a signal");
-  fuzz::require(outcome.exit_status == 0 || outcome.exit_status == 2, "tally ends with status 0 or 2");
+  fuzz::require(outcome.exit_status == 0 || outcome.exit_status == 2,
+                "tally ends with status 0 or 2");
 
   const bool htm = std::filesystem::exists(ws.file("out.htm"));
   const bool dat = std::filesystem::exists(ws.file("out.dat"));
@@ -195,8 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (outcome.exit_status == 0) {
     const std::string& message = outcome.out;
-    fuzz::require(message.size() >= 3 && message[0] == ' ' && message.find("\r\n") == message.size() - 2,
-                  "a stop writes one line that begins with a blank");
+    fuzz::require(
+        message.size() >= 3 && message[0] == ' ' && message.find("\r\n") == message.size() - 2,
+        "a stop writes one line that begins with a blank");
   }
   fuzz::require(!htm && !dat, "a run that stops creates no output");
   return 0;

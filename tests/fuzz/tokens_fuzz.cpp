@@ -65,7 +65,8 @@ Position check_charin(const std::string& line, Position start) {
   fuzz::require(text.size() == 256, "charin gives 256 characters");
   fuzz::require(status == -1 || status == 0, "charin's status is -1 or 0");
   if (status == -1) {
-    fuzz::require(text.find_first_not_of(' ') == std::string::npos, "charin gives blanks on failure");
+    fuzz::require(text.find_first_not_of(' ') == std::string::npos,
+                  "charin gives blanks on failure");
     return next;
   }
   fuzz::require(next > start && next <= static_cast<Position>(line.size()) + 1,
@@ -83,7 +84,9 @@ void check_line_routines(std::string line) {
   for (char c : line) {
     fuzz::require(c >= 32 && c <= 126, "linefix leaves printable characters only");
   }
-  fuzz::require(kind == (comment ? 1 : utl::length0(line) == 0 ? -1 : 0),
+  fuzz::require(kind == (comment                   ? 1
+                         : utl::length0(line) == 0 ? -1
+                                                   : 0),
                 "linefix tells comment, blank and data lines apart");
   utl::uppercase(line);
   for (char c : line) fuzz::require(c < 'a' || c > 'z', "uppercase leaves no lower-case letter");
@@ -99,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Position position = 1;
   for (std::size_t call = 0; call <= line.size() + 1; ++call) {
-    const int reader = choices.empty() ? static_cast<int>(call % 3) : choices[call % choices.size()] % 3;
+    const int reader =
+        choices.empty() ? static_cast<int>(call % 3) : choices[call % choices.size()] % 3;
     const Position next = reader == 0   ? check_intin(line, position)
                           : reader == 1 ? check_realin(line, position)
                                         : check_charin(line, position);
