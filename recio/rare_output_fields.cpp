@@ -28,10 +28,12 @@ void significant_digits(double magnitude, int digits, std::string& out, int& exp
     exponent = -1;
     return;
   }
-  char buffer[512];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                              digits - 1);
-  std::string text(buffer, result.ptr);
+  // Room for every digit asked for (a G32.591 field asks for 591), the point and the
+  // exponent: a buffer too small leaves to_chars writing nothing.
+  std::string buffer(static_cast<std::size_t>(digits) + 16, '\0');
+  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                              std::chars_format::scientific, digits - 1);
+  std::string text(buffer.data(), result.ptr);
   const std::size_t e = text.find('e');
   exponent = std::atoi(text.c_str() + e + 1);
   out.clear();

@@ -28,5 +28,16 @@ TEST(GeneralFieldRegression, NarrowFieldsAreAsterisks) {
   }
 }
 
+// More significant digits than a fixed buffer held: the digits of a double's exact
+// decimal value, then zeros.
+TEST(GeneralFieldRegression, HundredsOfSignificantDigits) {
+  std::string record(700, '?');
+  ASSERT_TRUE(FormattedWriter(record, "(ES700.600)").item(0.5).finish().ok());
+  EXPECT_EQ(record, std::string(94, ' ') + "5." + std::string(600, '0') + "E-01");
+  std::string general(700, '?');
+  ASSERT_TRUE(FormattedWriter(general, "(G700.591)").item(0.125).finish().ok());
+  EXPECT_EQ(general, std::string(103, ' ') + "0.125" + std::string(588, '0') + "    ");
+}
+
 }  // namespace
 }  // namespace recio
