@@ -27,7 +27,7 @@ for target in format_read free_form record_read tokens tally_run; do
   # tally's run-time error reports go to standard error on every such input.
   if [[ $target == tally_run ]]; then options+=(-close_fd_mask=2); fi
   log=$work/$target.log
-  if "$bin/fuzz_$target" "${options[@]}" "$work/$target" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1; then
+  if TMPDIR=$work "$bin/fuzz_$target" "${options[@]}" "$work/$target" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "fuzz_$target: ${runs:-?} inputs in ${seconds} s, no failure"
   else

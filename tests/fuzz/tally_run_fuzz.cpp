@@ -33,13 +33,16 @@
 
 namespace {
 
-// The folder the runs work in: in memory where the system has such a folder.
+// The folder the runs work in: under TMPDIR when it is set, else in memory where the
+// system has such a folder. libFuzzer may end the process without running destructors,
+// so a caller that wants nothing left behind sets TMPDIR to a folder it removes.
 class Workspace {
  public:
   Workspace() {
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                           ? "/dev/shm"
-                                           : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm")
+            ? "/dev/shm"
+            : std::filesystem::temp_directory_path();
     std::string pattern = (base / "tally-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     folder_ = pattern;
