@@ -21,6 +21,9 @@ namespace {
 
 std::string g_program_name = "recio";
 volatile std::sig_atomic_t g_reporting = 0;
+#if defined(MT_FUZZING)
+void (*g_end_of_run_hook)(int) = nullptr;
+#endif
 
 void write_stderr(std::string_view text) {
   const char* p = text.data();
@@ -55,6 +58,12 @@ enum class Closing { check, quiet };
   if (!closed.ok() && closing == Closing::check && !g_reporting) {
     fatal_unplaced_error(closed.message());
   }
+#if defined(MT_FUZZING)
+  if (g_end_of_run_hook != nullptr) {
+    g_reporting = 0;  // the next run in the same process starts afresh
+    g_end_of_run_hook(exit_status);
+  }
+#endif
   std::_Exit(exit_status);
 }
 
@@ -150,6 +159,10 @@ void start_run(std::string_view name, int argc, char** argv) {
 }
 
 const std::string& program_name() { return g_program_name; }
+
+#if defined(MT_FUZZING)
+void set_end_of_run_hook(void (*hook)(int exit_status)) { g_end_of_run_hook = hook; }
+#endif
 
 void stop() { leave(0); }
 
