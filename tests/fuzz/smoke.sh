@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 for target in format_read free_form record_read tokens tally_run; do
   mkdir "$work/$target"
-  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  options=(-seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$findings/$target-")
   if [[ -f $root/tests/fuzz/$target.dict ]]; then
     options+=(-dict="$root/tests/fuzz/$target.dict")
