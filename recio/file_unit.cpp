@@ -280,13 +280,14 @@ IoStatus FileUnit::patch(std::int64_t offset, const void* data, std::size_t coun
     memory_bytes_.replace(at, count, static_cast<const char*>(data), count);
     return {};
   }
-  if (!seekable_) return IoStatus::system(ESPIPE);
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   const std::int64_t buffered_end = base_ + static_cast<std::int64_t>(wlen_);
   if (mode_ == Mode::writing && offset >= base_ && end <= buffered_end) {
+    // Still in the buffer: this works on a pipe or a device as well.
     std::memcpy(buffer_.get() + (offset - base_), data, count);
     return {};
   }
+  if (!seekable_) return IoStatus::system(ESPIPE);
   if (mode_ == Mode::writing && end > base_) {
     if (IoStatus status = flush(); !status.ok()) return status;
   }

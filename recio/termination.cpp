@@ -14,6 +14,9 @@ namespace {
 
 std::string g_program_name = "recio";
 volatile std::sig_atomic_t g_reporting = 0;
+#if defined(MT_FUZZING)
+void (*g_end_of_run_hook)(int) = nullptr;
+#endif
 
 enum class Closing { check, quiet };
 
@@ -25,6 +28,12 @@ enum class Closing { check, quiet };
   if (!closed.ok() && closing == Closing::check && !g_reporting) {
     fatal_unplaced_error(closed.message());
   }
+#if defined(MT_FUZZING)
+  if (g_end_of_run_hook != nullptr) {
+    g_reporting = 0;  // the next run in the same process starts afresh
+    g_end_of_run_hook(exit_status);
+  }
+#endif
   std::_Exit(exit_status);
 }
 
@@ -108,6 +117,10 @@ void start_run(std::string_view name, int argc, char** argv) {
 }
 
 const std::string& program_name() { return g_program_name; }
+
+#if defined(MT_FUZZING)
+void set_end_of_run_hook(void (*hook)(int exit_status)) { g_end_of_run_hook = hook; }
+#endif
 
 void stop() { leave(0); }
 

@@ -43,6 +43,13 @@ const std::string& program_name();
 // An operating-system failure such as memory that cannot be had.
 [[noreturn]] void os_error(int errnum, std::string_view message);
 
+#if defined(MT_FUZZING)
+// Fuzz builds only: once set, the end of a run (after every connection has been closed)
+// calls `hook` with the exit status instead of ending the process, so that a fuzz target
+// can run a whole program in-process. The hook must not return: it throws.
+void set_end_of_run_hook(void (*hook)(int exit_status));
+#endif
+
 // For operations whose caller takes no status: any outcome but ok ends the run.
 inline void stop_unless_ok(const IoStatus& status, const FileUnit* unit,
                            std::source_location where) {
