@@ -9,6 +9,7 @@
 
 #include "recio/file_unit.h"
 #include "recio/record_file.h"
+#include "tests/support/pipe.h"
 
 namespace recio {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // pipe whole; on a device that is full the write fails with the device's own error.
 TEST(RecordWriterRegression, RecordsReachAStreamThatCannotBeRepositioned) {
   int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_TRUE(testing_support::open_pipe(fds));
   {
     FileUnit pipe(50, "pipe", fds[1], Form::unformatted, Access::write_only, FileInfo{}, false);
     RecordWriter writer(pipe);

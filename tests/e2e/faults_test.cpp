@@ -18,6 +18,7 @@
 
 #include "examples/generator/model_files.h"
 #include "recio/file_unit.h"
+#include "recio/os_file.h"
 #include "recio/record_file.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
@@ -95,6 +96,9 @@ class Faults : public ::testing::Test {
 };
 
 TEST_F(Faults, GridprobeWritingToAFullDeviceEndsWithTheSystemsText) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no device that is always full";
+#endif
   // Both forms fail at their first record; the report names the output's unit and path.
   for (const std::string& answers : {unformatted_answers("/dev/full"), dbf_answers("/dev/full")}) {
     ChildResult r = gridprobe(answers);
@@ -139,6 +143,9 @@ TEST_F(Faults, TallyDataOutputThatCannotBeOpenedKeepsThePageOpenedBeforeIt) {
 }
 
 TEST_F(Faults, FatalSignalAtTheConsoleIsReportedAndEndsTheProgramByThatSignal) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows cannot send a signal to another process";
+#else
   RunningProgram program(built_program("gridprobe"), {}, dir.path().string());
   ASSERT_TRUE(
       program.wait_for_output("Enter discretization file pathname: \r\n", std::chrono::seconds(30)))
@@ -154,8 +161,10 @@ TEST_F(Faults, FatalSignalAtTheConsoleIsReportedAndEndsTheProgramByThatSignal) {
   // Nothing else was written after the prompt, and no log was opened.
   EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n");
   EXPECT_FALSE(file_exists(dir.file("gridprobe.log")));
+#endif
 }
 
+#if !defined(_WIN32)
 // Writes `bytes` at `offset` of an open file.
 void write_at(int fd, std::int64_t offset, const std::string& bytes) {
   ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
@@ -168,7 +177,13 @@ std::string marker(std::int32_t value) {
   return bytes;
 }
 
+#endif
+
 TEST_F(Faults, HeadsFileBeyondFourGibibytesIsScannedToTheMonthAsked) {
+#if defined(_WIN32)
+  // The file layer's own tests cover offsets beyond 4 GiB on Windows.
+  GTEST_SKIP() << "a file with holes needs marking as sparse on Windows, or it takes 4 GiB";
+#else
   // 1000 x 1000 cells: each pair takes 60 + 8000008 bytes, so pair 540 (December of the
   // 45th year) starts beyond 4 GiB. Pairs before it are a header and an array of holes.
   constexpr int kSide = 1000;
@@ -215,6 +230,7 @@ TEST_F(Faults, HeadsFileBeyondFourGibibytesIsScannedToTheMonthAsked) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(read_file(dir.file("out.hds")) == last) << "the output is not the last pair";
+#endif
 }
 
 // A record of 2^31 + 12 data bytes goes into a first subrecord of 2147483639 bytes and a
@@ -250,18 +266,20 @@ TEST_F(Faults, RecordBeyondOneSubrecordIsWrittenAndReadInTwo) {
   const std::int64_t first = 2147483639;
   const std::int64_t rest = data - first;
   EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(path)), data + 16);
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
+  recio::SystemCalls& calls = recio::system_calls();
+  int err = 0;
+  const int fd = calls.open(path, false, recio::Access::read_only, err);
+  ASSERT_GE(fd, 0) << err;
   auto marker_at = [&](std::int64_t offset) {
     std::int32_t value = 0;
-    EXPECT_EQ(::pread(fd, &value, 4, static_cast<off_t>(offset)), 4);
+    EXPECT_EQ(calls.read_at(fd, &value, 4, offset, err), 4) << err;
     return value;
   };
   EXPECT_EQ(marker_at(0), -first);
   EXPECT_EQ(marker_at(4 + first), first);
   EXPECT_EQ(marker_at(8 + first), rest);
   EXPECT_EQ(marker_at(12 + first + rest), -rest);
-  ::close(fd);
+  calls.close(fd, err);
 
   ASSERT_TRUE(units.open(40, path, "OLD", "UNFORMATTED").ok());
   {

@@ -1,3 +1,6 @@
+// POSIX systems only: the program is forked and signalled, which Windows cannot do.
+#if !defined(_WIN32)
+
 #include "tests/support/running_program.h"
 
 #include <poll.h>
@@ -127,3 +130,5 @@ ChildResult RunningProgram::finish() {
 }
 
 }  // namespace testing_support
+
+#endif  // !defined(_WIN32)

@@ -1,7 +1,7 @@
 #pragma once
 // A built program running in a child process while the test acts on it: its standard
 // input stays open until the test closes it, so the test can wait for a prompt, type
-// more, or send a signal, and then collect how the program ended.
+// more, or send a signal, and then collect how the program ended. POSIX systems only.
 
 #include <sys/types.h>
 
