@@ -80,15 +80,7 @@ void write_log_head(const Answers& a, const Grid& grid) {
   recio::FileUnit& log = log_file();
   say(log, "Log file gridprobe.log");
   say(log, "Discretization file: " + a.disfile);
-  recio::FreeFormWriter(log)
-      .item(grid.nlay)
-      .item(grid.nrows)
-      .item(grid.ncols)
-      .item(grid.nper)
-      .item(grid.itmuni)
-      .item(grid.lenuni)
-      .item("[nlay,nrows,ncols,nper,itmuni,lenuni]")
-      .finish_or_stop();
+  write_grid_line(log, grid);
   recio::FreeFormWriter(log)
       .item("nlay*nrows*ncols = ")
       .item(grid.nodes)

@@ -50,8 +50,10 @@ void read_grid_line(recio::FileUnit& dis, Grid& grid) {
   line.finish_or_stop();
 }
 
-void write_grid_line(const Grid& grid) {
-  recio::FreeFormWriter(recio::UnitTable::instance().get(recio::kStdoutUnit))
+}  // namespace
+
+void write_grid_line(recio::FileUnit& unit, const Grid& grid, std::source_location where) {
+  recio::FreeFormWriter(unit, where)
       .item(grid.nlay)
       .item(grid.nrows)
       .item(grid.ncols)
@@ -61,6 +63,8 @@ void write_grid_line(const Grid& grid) {
       .item("[nlay,nrows,ncols,nper,itmuni,lenuni]")
       .finish_or_stop();
 }
+
+namespace {
 
 void read_layer_lines(recio::FileUnit& dis) {
   double confining = 0.0;
@@ -107,7 +111,7 @@ Discretization read_discretization(const std::string& disfile) {
   Discretization result;
   Grid& grid = result.grid;
   read_grid_line(dis, grid);
-  write_grid_line(grid);
+  write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
   result.tables = create_tables(grid);
   read_layer_lines(dis);
   const std::string chsstr = read_periods(dis, grid.nper);
