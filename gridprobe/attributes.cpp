@@ -1,6 +1,6 @@
 #include "gridprobe/attributes.h"
 
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
 #include "recio/unit_table.h"
 

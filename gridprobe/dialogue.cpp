@@ -7,7 +7,7 @@
 #include "gridprobe/dbf_table.h"
 #include "gridprobe/dis_file.h"
 #include "gridprobe/heads_file.h"
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
 #include "recio/termination.h"

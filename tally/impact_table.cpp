@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 #include "utl/tokens.h"
 
 namespace tally {

@@ -1,7 +1,7 @@
 #include "tally/params.h"
 
 #include "recio/fixed_text.h"
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 #include "recio/unit_table.h"
 #include "utl/messages.h"
 #include "utl/tokens.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "recio/command_line.h"
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
 #include "tally/hydmod.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 #include "recio/free_form_writer.h"
 #include "recio/record_file.h"
 #include "recio/termination.h"

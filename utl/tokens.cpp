@@ -1,6 +1,6 @@
 #include "utl/tokens.h"
 
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 #include "recio/io_status.h"
 
 namespace utl {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "recio/fixed_text.h"
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
 #include "utl/array_room.h"

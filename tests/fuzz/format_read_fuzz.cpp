@@ -13,7 +13,7 @@
 
 #include "recio/file_unit.h"
 #include "recio/format_compiler.h"
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 #include "recio/io_status.h"
 #include "tests/fuzz/fuzz_input.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "recio/formatted_io.h"
-#include "recio/formatted_io_test_support.h"
+#include "recio/format_runner.h"
+#include "recio/format_runner_test_support.h"
 
 namespace recio {
 namespace {

@@ -1,4 +1,4 @@
-#include "recio/rare_output_fields.h"
+#include "recio/field_edit_exponent.h"
 
 #include <gtest/gtest.h>
 

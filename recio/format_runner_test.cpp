@@ -1,4 +1,4 @@
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "recio/format_cache.h"
-#include "recio/formatted_io_test_support.h"
+#include "recio/format_runner_test_support.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_system_calls.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "recio/file_unit.h"
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 
 namespace recio {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Which editing a data descriptor applies to the item it meets, and the message when
 // the pair is refused. I, F, E, EN, ES and D accept only their own item type; A, B, O, Z
-// and L also take items of other types (recio/cross_type_fields.h); G takes any.
+// and L also take items of other types (recio/field_edit_bits.h); G takes any.
 
 #include <string>
 

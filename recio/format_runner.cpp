@@ -1,13 +1,13 @@
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
-#include "recio/cross_type_fields.h"
+#include "recio/field_edit_bits.h"
 #include "recio/format_cache.h"
-#include "recio/rare_output_fields.h"
+#include "recio/field_edit_exponent.h"
 #include "recio/termination.h"
 
 namespace recio {

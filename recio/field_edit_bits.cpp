@@ -1,4 +1,4 @@
-#include "recio/cross_type_fields.h"
+#include "recio/field_edit_bits.h"
 
 namespace recio {
 namespace {

@@ -23,7 +23,7 @@
 #include "recio/format_compiler.h"
 #include "recio/format_walker.h"
 #include "recio/io_status.h"
-#include "recio/item_editing.h"
+#include "recio/field_edit_choice.h"
 #include "recio/text_record.h"
 
 namespace recio {

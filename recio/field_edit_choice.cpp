@@ -1,4 +1,4 @@
-#include "recio/item_editing.h"
+#include "recio/field_edit_choice.h"
 
 namespace recio {
 namespace {

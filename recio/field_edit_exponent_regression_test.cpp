@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 
 namespace recio {
 namespace {

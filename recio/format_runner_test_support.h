@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "recio/file_unit.h"
-#include "recio/formatted_io.h"
+#include "recio/format_runner.h"
 #include "recio/io_status.h"
 
 namespace recio::testing {
