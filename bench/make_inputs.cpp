@@ -35,9 +35,7 @@ std::uint64_t mix(std::uint64_t x) {
 }
 
 // A number in [0, 1) with 53 random bits.
-double unit_interval(std::uint64_t key) {
-  return static_cast<double>(mix(key) >> 11) * 0x1.0p-53;
-}
+double unit_interval(std::uint64_t key) { return static_cast<double>(mix(key) >> 11) * 0x1.0p-53; }
 
 void write_text(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

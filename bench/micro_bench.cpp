@@ -25,9 +25,7 @@ std::uint64_t mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-double unit_interval(std::uint64_t key) {
-  return static_cast<double>(mix(key) >> 11) * 0x1.0p-53;
-}
+double unit_interval(std::uint64_t key) { return static_cast<double>(mix(key) >> 11) * 0x1.0p-53; }
 
 // Heads of a model: every value in [100, 1000), fixed-point form.
 std::vector<double> heads(std::size_t count) {

@@ -58,8 +58,8 @@ std::string record(const std::string& data) {
 // ILAY 1; 52 bytes.
 std::string header_data(int k) {
   std::string text = "HEAD" + std::string(12, ' ');
-  return le32(k) + le32(1) + le64(30.0 * k) + le64(30.0 * k) + text + le32(kCols) +
-         le32(kRows) + le32(1);
+  return le32(k) + le32(1) + le64(30.0 * k) + le64(30.0 * k) + text + le32(kCols) + le32(kRows) +
+         le32(1);
 }
 
 // The heads of pair k: 100k + cell number (1 to `cells`).
@@ -81,8 +81,7 @@ std::string pairs(int first, int last) {
 // Writes what the program goes on with to standard output: found or not, the header's
 // KSTP and TOTIM, the heads of a pair found, and the status and first 4 bytes of the
 // record that follows in the file.
-void report(recio::FileUnit& heads_file, bool found, const PairHeader& header,
-            CellTables& tables) {
+void report(recio::FileUnit& heads_file, bool found, const PairHeader& header, CellTables& tables) {
   recio::FileUnit& out = recio::UnitTable::instance().get(6);
   recio::FreeFormWriter(out)
       .item(found ? "found" : "not found")
@@ -99,12 +98,11 @@ void report(recio::FileUnit& heads_file, bool found, const PairHeader& header,
   recio::FreeFormWriter(out).item("next").item(status.code()).item(next).finish_or_stop();
 }
 
-using Traversal = std::function<bool(recio::FileUnit&, std::int32_t month, PairHeader&,
-                                     CellTables&)>;
+using Traversal =
+    std::function<bool(recio::FileUnit&, std::int32_t month, PairHeader&, CellTables&)>;
 
 // The scan under test.
-bool scan(recio::FileUnit& heads_file, std::int32_t month, PairHeader& header,
-          CellTables& tables) {
+bool scan(recio::FileUnit& heads_file, std::int32_t month, PairHeader& header, CellTables& tables) {
   return scan_for_month(heads_file, month, kBgnyr, kBgnyr, kEndyr, header, tables);
 }
 
@@ -143,8 +141,8 @@ struct ScanCase {
   std::string file;
   std::int32_t month;
   int exit_status;
-  std::string message;    // the error report's message; empty for a clean end
-  std::string found;      // the first line of standard output on a clean end
+  std::string message;  // the error report's message; empty for a clean end
+  std::string found;    // the first line of standard output on a clean end
 };
 
 TEST(HeadsScan, PassingOverArraysEndsAsReadingEveryPairWhole) {
@@ -159,15 +157,15 @@ TEST(HeadsScan, PassingOverArraysEndsAsReadingEveryPairWhole) {
                                      subrecord(-16, array_two.substr(8, 16), -16) +
                                      subrecord(24, array_two.substr(24), -24) + pairs(3, 12);
   // Array 2's marker announces 48 bytes, but the file ends 20 bytes into them.
-  const std::string cut_in_array_two = pair(1) + record(header_data(2)) + le32(48) +
-                                       array_two.substr(0, 20);
+  const std::string cut_in_array_two =
+      pair(1) + record(header_data(2)) + le32(48) + array_two.substr(0, 20);
   // Array 1's marker announces 4800 bytes; the file holds the 48 that are taken, then ends.
   const std::string array_one_overlong = record(header_data(1)) + le32(4800) + array_data(1);
   // Array 2 announces a further subrecord that the file does not hold.
   const std::string continuation_missing =
       pair(1) + record(header_data(2)) + subrecord(-8, array_two.substr(0, 8), 8);
-  const std::string header_two_short = pair(1) + record(header_data(2).substr(0, 44)) +
-                                       record(array_two) + pairs(3, 12);
+  const std::string header_two_short =
+      pair(1) + record(header_data(2).substr(0, 44)) + record(array_two) + pairs(3, 12);
   const std::string past_end = "I/O past end of record on unformatted file";
   const std::string corrupted = "Unformatted file structure has been corrupted";
 
@@ -201,7 +199,8 @@ TEST(HeadsScan, PassingOverArraysEndsAsReadingEveryPairWhole) {
         EXPECT_EQ(scanned.out.substr(0, c.found.size()), c.found) << trace << "\n" << scanned.out;
       } else {
         EXPECT_NE(scanned.err.find("test runtime error: " + c.message + "\n"), std::string::npos)
-            << trace << "\n" << scanned.err;
+            << trace << "\n"
+            << scanned.err;
       }
     }
   }

@@ -19,9 +19,7 @@ void set_command_line(int argc, char** argv) {
   for (int i = 0; i < argc && argv != nullptr; ++i) arguments().emplace_back(argv[i]);
 }
 
-int argument_count() {
-  return arguments().empty() ? 0 : static_cast<int>(arguments().size()) - 1;
-}
+int argument_count() { return arguments().empty() ? 0 : static_cast<int>(arguments().size()) - 1; }
 
 std::string argument(int n, std::size_t length) {
   if (n < 0 || n >= static_cast<int>(arguments().size())) return std::string(length, ' ');

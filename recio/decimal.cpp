@@ -21,9 +21,10 @@ Real convert(bool negative, std::string_view digits, long long exponent) {
 
   // The value lies in [10^magnitude, 10^(magnitude+1)).
   const long long size = static_cast<long long>(digits.size());
-  const long long magnitude = exponent > 0 && exponent > std::numeric_limits<long long>::max() - size
-                                  ? std::numeric_limits<long long>::max()
-                                  : exponent + size - 1;
+  const long long magnitude =
+      exponent > 0 && exponent > std::numeric_limits<long long>::max() - size
+          ? std::numeric_limits<long long>::max()
+          : exponent + size - 1;
   if (magnitude > 400) return sign * std::numeric_limits<Real>::infinity();
   if (magnitude < -400) return sign * Real(0);
 

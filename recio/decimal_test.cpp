@@ -35,11 +35,11 @@ TEST(DecimalToDouble, RoundsToNearestAndHandlesTheEdgesOfTheRange) {
       {false, "17976931348623159", 292, inf},
       {false, "17976931348623157", 292, 1.7976931348623157e308},
       {false, "1", -400, 0.0},
-      {false, "3", -324, 4.9406564584124654e-324},            // rounds up to the smallest denormal
-      {false, "24703282292062327", -340, 0.0},                // just below half of it
-      {false, "1", 9000000000000000000LL, inf},               // exponent far outside any range
+      {false, "3", -324, 4.9406564584124654e-324},  // rounds up to the smallest denormal
+      {false, "24703282292062327", -340, 0.0},      // just below half of it
+      {false, "1", 9000000000000000000LL, inf},     // exponent far outside any range
       {false, "1", -9000000000000000000LL, 0.0},
-      {false, "9007199254740993", 0, 9007199254740992.0},     // a tie goes to even
+      {false, "9007199254740993", 0, 9007199254740992.0},  // a tie goes to even
       {false, "100000000000000000000000000000000000000000", -41, 1.0},
   };
   for (const DecimalCase& c : cases) {

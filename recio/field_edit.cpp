@@ -138,9 +138,7 @@ IoStatus read_real(std::string_view field, int decimals, const FieldModes& modes
   if (!parse_real(field, decimals, modes, real)) return bad_real();
   const Real sign = real.negative ? Real(-1) : Real(1);
   switch (real.kind) {
-    case RealText::Kind::infinity:
-      value = sign * std::numeric_limits<Real>::infinity();
-      break;
+    case RealText::Kind::infinity: value = sign * std::numeric_limits<Real>::infinity(); break;
     case RealText::Kind::nan:
       value = std::copysign(std::numeric_limits<Real>::quiet_NaN(), sign);
       break;

@@ -19,14 +19,10 @@ const char* descriptor_type_name(DataDescriptor descriptor) {
     case DataDescriptor::e:
     case DataDescriptor::en:
     case DataDescriptor::es:
-    case DataDescriptor::d:
-      return "REAL";
-    case DataDescriptor::a:
-      return "CHARACTER";
-    case DataDescriptor::l:
-      return "LOGICAL";
-    default:
-      return "INTEGER";
+    case DataDescriptor::d: return "REAL";
+    case DataDescriptor::a: return "CHARACTER";
+    case DataDescriptor::l: return "LOGICAL";
+    default: return "INTEGER";
   }
 }
 
@@ -34,8 +30,7 @@ const char* descriptor_type_name(DataDescriptor descriptor) {
 
 Editing editing_of(DataDescriptor descriptor, ItemType item) {
   switch (descriptor) {
-    case DataDescriptor::i:
-      return item == ItemType::integer ? Editing::integer : Editing::refused;
+    case DataDescriptor::i: return item == ItemType::integer ? Editing::integer : Editing::refused;
     case DataDescriptor::b:
     case DataDescriptor::o:
     case DataDescriptor::z:
@@ -46,8 +41,7 @@ Editing editing_of(DataDescriptor descriptor, ItemType item) {
     case DataDescriptor::e:
     case DataDescriptor::en:
     case DataDescriptor::es:
-    case DataDescriptor::d:
-      return item == ItemType::real ? Editing::real : Editing::refused;
+    case DataDescriptor::d: return item == ItemType::real ? Editing::real : Editing::refused;
     case DataDescriptor::g:
       return item == ItemType::integer ? Editing::integer
              : item == ItemType::real  ? Editing::real

@@ -56,7 +56,8 @@ std::string exponent_text(int exponent, int exponent_digits, char letter) {
     return std::string(1, letter) + sign +
            std::string(static_cast<std::size_t>(exponent_digits) - digits.size(), '0') + digits;
   }
-  if (digits.size() <= 2) return std::string(1, letter) + sign + (digits.size() < 2 ? "0" : "") + digits;
+  if (digits.size() <= 2)
+    return std::string(1, letter) + sign + (digits.size() < 2 ? "0" : "") + digits;
   if (digits.size() == 3) return std::string(1, sign) + digits;
   return {};
 }

@@ -73,8 +73,7 @@ TEST(ReadIntegerField, ConvertsOrRefusesTheField) {
   for (const IntegerReadCase& c : cases) {
     std::int32_t value = kUntouched;
     IoStatus status = read_integer_field(c.field, c.radix, c.blanks, value);
-    const std::string shown = std::string("\"") + c.field + "\" radix " +
-                              std::to_string(c.radix) +
+    const std::string shown = std::string("\"") + c.field + "\" radix " + std::to_string(c.radix) +
                               (c.blanks == BlankMode::zero ? " BZ" : " BN");
     EXPECT_EQ(status.code(), c.status) << shown;
     EXPECT_EQ(value, c.status == kOk ? c.value : kUntouched) << shown;
@@ -237,14 +236,10 @@ struct CharacterReadCase {
 
 TEST(ReadCharacterField, FitsTheFieldToTheItem) {
   const CharacterReadCase cases[] = {
-      {"abcde", 5, 5, "abcde"},
-      {"ab", 5, 5, "ab   "},  // a short line: missing characters are blanks
-      {"a,b ", 4, 4, "a,b "},
-      {"abc", 3, 5, "abc  "},
-      {"ab", 3, 5, "ab   "},
-      {"abcdefg", 7, 5, "cdefg"},
-      {"abc", 7, 5, "c    "},
-      {"ab", 7, 5, "     "},
+      {"abcde", 5, 5, "abcde"},   {"ab", 5, 5, "ab   "},  // a short line: missing characters are
+                                                          // blanks
+      {"a,b ", 4, 4, "a,b "},     {"abc", 3, 5, "abc  "}, {"ab", 3, 5, "ab   "},
+      {"abcdefg", 7, 5, "cdefg"}, {"abc", 7, 5, "c    "}, {"ab", 7, 5, "     "},
       {"abcdefg", 4, 5, "abcd "},  // characters beyond the width are not the field's
       {"abc", 3, 0, ""},
   };
@@ -277,23 +272,12 @@ struct IntegerWriteCase {
 TEST(WriteIntegerField, RightJustifiesOrFillsWithAsterisks) {
   const std::int32_t min = std::numeric_limits<std::int32_t>::min();
   const IntegerWriteCase cases[] = {
-      {12345, 4, -1, "****"},
-      {-7, 4, -1, "  -7"},
-      {7, 4, 3, " 007"},
-      {-7, 5, 3, " -007"},
-      {-7, 4, 3, "-007"},
-      {-7, 3, 3, "***"},
-      {0, 4, 0, "    "},
-      {5, 4, 0, "   5"},
-      {0, 4, -1, "   0"},
-      {1990, 4, -1, "1990"},
-      {10, 1, -1, "*"},
-      {min, 11, -1, "-2147483648"},
-      {min, 10, -1, "**********"},
-      {42, 0, -1, "42"},
-      {-42, 0, -1, "-42"},
-      {42, 0, 5, "00042"},
-      {0, 0, 0, " "},
+      {12345, 4, -1, "****"},      {-7, 4, -1, "  -7"}, {7, 4, 3, " 007"},
+      {-7, 5, 3, " -007"},         {-7, 4, 3, "-007"},  {-7, 3, 3, "***"},
+      {0, 4, 0, "    "},           {5, 4, 0, "   5"},   {0, 4, -1, "   0"},
+      {1990, 4, -1, "1990"},       {10, 1, -1, "*"},    {min, 11, -1, "-2147483648"},
+      {min, 10, -1, "**********"}, {42, 0, -1, "42"},   {-42, 0, -1, "-42"},
+      {42, 0, 5, "00042"},         {0, 0, 0, " "},
   };
   for (const IntegerWriteCase& c : cases) {
     std::string out = "|";
@@ -372,13 +356,8 @@ struct CharacterWriteCase {
 
 TEST(WriteCharacterField, CutsOrRightJustifies) {
   const CharacterWriteCase cases[] = {
-      {"abc", -1, "abc"},
-      {"abc ", -1, "abc "},
-      {"abc", 2, "ab"},
-      {"abc", 3, "abc"},
-      {"abc", 5, "  abc"},
-      {"", 2, "  "},
-      {"", -1, ""},
+      {"abc", -1, "abc"},  {"abc ", -1, "abc "}, {"abc", 2, "ab"}, {"abc", 3, "abc"},
+      {"abc", 5, "  abc"}, {"", 2, "  "},        {"", -1, ""},
   };
   for (const CharacterWriteCase& c : cases) {
     std::string out = "|";

@@ -178,10 +178,8 @@ std::int64_t FileUnit::position() const {
     case Mode::reading:
       if (memory_) return rcur_ - reinterpret_cast<const unsigned char*>(memory_bytes_.data());
       return base_ + (rcur_ - buffer_.get());
-    case Mode::writing:
-      return base_ + static_cast<std::int64_t>(wlen_);
-    case Mode::idle:
-      break;
+    case Mode::writing: return base_ + static_cast<std::int64_t>(wlen_);
+    case Mode::idle: break;
   }
   return base_;
 }

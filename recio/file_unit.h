@@ -142,18 +142,18 @@ class FileUnit {
   bool at_end_ = false;
   bool closed_ = false;
   int read_error_ = 0;
-  IoStatus deferred_;            // a failed flush that no call could report yet
+  IoStatus deferred_;  // a failed flush that no call could report yet
 
   Mode mode_ = Mode::idle;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t capacity_ = 0;
-  std::size_t next_fill_ = 0;    // bytes the next fill of the buffer asks for
-  std::int64_t base_ = 0;        // file offset of buffer_[0] (or, idle, the position)
+  std::size_t next_fill_ = 0;  // bytes the next fill of the buffer asks for
+  std::int64_t base_ = 0;      // file offset of buffer_[0] (or, idle, the position)
   const unsigned char* rcur_ = nullptr;
   const unsigned char* rend_ = nullptr;
-  std::size_t wlen_ = 0;         // bytes waiting in buffer_ while writing
+  std::size_t wlen_ = 0;  // bytes waiting in buffer_ while writing
 
-  std::string memory_bytes_;     // the file of an in-memory unit
+  std::string memory_bytes_;  // the file of an in-memory unit
 
   std::array<CachedFormat, 16> format_cache_;
 };

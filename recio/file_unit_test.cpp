@@ -64,8 +64,8 @@ class FileUnitTest : public ::testing::TestWithParam<Backing> {
   UnitTable table_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backings, FileUnitTest,
-                         ::testing::Values(Backing::memory, Backing::disk), backing_name);
+INSTANTIATE_TEST_SUITE_P(Backings, FileUnitTest, ::testing::Values(Backing::memory, Backing::disk),
+                         backing_name);
 
 // --- reading and repositioning -------------------------------------------------------
 
@@ -80,14 +80,30 @@ TEST_P(FileUnitTest, ReadsSkipsAndSeeksAcrossTheBufferEdge) {
   const auto size = static_cast<std::int64_t>(data.size());
   const std::int64_t edge = kBuffer;
   const Step steps[] = {
-      {Step::get},           {Step::peek},          {Step::read, edge - 3},
-      {Step::read, 3},       {Step::skip, 10},      {Step::get},
-      {Step::skip, 70000},   {Step::read, 100},     {Step::seek, edge - 1},
-      {Step::get},           {Step::get},           {Step::read, 140000},
-      {Step::get},           {Step::seek, 10},      {Step::read, 5},
-      {Step::skip, 300000},  {Step::get},           {Step::read, 4},
-      {Step::seek, size - 1}, {Step::peek},         {Step::get},
-      {Step::get},           {Step::seek, 3 * edge}, {Step::read, 2 * edge},
+      {Step::get},
+      {Step::peek},
+      {Step::read, edge - 3},
+      {Step::read, 3},
+      {Step::skip, 10},
+      {Step::get},
+      {Step::skip, 70000},
+      {Step::read, 100},
+      {Step::seek, edge - 1},
+      {Step::get},
+      {Step::get},
+      {Step::read, 140000},
+      {Step::get},
+      {Step::seek, 10},
+      {Step::read, 5},
+      {Step::skip, 300000},
+      {Step::get},
+      {Step::read, 4},
+      {Step::seek, size - 1},
+      {Step::peek},
+      {Step::get},
+      {Step::get},
+      {Step::seek, 3 * edge},
+      {Step::read, 2 * edge},
   };
   FileUnit& unit = unit_over(data);
   std::int64_t at = 0;
@@ -215,9 +231,9 @@ TEST_P(FileUnitTest, PatchOverwritesFlushedAndBufferedBytesWithoutMovingThePosit
     std::string bytes;
   };
   const Patch patches[] = {
-      {0, "HEAD"},                                          // long since flushed
+      {0, "HEAD"},                                           // long since flushed
       {static_cast<std::int64_t>(kBuffer) - 3, "SPANNING"},  // across the first flush
-      {99990, "TAIL"},                                      // still in the buffer
+      {99990, "TAIL"},                                       // still in the buffer
   };
   for (const Patch& p : patches) {
     EXPECT_TRUE(unit.patch(p.offset, p.bytes.data(), p.bytes.size()).ok()) << p.bytes;
@@ -405,8 +421,8 @@ struct Pipe {
     FileInfo info;
     int err = 0;
     EXPECT_EQ(system_calls().inspect(ends[which], info, err), 0);
-    auto made = std::make_unique<FileUnit>(kUnit, "pipe", ends[which], Form::formatted, access,
-                                           info, true);
+    auto made =
+        std::make_unique<FileUnit>(kUnit, "pipe", ends[which], Form::formatted, access, info, true);
     ends[which] = -1;
     return made;
   }

@@ -188,7 +188,12 @@ class FormatParser {
   // and D (not DC or DP) may follow; `c` has just been taken.
   bool may_follow_scale_factor(int c) {
     switch (c) {
-      case '/': case '+': case '-': case 'F': case 'E': case 'G': return true;
+      case '/':
+      case '+':
+      case '-':
+      case 'F':
+      case 'E':
+      case 'G': return true;
       case 'D':
         if (scan_.peek() != 'C' && scan_.peek() != 'P') return true;
         scan_.take();  // DC or DP: the caret goes under its second letter
@@ -212,7 +217,8 @@ class FormatParser {
     switch (c) {
       case '(': return parse_group(item, 1, depth + 1);
       case '*': return parse_unlimited_group(item, depth);
-      case '\'': case '"': return parse_literal(c, item);
+      case '\'':
+      case '"': return parse_literal(c, item);
       case '/': return finish_leaf(item, NodeKind::slash);
       case ':': return finish_leaf(item, NodeKind::colon);
       case '$': return finish_leaf(item, NodeKind::dollar);
@@ -400,8 +406,7 @@ EditFormat::EditFormat(std::string text, FormatDirection direction, FormatNode r
       reversion_index_(reversion_index) {}
 
 std::shared_ptr<const EditFormat> EditFormat::compile(std::string_view text,
-                                                      FormatDirection direction,
-                                                      IoStatus& error) {
+                                                      FormatDirection direction, IoStatus& error) {
   FormatParser parser(text, direction);
   FormatNode root;
   if (!parser.parse(root)) {

@@ -23,8 +23,8 @@ class EditFormat {
  public:
   // Compiles `text`; on a malformed format returns nullptr and fills `error` with status
   // 5006 and the three-line message, otherwise sets `error` to ok.
-  static std::shared_ptr<const EditFormat> compile(std::string_view text,
-                                                   FormatDirection direction, IoStatus& error);
+  static std::shared_ptr<const EditFormat> compile(std::string_view text, FormatDirection direction,
+                                                   IoStatus& error);
 
   // The format text as given, text after the closing parenthesis included.
   const std::string& text() const { return text_; }

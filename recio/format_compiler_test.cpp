@@ -187,8 +187,8 @@ TEST(CompileFormat, RefusesAMalformedFormatWithMessageAndCaret) {
     EXPECT_EQ(format, nullptr) << label;
     EXPECT_TRUE(error.is_error()) << label;
     EXPECT_EQ(error.code(), code::format_error) << label;
-    std::string expected = std::string(c.message) + "\n" + c.text + "\n" +
-                           std::string(c.caret_column - 1, ' ') + "^";
+    std::string expected =
+        std::string(c.message) + "\n" + c.text + "\n" + std::string(c.caret_column - 1, ' ') + "^";
     EXPECT_EQ(error.message(), expected) << label;
   }
 }
@@ -198,16 +198,15 @@ TEST(CompileFormat, ShowsALongFormatFromFortyCharactersBeforeTheError) {
   const std::string text = "(" + repeated("I2,", 30) + "Q)";
   IoStatus error;
   EXPECT_EQ(EditFormat::compile(text, in, error), nullptr);
-  EXPECT_EQ(error.message(), "Unexpected element 'Q' in format\n," + repeated("I2,", 13) +
-                                 "Q)\n" + std::string(40, ' ') + "^");
+  EXPECT_EQ(error.message(), "Unexpected element 'Q' in format\n," + repeated("I2,", 13) + "Q)\n" +
+                                 std::string(40, ' ') + "^");
 }
 
 TEST(CompileFormat, ShowsTheFirstEightyCharactersForAnEarlyError) {
   const std::string text = "(I2,Q," + repeated("I2,", 40) + ")";
   IoStatus error;
   EXPECT_EQ(EditFormat::compile(text, in, error), nullptr);
-  EXPECT_EQ(error.message(),
-            "Unexpected element 'Q' in format\n" + text.substr(0, 80) + "\n    ^");
+  EXPECT_EQ(error.message(), "Unexpected element 'Q' in format\n" + text.substr(0, 80) + "\n    ^");
 }
 
 TEST(FormatErrorText, SwitchesToAWindowAfterColumnSixtyOne) {
@@ -237,9 +236,9 @@ TEST(EditFormat, ErrorTextPointsIntoItsOwnText) {
   auto format = EditFormat::compile("(20F4.0)", in, error);
   ASSERT_NE(format, nullptr);
   const FormatNode& f = format->root().children.at(0);
-  EXPECT_EQ(format->error_text("Expected REAL for item 1 in formatted transfer, got INTEGER",
-                               f.position),
-            "Expected REAL for item 1 in formatted transfer, got INTEGER\n(20F4.0)\n      ^");
+  EXPECT_EQ(
+      format->error_text("Expected REAL for item 1 in formatted transfer, got INTEGER", f.position),
+      "Expected REAL for item 1 in formatted transfer, got INTEGER\n(20F4.0)\n      ^");
 }
 
 TEST(EditFormat, NodesRememberTheLastCharacterOfTheirDescriptor) {
@@ -258,9 +257,14 @@ TEST(EditFormat, NodesRememberTheLastCharacterOfTheirDescriptor) {
     std::size_t position;
   };
   const PositionCase cases[] = {
-      {root, 26},           {root.children[0], 1},  {group, 13},
-      {group.children[0], 8}, {group.children[1], 12}, {root.children[2], 17},
-      {root.children[3], 21}, {root.children[4], 24},
+      {root, 26},
+      {root.children[0], 1},
+      {group, 13},
+      {group.children[0], 8},
+      {group.children[1], 12},
+      {root.children[2], 17},
+      {root.children[3], 21},
+      {root.children[4], 24},
   };
   for (const PositionCase& c : cases) {
     EXPECT_EQ(c.node.position, c.position) << dump_node(c.node);
@@ -329,8 +333,7 @@ TEST(CompileFormat, ReturnsForRandomTexts) {
     std::size_t length = random() % 40;
     for (std::size_t i = 0; i < length; ++i) {
       bool any_byte = random() % 8 == 0;
-      text += any_byte ? static_cast<char>(random() % 256)
-                       : alphabet[random() % alphabet.size()];
+      text += any_byte ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
     }
     expect_compile_returns(text, round % 2 == 0 ? in : out);
   }
@@ -340,10 +343,11 @@ TEST(CompileFormat, ReturnsForRandomTexts) {
 // changed now and then, reach the deeper paths that random bytes rarely get to.
 TEST(CompileFormat, ReturnsForRandomSequencesOfDescriptors) {
   const char* pieces[] = {
-      "I4", "2I10.3", "B8", "Z0", "F8.3", "F0.2", "E12.4E2", "EN9.2", "ES9.1E1", "G0.3",
-      "G32.0", "D15.6", "L", "A", "A7", "'a''b'", "\"q\"", "3Hxyz", "X", "4X", "T5", "TL2",
-      "TR3", "/", "3/", ":", "$", "1P", "-2P", "0P", "BN", "BZ", "DC", "DP", "SP", "RZ",
-      "(", "2(", "*(", ")", ",", " ", "\t"};
+      "I4",   "2I10.3", "B8",    "Z0",  "F8.3", "F0.2", "E12.4E2", "EN9.2", "ES9.1E1",
+      "G0.3", "G32.0",  "D15.6", "L",   "A",    "A7",   "'a''b'",  "\"q\"", "3Hxyz",
+      "X",    "4X",     "T5",    "TL2", "TR3",  "/",    "3/",      ":",     "$",
+      "1P",   "-2P",    "0P",    "BN",  "BZ",   "DC",   "DP",      "SP",    "RZ",
+      "(",    "2(",     "*(",    ")",   ",",    " ",    "\t"};
   std::mt19937 random(7);
   for (int round = 0; round < 3000; ++round) {
     std::string text = "(";

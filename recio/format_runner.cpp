@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "recio/field_edit_bits.h"
-#include "recio/format_cache.h"
 #include "recio/field_edit_exponent.h"
+#include "recio/format_cache.h"
 #include "recio/termination.h"
 
 namespace recio {
@@ -84,14 +84,11 @@ std::size_t field_length_bound(const FormatNode& node, Editing editing, std::siz
   const auto exponent = static_cast<std::size_t>(std::max(node.exponent, 0));
   switch (editing) {
     case Editing::integer:
-    case Editing::bits:
-      return digits + 66;  // up to 64 binary digits and a sign
+    case Editing::bits: return digits + 66;  // up to 64 binary digits and a sign
     case Editing::real:
       return digits + exponent + 330;  // up to 309 integer digits, sign, point, exponent
-    case Editing::logical:
-      return 1;
-    default:
-      return item_length;
+    case Editing::logical: return 1;
+    default: return item_length;
   }
 }
 
@@ -99,9 +96,7 @@ void write_real_field(std::string& out, const FormatNode& node, double value) {
   const int width = node.width == kAbsent ? 0 : node.width;
   const int decimals = node.digits == kAbsent ? 0 : node.digits;
   switch (node.descriptor) {
-    case DataDescriptor::f:
-      write_fixed_field(out, value, width, decimals);
-      break;
+    case DataDescriptor::f: write_fixed_field(out, value, width, decimals); break;
     case DataDescriptor::e:
       write_exponent_field(out, value, width, decimals, node.exponent, ExponentForm::e);
       break;
@@ -114,9 +109,7 @@ void write_real_field(std::string& out, const FormatNode& node, double value) {
     case DataDescriptor::en:
       write_exponent_field(out, value, width, decimals, node.exponent, ExponentForm::engineering);
       break;
-    default:
-      write_general_field(out, value, width, decimals, node.exponent);
-      break;
+    default: write_general_field(out, value, width, decimals, node.exponent); break;
   }
 }
 
@@ -144,15 +137,10 @@ void FormattedOperation::fail(IoStatus status) {
 const FormatNode* FormattedOperation::next_data_descriptor() {
   for (;;) {
     switch (walker_->advance(*this)) {
-      case FormatWalker::Stop::data:
-        return &walker_->current();
-      case FormatWalker::Stop::colon:
-        walker_->pass_colon();
-        continue;
-      case FormatWalker::Stop::failed:
-        return nullptr;
-      case FormatWalker::Stop::end:
-        break;
+      case FormatWalker::Stop::data: return &walker_->current();
+      case FormatWalker::Stop::colon: walker_->pass_colon(); continue;
+      case FormatWalker::Stop::failed: return nullptr;
+      case FormatWalker::Stop::end: break;
     }
     // The format has run out with an item still to come. Without a data descriptor
     // since the start (or the last reversion) it would run out again.
@@ -250,12 +238,8 @@ FormattedReader& FormattedReader::item(std::int32_t& value) {
   const FormatNode* node = descriptor_for(ItemType::integer, editing);
   if (node == nullptr) return *this;
   switch (editing) {
-    case Editing::bytes:
-      read_bytes(*node, value);
-      break;
-    case Editing::logical:
-      read_logical(*node, value);
-      break;
+    case Editing::bytes: read_bytes(*node, value); break;
+    case Editing::logical: read_logical(*node, value); break;
     default:
       if (!take_numeric_field(*node)) break;
       fail(read_integer_field(field_, radix_of(node->descriptor), modes_.blanks, value));
@@ -270,15 +254,9 @@ void FormattedReader::read_real_item(Real& value) {
   const FormatNode* node = descriptor_for(ItemType::real, editing);
   if (node == nullptr) return;
   switch (editing) {
-    case Editing::bytes:
-      read_bytes(*node, value);
-      break;
-    case Editing::bits:
-      read_bits(*node, value);
-      break;
-    case Editing::logical:
-      read_logical(*node, value);
-      break;
+    case Editing::bytes: read_bytes(*node, value); break;
+    case Editing::bits: read_bits(*node, value); break;
+    case Editing::logical: read_logical(*node, value); break;
     default:
       if (!take_numeric_field(*node)) break;
       fail(read_real_field(field_, decimals_of(*node), modes_, value));
@@ -351,34 +329,23 @@ bool FormattedReader::control(const FormatNode& node) {
       for (int r = 0; r < node.repeat && ok; ++r) ok = record_.next_record(status);
       break;
     case NodeKind::x:
-    case NodeKind::tr:
-      ok = record_.move_right(node.value, status);
-      break;
-    case NodeKind::t:
-      ok = record_.move_to(node.value, status);
-      break;
-    case NodeKind::tl:
-      record_.move_left(node.value);
-      break;
+    case NodeKind::tr: ok = record_.move_right(node.value, status); break;
+    case NodeKind::t: ok = record_.move_to(node.value, status); break;
+    case NodeKind::tl: record_.move_left(node.value); break;
     case NodeKind::literal:
       status = IoStatus::error(code::format_error,
                                format_error("Constant string in input format", node.position));
       ok = false;
       break;
-    case NodeKind::scale_factor:
-      modes_.scale = node.value;
-      break;
+    case NodeKind::scale_factor: modes_.scale = node.value; break;
     case NodeKind::mode:
       if (node.mode == EditMode::blank_null) modes_.blanks = BlankMode::null;
       if (node.mode == EditMode::blank_zero) modes_.blanks = BlankMode::zero;
       if (node.mode == EditMode::decimal_comma) modes_.decimal = DecimalMode::comma;
       if (node.mode == EditMode::decimal_point) modes_.decimal = DecimalMode::point;
       break;
-    case NodeKind::dollar:
-      dollar_ = true;
-      break;
-    default:
-      break;
+    case NodeKind::dollar: dollar_ = true; break;
+    default: break;
   }
   if (!ok) fail(std::move(status));
   return ok;
@@ -453,12 +420,8 @@ FormattedWriter& FormattedWriter::item(std::int32_t value) {
   if (node == nullptr) return *this;
   const int width = node->width;  // A without a width: kAbsent, the item's own length
   switch (editing) {
-    case Editing::bytes:
-      write_character_field(field_, bytes_of(value), width);
-      break;
-    case Editing::logical:
-      write_logical_field(field_, value != 0, width);
-      break;
+    case Editing::bytes: write_character_field(field_, bytes_of(value), width); break;
+    case Editing::logical: write_logical_field(field_, value != 0, width); break;
     default:
       if (const int radix = radix_of(node->descriptor); radix != 10) {
         write_radix_field(field_, static_cast<std::uint32_t>(value), radix, width, node->digits);
@@ -479,19 +442,13 @@ void FormattedWriter::write_real_item(Real value) {
   const FormatNode* node = descriptor_with_room(ItemType::real, sizeof value, editing);
   if (node == nullptr) return;
   switch (editing) {
-    case Editing::bytes:
-      write_character_field(field_, bytes_of(value), node->width);
-      break;
+    case Editing::bytes: write_character_field(field_, bytes_of(value), node->width); break;
     case Editing::bits:
       write_radix_field(field_, bits_of(value), radix_of(node->descriptor), node->width,
                         node->digits);
       break;
-    case Editing::logical:
-      write_logical_field(field_, value != 0, node->width);
-      break;
-    default:
-      write_real_field(field_, *node, static_cast<double>(value));
-      break;
+    case Editing::logical: write_logical_field(field_, value != 0, node->width); break;
+    default: write_real_field(field_, *node, static_cast<double>(value)); break;
   }
   put_field();
 }
@@ -524,20 +481,11 @@ bool FormattedWriter::control(const FormatNode& node) {
       for (int r = 0; r < node.repeat && ok; ++r) ok = record_.next_record(status);
       break;
     case NodeKind::x:
-    case NodeKind::tr:
-      record_.move_right(node.value);
-      break;
-    case NodeKind::t:
-      record_.move_to(node.value);
-      break;
-    case NodeKind::tl:
-      record_.move_left(node.value);
-      break;
-    case NodeKind::literal:
-      ok = record_.put(node.text, status);
-      break;
-    default:
-      break;  // modes, scale factor and $ do not change what is written here
+    case NodeKind::tr: record_.move_right(node.value); break;
+    case NodeKind::t: record_.move_to(node.value); break;
+    case NodeKind::tl: record_.move_left(node.value); break;
+    case NodeKind::literal: ok = record_.put(node.text, status); break;
+    default: break;  // modes, scale factor and $ do not change what is written here
   }
   if (!ok) fail(std::move(status));
   return ok;

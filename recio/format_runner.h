@@ -19,11 +19,11 @@
 #include <string_view>
 
 #include "recio/field_edit.h"
+#include "recio/field_edit_choice.h"
 #include "recio/file_unit.h"
 #include "recio/format_compiler.h"
 #include "recio/format_walker.h"
 #include "recio/io_status.h"
-#include "recio/field_edit_choice.h"
 #include "recio/text_record.h"
 
 namespace recio {
@@ -119,7 +119,7 @@ class FormattedReader : public FormattedOperation {
   FieldModes modes_;
   bool dollar_ = false;
   bool ran_into_line_end_ = false;
-  bool cut_by_line_end_ = false;  // the last field taken ended early at the line end
+  bool cut_by_line_end_ = false;        // the last field taken ended early at the line end
   std::size_t zeros_past_padding_ = 0;  // of the last numeric field, under BZ
   std::string field_;
 };
@@ -146,8 +146,7 @@ class FormattedWriter : public FormattedOperation {
   std::int64_t progress() const override { return record_.progress(); }
 
   // The descriptor for the next item, when its field can be built and may fit.
-  const FormatNode* descriptor_with_room(ItemType item, std::size_t item_length,
-                                         Editing& editing);
+  const FormatNode* descriptor_with_room(ItemType item, std::size_t item_length, Editing& editing);
   // Puts field_ into the record.
   void put_field();
   template <typename Real>

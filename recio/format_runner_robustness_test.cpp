@@ -43,7 +43,9 @@ TEST(FormattedReaderRobustness, EndsEveryOddFormatInAStatus) {
       {"(999999999(X))", {-1}, {-1}, kInsufficient},
       {"(1000000000(1000000000X))", {-1}, {-1}, kInsufficient},
       {"(2147483647(2147483647(2147483647X,TL1)))", {-1}, {-1}, kInsufficient},
-      {"(*(TL1,TR2))", {-1}, {-1},
+      {"(*(TL1,TR2))",
+       {-1},
+       {-1},
        "5006 '*' requires at least one associated data descriptor\n(*(TL1,TR2))\n          ^"},
       {"(*(TL1,TR2,I1))", {-1, -1, -1}, {3, 5, 0}, "ok"},
       {"(999999999(T2,TL1),I2)", {-1}, {12}, "ok"},
@@ -57,10 +59,14 @@ TEST(FormattedReaderRobustness, EndsEveryOddFormatInAStatus) {
       {"(T2147483647,I1,TL2147483647,I2)", {-1, -1}, {0, 12}, "ok"},
       {"(2147483647/)", {}, {}, "-1 End of file"},
       {"(2147483647(/),I1)", {-1}, {-1}, "-1 End of file"},
-      {"(-2147483647P,F5.0,2147483647P,F5.0)", {-1.0, -1.0},
-       {std::numeric_limits<double>::infinity(), 0.0}, "ok"},
+      {"(-2147483647P,F5.0,2147483647P,F5.0)",
+       {-1.0, -1.0},
+       {std::numeric_limits<double>::infinity(), 0.0},
+       "ok"},
       {nested(256, "I2"), {-1}, {12}, "ok"},
-      {nested(300, "I2"), {-1}, {-1},
+      {nested(300, "I2"),
+       {-1},
+       {-1},
        "5006 Unexpected element '(' in format\n" + std::string(80, '(') + "\n" +
            std::string(40, ' ') + "^"},
   };
@@ -87,7 +93,9 @@ TEST(FormattedWriterRobustness, EndsEveryOddFormatInAStatus) {
       {"(999999999(X),I1)", {1}, "", kEndOfRecord},
       {"(T2147483647,I1)", {1}, "", kEndOfRecord},
       {"(T2147483647,TL2147483647,I1)", {1}, "1\r\n", "ok"},
-      {"(*(TL1,TR2))", {1}, "",
+      {"(*(TL1,TR2))",
+       {1},
+       "",
        "5006 '*' requires at least one associated data descriptor\n(*(TL1,TR2))\n          ^"},
       {"(*(TL1,TR2,I1))", {1, 2, 3}, "  1 2 3\r\n", "ok"},
       {"(I2147483647)", {1}, "", kEndOfRecord},
@@ -98,8 +106,7 @@ TEST(FormattedWriterRobustness, EndsEveryOddFormatInAStatus) {
       {"(F0.2147483647)", {1.0}, "", kEndOfRecord},
       {"(G0.2147483647)", {1.0}, "", kEndOfRecord},
       {"(G0.1E2147483647)", {1.0}, "", kEndOfRecord},
-      {"(F5.2147483647,E5.2147483647,G5.2147483647)", {1.0, 1.0, 1.0}, "***************\r\n",
-       "ok"},
+      {"(F5.2147483647,E5.2147483647,G5.2147483647)", {1.0, 1.0, 1.0}, "***************\r\n", "ok"},
       {"(E9.1E2147483647)", {1.0}, "*********\r\n", "ok"},
       {"(F0.1000)", {0.5}, ".5" + std::string(999, '0') + "\r\n", "ok"},
       {nested(256, "I2"), {1}, " 1\r\n", "ok"},
@@ -125,16 +132,18 @@ TEST(FormattedWriterRobustness, HoldsARecordOfAMebibyteAndNoMore) {
 // Pieces of format text: descriptors of every kind, some with extreme numbers, and
 // characters that do not belong.
 const char* const kPieces[] = {
-    "I4", "I1", "I0", "I3.2", "F8.3", "F0.2", "F3.5", "E12.4", "E9.2E1", "EN10.2", "ES9.3",
-    "D9.2", "G10.3", "G0.2", "G4.0", "A", "A3", "L2", "B8", "O6.2", "Z4", "Z0", "X", "3X",
-    "T5", "T1", "TL2", "TR3", "/", "2/", ":", "$", "'lit'", "''", "2Hab", "BN", "BZ", "DC",
-    "DP", "SP", "SS", "S", "RN", "RZ", "1P", "-2P", "0P", "(", "2(", "3(", "*(", ")", ",", ",",
-    ",", "Q", "@", "'", "\"", "5", ".", "-", " ", "I", "F8", "P", "*", "(", ")",
+    "I4",    "I1",   "I0",    "I3.2", "F8.3", "F0.2", "F3.5", "E12.4", "E9.2E1", "EN10.2",
+    "ES9.3", "D9.2", "G10.3", "G0.2", "G4.0", "A",    "A3",   "L2",    "B8",     "O6.2",
+    "Z4",    "Z0",   "X",     "3X",   "T5",   "T1",   "TL2",  "TR3",   "/",      "2/",
+    ":",     "$",    "'lit'", "''",   "2Hab", "BN",   "BZ",   "DC",    "DP",     "SP",
+    "SS",    "S",    "RN",    "RZ",   "1P",   "-2P",  "0P",   "(",     "2(",     "3(",
+    "*(",    ")",    ",",     ",",    ",",    "Q",    "@",    "'",     "\"",     "5",
+    ".",     "-",    " ",     "I",    "F8",   "P",    "*",    "(",     ")",
 };
 // Pieces with huge counts, for operations that cannot write without end.
 const char* const kHugePieces[] = {
-    "999999999(", "1000000000X", "2147483647X", "I2147483647", "T2147483647", "TL2147483647",
-    "A1000000", "F2147483647.1", "G0.99999999", "2147483647P", "2147483647(", "I0.99999999",
+    "999999999(", "1000000000X",   "2147483647X", "I2147483647", "T2147483647", "TL2147483647",
+    "A1000000",   "F2147483647.1", "G0.99999999", "2147483647P", "2147483647(", "I0.99999999",
 };
 
 std::string random_format(std::mt19937& random, bool huge) {
@@ -145,8 +154,8 @@ std::string random_format(std::mt19937& random, bool huge) {
   std::string text = percent(random) < 97 ? "(" : "";
   int depth = 1;
   for (int n = length(random); n > 0; --n) {
-    const std::string next = huge && percent(random) < 10 ? kHugePieces[huge_piece(random)]
-                                                          : kPieces[piece(random)];
+    const std::string next =
+        huge && percent(random) < 10 ? kHugePieces[huge_piece(random)] : kPieces[piece(random)];
     text += next;
     if (next.ends_with("(")) ++depth;
     if (next == ")") --depth;

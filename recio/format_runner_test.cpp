@@ -39,7 +39,8 @@ void expect_writes(const std::vector<WriteCase>& cases) {
   for (const WriteCase& c : cases) {
     const auto outcome = write_to_file(c.format, c.items);
     EXPECT_EQ(outcome.bytes, c.bytes) << c.format << " with " << ::testing::PrintToString(c.items);
-    EXPECT_EQ(outcome.status, c.status) << c.format << " with " << ::testing::PrintToString(c.items);
+    EXPECT_EQ(outcome.status, c.status)
+        << c.format << " with " << ::testing::PrintToString(c.items);
   }
 }
 
@@ -48,16 +49,17 @@ TEST(FormattedWriter, WritesTheRecordsOfTheAccountingTables) {
       {"(A,I4,A)", {"ab", 1990, "cd"}, "ab1990cd\r\n"},
       {"(A)", {"<table border>"}, "<table border>\r\n"},
       {"(3A)", {"<th>", "Well 7", "</th>"}, "<th>Well 7</th>\r\n"},
-      {"(A,I2,3A)", {"<th colspan=", 5, ">", "Run 2", " (acre-feet)</th>"},
+      {"(A,I2,3A)",
+       {"<th colspan=", 5, ">", "Run 2", " (acre-feet)</th>"},
        "<th colspan= 5>Run 2 (acre-feet)</th>\r\n"},
       {"(A,I10,A)", {"<td>", -1234, "</td>"}, "<td>     -1234</td>\r\n"},
       {"(A,I10,A)", {"<td>", INT32_MIN, "</td>"}, "<td>**********</td>\r\n"},
       // five items use every data descriptor once; three stop before the second pass
-      {"(A,2(I10,A))", {"<td>", 12, "</td><td>", -3, "</td></tr>"},
+      {"(A,2(I10,A))",
+       {"<td>", 12, "</td><td>", -3, "</td></tr>"},
        "<td>        12</td><td>        -3</td></tr>\r\n"},
       {"(A,2(I10,A))", {"<td>", 12, "</td>"}, "<td>        12</td>\r\n"},
-      {"(A,2(I4,A))", {"<td>Average ", 1990, "-", 1992, "</td>"},
-       "<td>Average 1990-1992</td>\r\n"},
+      {"(A,2(I4,A))", {"<td>Average ", 1990, "-", 1992, "</td>"}, "<td>Average 1990-1992</td>\r\n"},
       {"(I4,99I10)", {1990, 0, -15, 2147483647}, "1990         0       -152147483647\r\n"},
       // a five-digit year does not fit I4
       {"(A,I4,A)", {"<td>", 12345, "</td>"}, "<td>****</td>\r\n"},
@@ -91,8 +93,7 @@ TEST(FormattedWriter, RevertsToTheLastTopLevelGroupOnANewRecord) {
   expect_writes({
       // the group returned to keeps its repeat count
       {"(I2,2(I3,I1))", {1, 2, 3, 4, 5, 6, 7, 8, 9}, " 1  23  45\r\n  67  89\r\n"},
-      {"(I2,2(I3,I1))", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
-       " 1  23  45\r\n  67  89\r\n 10*\r\n"},
+      {"(I2,2(I3,I1))", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, " 1  23  45\r\n  67  89\r\n 10*\r\n"},
       // without a group the format starts again from its beginning
       {"(I2,I3)", {1, 2, 3, 4, 5}, " 1  2\r\n 3  4\r\n 5\r\n"},
       {"(A,2(I10,A))", {"a", 1, "b", 2, "c", 3, "d"}, "a         1b         2c\r\n         3d\r\n"},
@@ -139,20 +140,32 @@ TEST(FormattedWriter, FailsWhenTheFormatHasNoDataDescriptorForAnItem) {
       {"(I4,(X))", {1}, "   1\r\n"},
       {"(I4,(X))", {1, 2}, "   1\r\n", insufficient},
       {"(I4,2(X,'-'))", {1, 2}, "   1 - -\r\n", insufficient},
-      {"(I4,())", {1, 2}, "   1\r\n",
-       "5006 Exhausted data descriptors in format\n(I4,())\n     ^"},
+      {"(I4,())", {1, 2}, "   1\r\n", "5006 Exhausted data descriptors in format\n(I4,())\n     ^"},
   });
 }
 
 TEST(FormattedWriter, RefusesADescriptorOfAnotherTypeWithCaretUnderIt) {
   expect_writes({
-      {"(F7.2)", {1}, "", "5006 Expected REAL for item 1 in formatted transfer, got INTEGER\n(F7.2)\n    ^"},
-      {"(I4)", {1.5}, "", "5006 Expected INTEGER for item 1 in formatted transfer, got REAL\n(I4)\n  ^"},
-      {"(A,I4)", {"a", "b"}, "",
+      {"(F7.2)",
+       {1},
+       "",
+       "5006 Expected REAL for item 1 in formatted transfer, got INTEGER\n(F7.2)\n    ^"},
+      {"(I4)",
+       {1.5},
+       "",
+       "5006 Expected INTEGER for item 1 in formatted transfer, got REAL\n(I4)\n  ^"},
+      {"(A,I4)",
+       {"a", "b"},
+       "",
        "5006 Expected INTEGER for item 2 in formatted transfer, got CHARACTER\n(A,I4)\n    ^"},
-      {"(A,E10.3)", {"a", "b"}, "",
+      {"(A,E10.3)",
+       {"a", "b"},
+       "",
        "5006 Expected REAL for item 2 in formatted transfer, got CHARACTER\n(A,E10.3)\n       ^"},
-      {"(L2)", {"T"}, "", "5006 Expected LOGICAL for item 1 in formatted transfer, got CHARACTER\n(L2)\n  ^"},
+      {"(L2)",
+       {"T"},
+       "",
+       "5006 Expected LOGICAL for item 1 in formatted transfer, got CHARACTER\n(L2)\n  ^"},
   });
 }
 
@@ -230,7 +243,13 @@ TEST(FormattedWriter, LeavesAnExistingFileOnDiskHoldingExactlyWhatWasWritten) {
 TEST(FormattedWriter, EndsTheRunOnAConditionWhenTheCallerTakesNoStatus) {
   const auto result = testing_support::run_in_child([] {
     std::string name(6, ' ');
-    FormattedWriter(name, "(2A,I4,2A)").item("dir").item("/").item(1995).item(".").item("txt").finish_or_stop();
+    FormattedWriter(name, "(2A,I4,2A)")
+        .item("dir")
+        .item("/")
+        .item(1995)
+        .item(".")
+        .item("txt")
+        .finish_or_stop();
   });
   EXPECT_EQ(result.exit_status, 2);
   EXPECT_TRUE(result.err.ends_with("runtime error: End of record\n")) << result.err;
@@ -386,7 +405,11 @@ TEST(FormattedReader, Takes20I4From50IntegersOnThreeLinesAndPassesOverTheRest) {
 TEST(FormattedReader, RevertsOnANewLine) {
   expect_reads({
       {"1\n2\n3\n4\n", "(I2)", {-1, -1, -1}, {1, 2, 3}, "ok", "4\n"},
-      {" 1 2 3\n 4 5 6\n 7 8 9\n", "(I2,2(I2))", {-1, -1, -1, -1, -1}, {1, 2, 3, 4, 5}, "ok",
+      {" 1 2 3\n 4 5 6\n 7 8 9\n",
+       "(I2,2(I2))",
+       {-1, -1, -1, -1, -1},
+       {1, 2, 3, 4, 5},
+       "ok",
        " 7 8 9\n"},
   });
 }
@@ -448,34 +471,66 @@ TEST(FormattedReader, HonoursSlashesAndColons) {
 TEST(FormattedReader, RefusesLiteralsAndMissingDataDescriptors) {
   const std::string insufficient = "5006 Insufficient data descriptors in format after reversion";
   expect_reads({
-      {"12\nnext", "(I2,'x')", {-1}, {12},
-       "5006 Constant string in input format\n(I2,'x')\n      ^", "next"},
+      {"12\nnext",
+       "(I2,'x')",
+       {-1},
+       {12},
+       "5006 Constant string in input format\n(I2,'x')\n      ^",
+       "next"},
       // met before the line was touched: the line stays for the next read
-      {"12\nnext", "('x',I2)", {-1}, {-1},
-       "5006 Constant string in input format\n('x',I2)\n   ^", "12\nnext"},
-      {"12\nnext", "(2Hab,I2)", {-1}, {-1},
-       "5006 Constant string in input format\n(2Hab,I2)\n    ^", "12\nnext"},
+      {"12\nnext",
+       "('x',I2)",
+       {-1},
+       {-1},
+       "5006 Constant string in input format\n('x',I2)\n   ^",
+       "12\nnext"},
+      {"12\nnext",
+       "(2Hab,I2)",
+       {-1},
+       {-1},
+       "5006 Constant string in input format\n(2Hab,I2)\n    ^",
+       "12\nnext"},
       {"12\nnext", "(X)", {-1}, {-1}, insufficient, "next"},
       {"1234\n5678\nnext", "(I4,(X))", {-1, -1}, {1234, -1}, insufficient, "next"},
-      {"1234\n5678\nnext", "(I4,())", {-1, -1}, {1234, -1},
-       "5006 Exhausted data descriptors in format\n(I4,())\n     ^", "5678\nnext"},
+      {"1234\n5678\nnext",
+       "(I4,())",
+       {-1, -1},
+       {1234, -1},
+       "5006 Exhausted data descriptors in format\n(I4,())\n     ^",
+       "5678\nnext"},
   });
 }
 
 TEST(FormattedReader, RefusesADescriptorOfAnotherTypeWithCaretUnderIt) {
   expect_reads({
-      {"1 2\n", "(20F4.0)", {-1, -1}, {-1, -1},
+      {"1 2\n",
+       "(20F4.0)",
+       {-1, -1},
+       {-1, -1},
        "5006 Expected REAL for item 1 in formatted transfer, got INTEGER\n(20F4.0)\n      ^",
        "1 2\n"},
-      {"1.5\n", "(I4)", {-1.0}, {-1.0},
-       "5006 Expected INTEGER for item 1 in formatted transfer, got REAL\n(I4)\n  ^", "1.5\n"},
-      {"ab\n", "(I4)", {"??"}, {"??"},
+      {"1.5\n",
+       "(I4)",
+       {-1.0},
+       {-1.0},
+       "5006 Expected INTEGER for item 1 in formatted transfer, got REAL\n(I4)\n  ^",
+       "1.5\n"},
+      {"ab\n",
+       "(I4)",
+       {"??"},
+       {"??"},
        "5006 Expected INTEGER for item 1 in formatted transfer, got CHARACTER\n(I4)\n  ^",
        "ab\n"},
-      {"ab\n", "(F4.1)", {"??"}, {"??"},
+      {"ab\n",
+       "(F4.1)",
+       {"??"},
+       {"??"},
        "5006 Expected REAL for item 1 in formatted transfer, got CHARACTER\n(F4.1)\n    ^",
        "ab\n"},
-      {"12ab\nnext", "(2I2)", {-1, "??"}, {12, "??"},
+      {"12ab\nnext",
+       "(2I2)",
+       {-1, "??"},
+       {12, "??"},
        "5006 Expected INTEGER for item 2 in formatted transfer, got CHARACTER\n(2I2)\n   ^",
        "next"},
   });

@@ -28,13 +28,15 @@ inline std::string shown(const IoStatus& status) {
 
 inline void put_items(FormattedWriter& writer, const std::vector<Item>& items) {
   for (const Item& item : items) {
-    std::visit([&](const auto& value) {
-      if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
-        writer.item(std::string_view(value));
-      } else {
-        writer.item(value);
-      }
-    }, item);
+    std::visit(
+        [&](const auto& value) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+            writer.item(std::string_view(value));
+          } else {
+            writer.item(value);
+          }
+        },
+        item);
   }
 }
 

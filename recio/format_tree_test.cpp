@@ -16,8 +16,8 @@ FormatNode leaf(NodeKind kind, int value = 0) {
   return node;
 }
 
-FormatNode data(DataDescriptor descriptor, int width, int digits = kAbsent,
-                int exponent = kAbsent, int repeat = 1) {
+FormatNode data(DataDescriptor descriptor, int width, int digits = kAbsent, int exponent = kAbsent,
+                int repeat = 1) {
   FormatNode node = leaf(NodeKind::data);
   node.descriptor = descriptor;
   node.width = width;

@@ -17,8 +17,8 @@ FormatWalker::FormatWalker(const EditFormat& format) : format_(format) {
 
 void FormatWalker::enter(const FormatNode& group, FormatControl& control) {
   const bool unlimited = group.kind == NodeKind::unlimited_group;
-  stack_.push_back({&group.children, 0, unlimited ? -1 : group.repeat, !holds_data(group),
-                    control.progress()});
+  stack_.push_back(
+      {&group.children, 0, unlimited ? -1 : group.repeat, !holds_data(group), control.progress()});
 }
 
 bool FormatWalker::end_of_pass(FormatControl& control) {
@@ -64,8 +64,7 @@ FormatWalker::Stop FormatWalker::advance(FormatControl& control) {
         current_ = &node;
         copies_left_ = node.repeat;
         return Stop::data;
-      case NodeKind::colon:
-        return Stop::colon;
+      case NodeKind::colon: return Stop::colon;
       default:
         if (!control.control(node)) return Stop::failed;
         ++frame.index;

@@ -64,7 +64,7 @@ char* put_fixed_form(char* out, bool negative, Real m) {
   char* end = text;
   if (negative) *end++ = '-';
   const int k = integer_digits(m);
-  const int decimals = m == 0 ? Layout::significant_digits - 1
+  const int decimals = m == 0   ? Layout::significant_digits - 1
                        : k == 0 ? Layout::significant_digits
                                 : Layout::significant_digits - k;
   end = std::to_chars(end, std::end(text) - 1, m, std::chars_format::fixed, decimals).ptr;
@@ -82,8 +82,7 @@ char* put_exponent_form(char* out, bool negative, Real m) {
   // to_chars writes the exponent as printf's %e does: "e", a sign, at least two digits.
   char converted[kTextCapacity];
   char* converted_end = std::to_chars(converted, std::end(converted), m,
-                                      std::chars_format::scientific,
-                                      Layout::significant_digits - 1)
+                                      std::chars_format::scientific, Layout::significant_digits - 1)
                             .ptr;
   std::string_view all(converted, static_cast<std::size_t>(converted_end - converted));
   const std::size_t e = all.find('e');

@@ -99,7 +99,7 @@ TEST(FreeFormDoubleField, AwkwardValues) {
       {std::nextafter(10.0, 0.0), "  9.9999999999999982     "},
       {1.0, "  1.0000000000000000     "},
       {1e15 + 0.5, "  1000000000000000.5     "},
-      {1234567890123456.8, "  1234567890123456.8     "},  // 16...56.75: a tie, up to even
+      {1234567890123456.8, "  1234567890123456.8     "},   // 16...56.75: a tie, up to even
       {1234567890123456.25, "  1234567890123456.2     "},  // a tie, down to even
       // The ends of the range, denormals included: three exponent digits.
       {std::numeric_limits<double>::max(), "  1.7976931348623157E+308"},

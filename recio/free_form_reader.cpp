@@ -68,10 +68,8 @@ double FreeFormReader::RealText::to_double() const {
     case Special::infinity:
       return negative ? -std::numeric_limits<double>::infinity()
                       : std::numeric_limits<double>::infinity();
-    case Special::nan:
-      return std::numeric_limits<double>::quiet_NaN();
-    case Special::none:
-      break;
+    case Special::nan: return std::numeric_limits<double>::quiet_NaN();
+    case Special::none: break;
   }
   return decimal_to_double(negative, digits, exponent);
 }
@@ -81,24 +79,18 @@ float FreeFormReader::RealText::to_float() const {
     case Special::infinity:
       return negative ? -std::numeric_limits<float>::infinity()
                       : std::numeric_limits<float>::infinity();
-    case Special::nan:
-      return std::numeric_limits<float>::quiet_NaN();
-    case Special::none:
-      break;
+    case Special::nan: return std::numeric_limits<float>::quiet_NaN();
+    case Special::none: break;
   }
   return decimal_to_float(negative, digits, exponent);
 }
 
 const char* FreeFormReader::type_name(ValueType type) {
   switch (type) {
-    case ValueType::integer:
-      return "INTEGER";
-    case ValueType::real:
-      return "REAL";
-    case ValueType::character:
-      return "CHARACTER";
-    case ValueType::none:
-      break;
+    case ValueType::integer: return "INTEGER";
+    case ValueType::real: return "REAL";
+    case ValueType::character: return "CHARACTER";
+    case ValueType::none: break;
   }
   return "NONE";
 }
@@ -198,20 +190,15 @@ void FreeFormReader::eat_separator() {
       comma_ = true;
       skip_blanks();
       break;
-    case '/':
-      input_complete_ = true;
-      break;
+    case '/': input_complete_ = true; break;
     case '\r':
       // CR LF counts as one line end; a CR before anything else separates like a blank.
       c = fetch();
       if (c != kEnd && c != '\n') put_back(c);
       break;
     case '\n':
-    case kEnd:
-      break;
-    default:
-      put_back(c);
-      break;
+    case kEnd: break;
+    default: put_back(c); break;
   }
 }
 
@@ -287,17 +274,10 @@ bool FreeFormReader::read_value(ValueType type) {
   pending_ = {};
   repeat_count_ = 1;
   switch (type) {
-    case ValueType::integer:
-      read_integer();
-      break;
-    case ValueType::real:
-      read_real();
-      break;
-    case ValueType::character:
-      read_character();
-      break;
-    case ValueType::none:
-      break;
+    case ValueType::integer: read_integer(); break;
+    case ValueType::real: read_real(); break;
+    case ValueType::character: read_character(); break;
+    case ValueType::none: break;
   }
   return status_.ok();
 }

@@ -108,9 +108,7 @@ struct Slot {
 void check_item(const Item& want, const Slot& got, std::size_t index) {
   SCOPED_TRACE("item " + std::to_string(index + 1));
   switch (want.kind) {
-    case Kind::integer:
-      EXPECT_EQ(got.integer, want.integer);
-      break;
+    case Kind::integer: EXPECT_EQ(got.integer, want.integer); break;
     case Kind::real:
       if (std::isnan(want.real)) {
         EXPECT_TRUE(std::isnan(got.real)) << got.real;
@@ -121,9 +119,7 @@ void check_item(const Item& want, const Slot& got, std::size_t index) {
     case Kind::real4:
       EXPECT_EQ(bits(got.real4), bits(want.real4)) << got.real4 << " vs " << want.real4;
       break;
-    case Kind::text:
-      EXPECT_EQ(got.text, want.text);
-      break;
+    case Kind::text: EXPECT_EQ(got.text, want.text); break;
   }
 }
 
@@ -135,15 +131,9 @@ void check(const ReadCase& c) {
   for (std::size_t i = 0; i < c.items.size(); ++i) {
     Slot& slot = slots[i];
     switch (c.items[i].kind) {
-      case Kind::integer:
-        reader.item(slot.integer);
-        break;
-      case Kind::real:
-        reader.item(slot.real);
-        break;
-      case Kind::real4:
-        reader.item(slot.real4);
-        break;
+      case Kind::integer: reader.item(slot.integer); break;
+      case Kind::real: reader.item(slot.real); break;
+      case Kind::real4: reader.item(slot.real4); break;
       case Kind::text:
         slot.text.assign(c.items[i].text.size(), kOldFill);
         reader.item(slot.text);
@@ -261,12 +251,18 @@ TEST(FreeFormReader, AppliesRepeatCountsAcrossItems) {
       {"2*1.5\n", {Real4(1.5f), Real(1.5)}, Ok(), 6},
       // Nulls serve items of any type; values only items of their own type.
       {"2*\nxyz\n", {OldInt(), OldReal(), Text("xy")}, Ok(), 7},
-      {"2*5\n", {Int(5), OldReal()},
-       Bad("Read type INTEGER where REAL was expected for item 2"), 4},
-      {"2*1.5\n", {Real(1.5), OldInt()},
-       Bad("Read type REAL where INTEGER was expected for item 2"), 6},
-      {"2*ab\n", {Text("ab"), OldInt()},
-       Bad("Read type CHARACTER where INTEGER was expected for item 2"), 5},
+      {"2*5\n",
+       {Int(5), OldReal()},
+       Bad("Read type INTEGER where REAL was expected for item 2"),
+       4},
+      {"2*1.5\n",
+       {Real(1.5), OldInt()},
+       Bad("Read type REAL where INTEGER was expected for item 2"),
+       6},
+      {"2*ab\n",
+       {Text("ab"), OldInt()},
+       Bad("Read type CHARACTER where INTEGER was expected for item 2"),
+       5},
   });
 }
 
@@ -408,7 +404,8 @@ TEST(FreeFormReader, EndsTheRunWhenTheCallerTakesNoStatus) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "At line " + std::to_string(kReadLine) +
                               " of file free_form_reader_test.cpp (unit = 5, file = 'stdin')\n"
-                              "test runtime error: " + c.message + "\n");
+                              "test runtime error: " +
+                              c.message + "\n");
   }
 }
 

@@ -45,11 +45,17 @@ class IoStatus {
 
   IoStatus() = default;
   static IoStatus end_of_file() { return {Kind::end_of_file, code::end_of_file, "End of file"}; }
-  static IoStatus end_of_record() { return {Kind::end_of_record, code::end_of_record, "End of record"}; }
+  static IoStatus end_of_record() {
+    return {Kind::end_of_record, code::end_of_record, "End of record"};
+  }
   // An error with its own message text.
-  static IoStatus error(int status, std::string message) { return {Kind::error, status, std::move(message)}; }
+  static IoStatus error(int status, std::string message) {
+    return {Kind::error, status, std::move(message)};
+  }
   // An error whose message is the fixed text of its code.
-  static IoStatus error(int status) { return {Kind::error, status, std::string(status_text(status))}; }
+  static IoStatus error(int status) {
+    return {Kind::error, status, std::string(status_text(status))};
+  }
   // A failed system call: the status is the error number, the message the system's text.
   static IoStatus system(int errnum) { return {Kind::error, errnum, os_error_text(errnum)}; }
 

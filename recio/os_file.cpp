@@ -76,7 +76,7 @@ long long write_here(int fd, const void* buffer, std::size_t count, int& err) {
 int SystemCalls::open(const std::string& path, bool create, Access access, int& err) {
   // Not inherited by child processes, as close-on-exec elsewhere.
   int flags = _O_BINARY | _O_NOINHERIT;
-  flags |= access == Access::read_write ? _O_RDWR
+  flags |= access == Access::read_write  ? _O_RDWR
            : access == Access::read_only ? _O_RDONLY
                                          : _O_WRONLY;
   if (create) flags |= _O_CREAT;
@@ -141,9 +141,9 @@ int SystemCalls::inspect_path(const std::string& path, FileInfo& info, int& err)
   }
   fill(st, info);
   // Asking for no access at all is allowed even where reading is not.
-  HANDLE handle = ::CreateFileA(path.c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle =
+      ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   fill_identity(handle, info);
   if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
   return 0;
@@ -164,7 +164,9 @@ void fill(const struct stat& st, FileInfo& info) {
 
 int SystemCalls::open(const std::string& path, bool create, Access access, int& err) {
   int flags = O_CLOEXEC;
-  flags |= access == Access::read_write ? O_RDWR : access == Access::read_only ? O_RDONLY : O_WRONLY;
+  flags |= access == Access::read_write  ? O_RDWR
+           : access == Access::read_only ? O_RDONLY
+                                         : O_WRONLY;
   if (create) flags |= O_CREAT;
   int fd;
   do {

@@ -21,7 +21,7 @@ struct FileIdentity {
 };
 
 struct FileInfo {
-  bool regular = false;    // a regular disk file: buffered and repositionable
+  bool regular = false;  // a regular disk file: buffered and repositionable
   bool directory = false;
   std::int64_t size = 0;
   FileIdentity identity;

@@ -236,8 +236,8 @@ TEST_P(RecordFileTest, RecordsLongerThanTheLimitSplitIntoSubrecordsWithSignedMar
       {5, 0, {{0, 0, 0}}},
   };
   for (const SplitCase& c : cases) {
-    const std::string trace = "limit " + std::to_string(c.limit) + ", " +
-                              std::to_string(c.data_bytes) + " bytes";
+    const std::string trace =
+        "limit " + std::to_string(c.limit) + ", " + std::to_string(c.data_bytes) + " bytes";
     const std::string data = pattern(c.data_bytes);
     const std::size_t first_item = std::min<std::size_t>(3, data.size());
     FileUnit& unit = unit_over("");
@@ -324,11 +324,11 @@ TEST_P(RecordFileTest, ARecordLargerThanTheBufferRoundTripsWithItsMarkersPatched
 // --- reading ---------------------------------------------------------------------
 
 TEST_P(RecordReadTest, ReaderDeliversEachItemTypeFromItsBytes) {
-  FileUnit& unit = unit_over(
-      unhex("0C000000 05000000 000000000000F83F 0C000000") +
-      unhex("04000000 FFFFFFFF 04000000") + unhex("08000000 000000000000E03F 08000000") +
-      unhex("04000000 0000803F 04000000") + record("Ab c") +
-      unhex("18000000 01000000 FEFFFFFF 000000000000E03F 00000000000000C0 18000000"));
+  FileUnit& unit =
+      unit_over(unhex("0C000000 05000000 000000000000F83F 0C000000") +
+                unhex("04000000 FFFFFFFF 04000000") + unhex("08000000 000000000000E03F 08000000") +
+                unhex("04000000 0000803F 04000000") + record("Ab c") +
+                unhex("18000000 01000000 FEFFFFFF 000000000000E03F 00000000000000C0 18000000"));
   std::int32_t five = 0, minus_one = 0;
   double one_and_a_half = 0, half = 0;
   float one = 0;
@@ -376,40 +376,82 @@ TEST_P(RecordReadTest, ReaderMeetsEachConditionAndLeavesTheFileWhereItShould) {
       {"1000 announced, 400 held, 500 read", cut_at_400, {500}, 5017, {}, -1},
       {"1000 announced, 400 held, 100 read", cut_at_400, {100}, 0, {std::string(100, 'a')}, -1},
       {"1000 announced, 400 held, none read", cut_at_400, {}, 0, {}, -1},
-      {"52-byte record, 44 read", record(record52) + seventy_seven, {20, 24}, 0,
-       {record52.substr(0, 20), record52.substr(20, 24)}, 0, le32(77)},
-      {"52-byte record, 60 read", record(record52) + seventy_seven, {60}, 5016,
-       {record52 + "~~~~~~~~"}, 0, le32(77)},
-      {"52-byte record, 40+8+8 read", record(record52) + seventy_seven, {40, 8, 8}, 5016,
-       {record52.substr(0, 40), record52.substr(40, 8), record52.substr(48) + "~~~~"}, 0,
+      {"52-byte record, 44 read",
+       record(record52) + seventy_seven,
+       {20, 24},
+       0,
+       {record52.substr(0, 20), record52.substr(20, 24)},
+       0,
        le32(77)},
-      {"52-byte record, items after the failure", record(record52) + seventy_seven,
-       {52, 4, 4}, 5016, {record52, "~~~~", "~~~~"}, 0, le32(77)},
+      {"52-byte record, 60 read",
+       record(record52) + seventy_seven,
+       {60},
+       5016,
+       {record52 + "~~~~~~~~"},
+       0,
+       le32(77)},
+      {"52-byte record, 40+8+8 read",
+       record(record52) + seventy_seven,
+       {40, 8, 8},
+       5016,
+       {record52.substr(0, 40), record52.substr(40, 8), record52.substr(48) + "~~~~"},
+       0,
+       le32(77)},
+      {"52-byte record, items after the failure",
+       record(record52) + seventy_seven,
+       {52, 4, 4},
+       5016,
+       {record52, "~~~~", "~~~~"},
+       0,
+       le32(77)},
       {"empty record, no items", record("") + seventy_seven, {}, 0, {}, 0, le32(77)},
       {"empty record, one item", record("") + seventy_seven, {4}, 5016, {"~~~~"}, 0, le32(77)},
-      {"subrecords -4 and +8 as one record", split12 + seventy_seven, {12}, 0,
-       {"ABCDEFGHIJKL"}, 0, le32(77)},
-      {"items across subrecords", split12 + seventy_seven, {2, 5, 5}, 0,
-       {"AB", "CDEFG", "HIJKL"}, 0, le32(77)},
-      {"past the end of a split record", split12 + seventy_seven, {13}, 5016,
-       {"ABCDEFGHIJKL~"}, 0, le32(77)},
-      {"rest of a split record passed over", split12 + seventy_seven, {1}, 0, {"A"}, 0,
+      {"subrecords -4 and +8 as one record",
+       split12 + seventy_seven,
+       {12},
+       0,
+       {"ABCDEFGHIJKL"},
+       0,
        le32(77)},
+      {"items across subrecords",
+       split12 + seventy_seven,
+       {2, 5, 5},
+       0,
+       {"AB", "CDEFG", "HIJKL"},
+       0,
+       le32(77)},
+      {"past the end of a split record",
+       split12 + seventy_seven,
+       {13},
+       5016,
+       {"ABCDEFGHIJKL~"},
+       0,
+       le32(77)},
+      {"rest of a split record passed over", split12 + seventy_seven, {1}, 0, {"A"}, 0, le32(77)},
       {"three subrecords passed over",
        subrecord(-2, "ab", 0) + subrecord(-3, "cde", 0) + subrecord(1, "f", 0) + seventy_seven,
-       {}, 0, {}, 0, le32(77)},
-      {"continuation marker of 2 bytes", subrecord(-4, "ABCD", 4) + "\x08\x00", {12}, 5009,
+       {},
+       0,
+       {},
+       0,
+       le32(77)},
+      {"continuation marker of 2 bytes",
+       subrecord(-4, "ABCD", 4) + "\x08\x00",
+       {12},
+       5009,
        {"ABCD~~~~~~~~"}},
       {"continuation marker missing", subrecord(-4, "ABCD", 4), {12}, -1, {"ABCD~~~~~~~~"}},
-      {"continuation marker missing, rest passed over", subrecord(-4, "ABCD", 4), {4}, -1,
+      {"continuation marker missing, rest passed over",
+       subrecord(-4, "ABCD", 4),
+       {4},
+       -1,
        {"ABCD"}},
       {"last trailing marker missing", le32(4) + "ABCD", {4}, 0, {"ABCD"}, -1},
       {"largest negative marker", le32(INT32_MIN) + "ABCD", {8}, 5017, {}, -1},
   };
   for (bool passing_over : {false, true}) {
     for (const ReadCase& c : cases) {
-      const std::string trace =
-          std::string(c.name) + (passing_over ? " (passed over)" : " (read)");
+      const std::string trace = std::string(c.name) + (passing_over ? " (passed over)" : " (read)");
       FileUnit& unit = unit_over(c.file);
       std::vector<std::string> fields;
       for (std::size_t length : c.fields) fields.emplace_back(length, '~');
@@ -601,9 +643,8 @@ TEST_P(RecordReadTest, EveryPrefixOfAFileGivesACleanStatus) {
         const IoStatus read = read_record(unit, r, passing_over);
         EXPECT_TRUE(read.ok()) << "record " << r << ": " << read.message();
       }
-      const IoStatus last = whole < layout.records.size()
-                                ? read_record(unit, whole, passing_over)
-                                : RecordReader(unit).finish();
+      const IoStatus last = whole < layout.records.size() ? read_record(unit, whole, passing_over)
+                                                          : RecordReader(unit).finish();
       EXPECT_EQ(last.code(), status) << "record " << whole << ": " << last.message();
     }
   }
@@ -684,7 +725,8 @@ TEST(RecordFileWithoutStatus, AnyOutcomeButOkEndsTheRunWithTheConditionsMessage)
         c.message.empty() ? ""
                           : "At line " + std::to_string(where.line()) +
                                 " of file record_file_test.cpp (unit = 10, file = 'heads.bin')\n"
-                                "test runtime error: " + c.message + "\n";
+                                "test runtime error: " +
+                                c.message + "\n";
     EXPECT_EQ(result.exit_status, c.exit_status) << c.name;
     EXPECT_EQ(result.err, expected) << c.name;
     EXPECT_EQ(result.out, "") << c.name;

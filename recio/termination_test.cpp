@@ -52,7 +52,8 @@ TEST(Termination, FatalIoErrorPlacesTheFailureAndExitsTwo) {
       {-1, "", placing(where)},
   };
   for (const Case& c : cases) {
-    auto result = run_in_child([&] { fatal_io_error(IoStatus::end_of_file(), c.unit, c.path, where); });
+    auto result =
+        run_in_child([&] { fatal_io_error(IoStatus::end_of_file(), c.unit, c.path, where); });
     EXPECT_EQ(result.exit_status, 2) << c.unit;
     EXPECT_EQ(result.err, c.expected_placing + "\ntest runtime error: End of file\n") << c.unit;
     EXPECT_EQ(result.out, "");
@@ -81,9 +82,8 @@ TEST(Termination, CheckErrorsHaveAPlacingLineWithoutUnitAndSizeErrorsNone) {
 TEST(Termination, OperatingSystemErrorExitsOne) {
   auto result = run_in_child([] { os_error(ENOMEM, "Allocation would exceed memory limit"); });
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.err,
-            "Operating system error: " + os_error_text(ENOMEM) +
-                "\nAllocation would exceed memory limit\n");
+  EXPECT_EQ(result.err, "Operating system error: " + os_error_text(ENOMEM) +
+                            "\nAllocation would exceed memory limit\n");
 }
 
 TEST(Termination, EveryEndFlushesAndKeepsOpenFiles) {
@@ -108,11 +108,11 @@ TEST(Termination, EveryEndFlushesAndKeepsOpenFiles) {
 TEST(Termination, FatalSignalReportsAndEndsByTheSameSignal) {
   auto result = run_in_child([] { std::raise(SIGSEGV); });
   EXPECT_TRUE(testing_support::ended_by_signal(result, SIGSEGV));
-  EXPECT_EQ(result.err.rfind(
-                "\nProgram received signal SIGSEGV: Segmentation fault - invalid memory "
-                "reference.\n\nBacktrace for this error:\n",
-                0),
-            0u)
+  EXPECT_EQ(
+      result.err.rfind("\nProgram received signal SIGSEGV: Segmentation fault - invalid memory "
+                       "reference.\n\nBacktrace for this error:\n",
+                       0),
+      0u)
       << result.err;
 
   auto fpe = run_in_child([] { std::raise(SIGFPE); });
@@ -141,8 +141,8 @@ TEST(Termination, ASecondErrorWhileReportingAborts) {
     fatal_unplaced_error("first failure");
   });
   EXPECT_TRUE(testing_support::ended_by_signal(result, SIGABRT));
-  EXPECT_EQ(result.err.rfind("test runtime error: first failure\n\nProgram aborted. Backtrace:\n", 0),
-            0u)
+  EXPECT_EQ(
+      result.err.rfind("test runtime error: first failure\n\nProgram aborted. Backtrace:\n", 0), 0u)
       << result.err;
 }
 

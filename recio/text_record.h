@@ -55,10 +55,10 @@ class InputRecord {
   bool at_end_of_source(IoStatus& status);
 
   FileUnit* unit_ = nullptr;
-  std::string line_;        // the characters of the record fetched so far
+  std::string line_;  // the characters of the record fetched so far
   std::size_t position_ = 0;
-  bool eol_ = false;        // the line end has been met
-  bool started_ = false;    // the source has been asked for this record
+  bool eol_ = false;      // the line end has been met
+  bool started_ = false;  // the source has been asked for this record
   bool internal_ = false;
   std::int64_t records_ = 0;
 };
@@ -91,7 +91,9 @@ class OutputRecord {
   }
 
  private:
-  std::size_t limit() const { return destination_ != nullptr ? destination_->size() : kRecordLimit; }
+  std::size_t limit() const {
+    return destination_ != nullptr ? destination_->size() : kRecordLimit;
+  }
   // Hands the record on: to the file with CR LF, or into the string, blank-filled.
   bool end_record(IoStatus& status);
 

@@ -42,8 +42,8 @@ void UnitTable::connect_console() {
     // A console stream is never treated as a repositionable file, even when it has
     // been redirected to one: its traffic goes straight through.
     FileInfo info;
-    units_[c.unit] = std::make_unique<FileUnit>(c.unit, c.name, c.fd, Form::formatted, c.access,
-                                                info, false);
+    units_[c.unit] =
+        std::make_unique<FileUnit>(c.unit, c.name, c.fd, Form::formatted, c.access, info, false);
   }
 }
 

@@ -161,25 +161,70 @@ struct AccessCase {
 TEST_F(UnitTableTest, RefusedOpensFallBackToReadingOnlyThenToWritingOnly) {
   using A = Access;
   const AccessCase cases[] = {
-      {"read-write refused", {{A::read_write, EACCES}}, true, "OLD", 0, "", A::read_only,
+      {"read-write refused",
+       {{A::read_write, EACCES}},
+       true,
+       "OLD",
+       0,
+       "",
+       A::read_only,
        {A::read_write, A::read_only}},
-      {"read-only medium", {{A::read_write, EROFS}}, true, "UNKNOWN", 0, "", A::read_only,
+      {"read-only medium",
+       {{A::read_write, EROFS}},
+       true,
+       "UNKNOWN",
+       0,
+       "",
+       A::read_only,
        {A::read_write, A::read_only}},
-      {"reading refused too", {{A::read_write, EACCES}, {A::read_only, EACCES}}, true, "OLD", 0,
-       "", A::write_only, {A::read_write, A::read_only, A::write_only}},
-      {"read-only medium, reading refused", {{A::read_write, EROFS}, {A::read_only, EACCES}},
-       true, "OLD", 0, "", A::write_only, {A::read_write, A::read_only, A::write_only}},
-      {"everything refused",
-       {{A::read_write, EACCES}, {A::read_only, EACCES}, {A::write_only, EACCES}}, true, "OLD",
-       EACCES, "Permission denied trying to open file '{path}'", A::read_write,
+      {"reading refused too",
+       {{A::read_write, EACCES}, {A::read_only, EACCES}},
+       true,
+       "OLD",
+       0,
+       "",
+       A::write_only,
        {A::read_write, A::read_only, A::write_only}},
-      {"another failure", {{A::read_write, EMFILE}}, true, "OLD", EMFILE, "", A::read_write,
+      {"read-only medium, reading refused",
+       {{A::read_write, EROFS}, {A::read_only, EACCES}},
+       true,
+       "OLD",
+       0,
+       "",
+       A::write_only,
+       {A::read_write, A::read_only, A::write_only}},
+      {"everything refused",
+       {{A::read_write, EACCES}, {A::read_only, EACCES}, {A::write_only, EACCES}},
+       true,
+       "OLD",
+       EACCES,
+       "Permission denied trying to open file '{path}'",
+       A::read_write,
+       {A::read_write, A::read_only, A::write_only}},
+      {"another failure",
+       {{A::read_write, EMFILE}},
+       true,
+       "OLD",
+       EMFILE,
+       "",
+       A::read_write,
        {A::read_write}},
-      {"creation refused", {{A::read_write, EACCES}}, false, "UNKNOWN", EACCES,
-       "Permission denied trying to open file '{path}'", A::read_write,
+      {"creation refused",
+       {{A::read_write, EACCES}},
+       false,
+       "UNKNOWN",
+       EACCES,
+       "Permission denied trying to open file '{path}'",
+       A::read_write,
        {A::read_write, A::read_only}},
-      {"creation on a read-only medium", {{A::read_write, EROFS}}, false, "UNKNOWN", EROFS, "",
-       A::read_write, {A::read_write, A::read_only}},
+      {"creation on a read-only medium",
+       {{A::read_write, EROFS}},
+       false,
+       "UNKNOWN",
+       EROFS,
+       "",
+       A::read_write,
+       {A::read_write, A::read_only}},
   };
   for (const AccessCase& c : cases) {
     TempDir dir;
@@ -190,9 +235,9 @@ TEST_F(UnitTableTest, RefusedOpensFallBackToReadingOnlyThenToWritingOnly) {
     fake.refuse_open = c.refusals;
     const IoStatus status = table.open(kUnit, path, c.status_word);
     EXPECT_EQ(status.code(), c.expected_code) << c.name;
-    const std::string message = *c.expected_message != '\0'
-                                    ? with_path(c.expected_message, path)
-                                    : c.expected_code != 0 ? std::strerror(c.expected_code) : "";
+    const std::string message = *c.expected_message != '\0' ? with_path(c.expected_message, path)
+                                : c.expected_code != 0      ? std::strerror(c.expected_code)
+                                                            : "";
     EXPECT_EQ(status.message(), message) << c.name;
     EXPECT_EQ(fake.opens_asked, c.asked) << c.name;
     if (c.expected_code == 0) {
@@ -322,8 +367,7 @@ TEST_F(UnitTableTest, AFailedOpenOrAnUnconnectedUnitEndsTheRunWhenNoStatusIsTake
   EXPECT_EQ(failed_open.exit_status, 2);
   EXPECT_EQ(failed_open.err, "At line " + std::to_string(open_line.line()) +
                                  " of file unit_table_test.cpp (unit = 12, file = '" + missing +
-                                 "')\ntest runtime error: File '" + missing +
-                                 "' does not exist\n");
+                                 "')\ntest runtime error: File '" + missing + "' does not exist\n");
 
   const std::source_location get_line = std::source_location::current();
   const auto unconnected = run_in_child([&] { (void)UnitTable::instance().get(kUnit, get_line); });

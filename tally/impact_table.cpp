@@ -36,7 +36,11 @@ void write_heading(std::string_view title, const Parameters& params, recio::File
       .finish_or_stop();
   FormattedWriter(htm, "(A)").item("<tr align=\"center\"><th>Year</th>").finish_or_stop();
   for (int p = 0; p < params.npoint; ++p) {
-    FormattedWriter(htm, "(3A)").item("<th>").item(shown_name(params, p)).item("</th>").finish_or_stop();
+    FormattedWriter(htm, "(3A)")
+        .item("<th>")
+        .item(shown_name(params, p))
+        .item("</th>")
+        .finish_or_stop();
   }
   FormattedWriter(htm, "(A)").item("<th>Mainstem Total</th><th>Total</th></tr>").finish_or_stop();
 }
@@ -73,7 +77,11 @@ void table(std::string_view title, const RunVolumes& reference, const RunVolumes
 
   for (int m = 0; m < params.nyrs; ++m) {
     const std::int32_t year = params.iyr0 + m + 1;
-    FormattedWriter(htm, "(A,I4,A)").item("<tr align=\"right\"><td>").item(year).item("</td>").finish_or_stop();
+    FormattedWriter(htm, "(A,I4,A)")
+        .item("<tr align=\"right\"><td>")
+        .item(year)
+        .item("</td>")
+        .finish_or_stop();
     double mainstem = 0.0;
     double total = 0.0;
     for (int p = 0; p < params.npoint; ++p) {

@@ -24,7 +24,7 @@ TEST(Irep, ShowsWholeNumbersFromTenUpRoundedHalfAwayFromZero) {
       {123.4, 123},
       {2147483646.6, 2147483647},
       {2147483647.4, 2147483647},
-      {5e12, 2147483647},       // beyond 4 bytes: saturates instead of wrapping
+      {5e12, 2147483647},  // beyond 4 bytes: saturates instead of wrapping
       {-5e12, -2147483647 - 1},
       {inf, 2147483647},
       {-inf, -2147483647 - 1},

@@ -85,12 +85,12 @@ struct NameCase {
 
 TEST(Storemonth, NamesTheFileByYearAndMonth) {
   const NameCase cases[] = {
-      {0, 5, "hds", "steady.hds"},          {-3, 0, "hds", "steady.hds"},
-      {1995, 0, "hds", "1995.hds"},         {1995, -1, "hds", "1995.hds"},
-      {1995, 3, "hds", "1995.03.hds"},      {1995, 12, "hds", "1995.12.hds"},
-      {995, 0, "hds", " 995.hds"},          {995, 3, "hds", " 995.03.hds"},
-      {12345, 0, "hds", "****.hds"},        {12345, 1, "hds", "*******.hds"},
-      {1995, 3, "hds    ", "1995.03.hds"},  {2001, 0, "a b", "2001.a b"},
+      {0, 5, "hds", "steady.hds"},         {-3, 0, "hds", "steady.hds"},
+      {1995, 0, "hds", "1995.hds"},        {1995, -1, "hds", "1995.hds"},
+      {1995, 3, "hds", "1995.03.hds"},     {1995, 12, "hds", "1995.12.hds"},
+      {995, 0, "hds", " 995.hds"},         {995, 3, "hds", " 995.03.hds"},
+      {12345, 0, "hds", "****.hds"},       {12345, 1, "hds", "*******.hds"},
+      {1995, 3, "hds    ", "1995.03.hds"}, {2001, 0, "a b", "2001.a b"},
   };
   for (const NameCase& c : cases) {
     TempDir dir;

@@ -63,7 +63,10 @@ TEST(Spline, EvaluatesTheCurveThroughThePoints) {
       // Second piece: b = 1, c = -2.
       {"hump, quadratic", hump, 2, {0, 0.5, 1, 1.5, 2}, {0, 0.5, 1, 1, 0}},
       // Third piece starts with slope -3 and passes through (2, 0) and (3, 0): c = 3.
-      {"the slope carries on to the next piece", {{0, 1, 2, 3}, {0, 1, 0, 0}}, 7, {2.5, 3},
+      {"the slope carries on to the next piece",
+       {{0, 1, 2, 3}, {0, 1, 0, 0}},
+       7,
+       {2.5, 3},
        {-0.75, 0}},
       {"unequal spacing", {{1, 2, 4}, {10, 20, 40}}, 1, {3, 1.5}, {30, 15}},
       {"no abscissas to evaluate", hump, 1, {}, {}},

@@ -36,7 +36,8 @@ std::string_view next_field(std::string_view line, Position start, Position& nex
   const Position first = next;
   next = skip_token(line, next);
   const Position last = next < line_length(line) ? next : line_length(line);
-  return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+  return line.substr(static_cast<std::size_t>(first - 1),
+                     static_cast<std::size_t>(last - first + 1));
 }
 
 template <typename Value>

@@ -16,17 +16,17 @@ struct IntCase {
 TEST(Intin, TakesTheNextTokenAndConvertsIt) {
   const IntCase cases[] = {
       {"  42  ", 1, 42, 5, 0},
-      {"  42  ", 5, 0, 7, -1},         // only blanks left
-      {"-7", 1, -7, 3, 0},             // token runs to the end of the line
+      {"  42  ", 5, 0, 7, -1},  // only blanks left
+      {"-7", 1, -7, 3, 0},      // token runs to the end of the line
       {"+7 ", 1, 7, 3, 0},
-      {"1995.0 ", 1, 0, 7, 5010},      // a decimal point is not an integer
+      {"1995.0 ", 1, 0, 7, 5010},  // a decimal point is not an integer
       {"99999999999 ", 1, 0, 12, 5011},
       {"2147483647", 1, 2147483647, 11, 0},
       {"-2147483648", 1, -2147483647 - 1, 12, 0},
       {"12a", 1, 0, 4, 5010},
       {"abc 5", 1, 0, 4, 5010},
       {"abc 5", 4, 5, 6, 0},
-      {"   ", 9, 0, 9, -1},             // start beyond the line: next stays
+      {"   ", 9, 0, 9, -1},  // start beyond the line: next stays
       {"", 1, 0, 1, -1},
       // Only the first 32 characters of a long token take part.
       {std::string(32, '0') + "12345678", 1, 0, 41, 0},
@@ -62,8 +62,8 @@ struct RealCase {
 
 TEST(Realin, ReadsEveryNumberFormOfTheTokenText) {
   const RealCase cases[] = {
-      {"2.5e3", 2500.0, 0}, {"7", 7.0, 0},        {"1.5D-1", 0.15, 0}, {"-3.5 ", -3.5, 0},
-      {".5", 0.5, 0},       {"1D-2", 0.01, 0},    {"12", 12.0, 0},     {"1.2.3", 0.0, 5010},
+      {"2.5e3", 2500.0, 0}, {"7", 7.0, 0},     {"1.5D-1", 0.15, 0}, {"-3.5 ", -3.5, 0},
+      {".5", 0.5, 0},       {"1D-2", 0.01, 0}, {"12", 12.0, 0},     {"1.2.3", 0.0, 5010},
       {"abc", 0.0, 5010},   {"   ", 0.0, -1},
   };
   for (const RealCase& c : cases) {
@@ -77,7 +77,7 @@ TEST(Realin, ReadsEveryNumberFormOfTheTokenText) {
 struct CharCase {
   std::string line;
   std::int32_t start;
-  std::string text;   // before the blank padding to 256
+  std::string text;  // before the blank padding to 256
   std::int32_t next;
   std::int32_t status;
 };
@@ -90,7 +90,7 @@ TEST(Charin, TakesPlainAndQuotedTokens) {
       {"  \"never closed", 1, "", 16, -1},
       {"\"\" x", 1, "", 3, 0},
       {long_token, 1, std::string(256, 'x'), 301, 0},
-      {"abc def", 1, "abc ", 4, 0},   // the blank that ended the token is part of the field
+      {"abc def", 1, "abc ", 4, 0},  // the blank that ended the token is part of the field
       {"     ", 1, "", 6, -1},
       {"abc", 7, "", 7, -1},
   };

@@ -79,25 +79,55 @@ TEST(Readflags, ReadsZoneFlagFilesAndTwoColumnGrids) {
   wide_grid.insert(wide_grid.end(), 999, 0);
   wide_grid.insert(wide_grid.end(), {0, 1});
   const FlagsCase cases[] = {
-      {"zone names and digit rows", "North South East\n0120\n3 10\n", {2, 4, 3, 6, 4},
-       {0, 1, 2, 0, 3, 0, 1, 0}, 3, {"North ", "South ", "East  ", "??????"}},
-      {"CR LF and lone CR line ends", "A B\r\n12\r21\r\n", {2, 2, 2, 1, 2}, {1, 2, 2, 1}, 2,
+      {"zone names and digit rows",
+       "North South East\n0120\n3 10\n",
+       {2, 4, 3, 6, 4},
+       {0, 1, 2, 0, 3, 0, 1, 0},
+       3,
+       {"North ", "South ", "East  ", "??????"}},
+      {"CR LF and lone CR line ends",
+       "A B\r\n12\r21\r\n",
+       {2, 2, 2, 1, 2},
+       {1, 2, 2, 1},
+       2,
        {"A", "B"}},
       {"a short row reads zeros, characters beyond the columns are ignored",
-       "A B\n1\n21299x\n", {2, 3, 2, 1, 2}, {1, 0, 0, 2, 1, 2}, 2, {"A", "B"}},
-      {"a blank first line: no zones, every cell 0", "\n000\n 0 \n", {2, 3, 2, 2, 2},
-       {0, 0, 0, 0, 0, 0}, 0, {"??", "??"}},
+       "A B\n1\n21299x\n",
+       {2, 3, 2, 1, 2},
+       {1, 0, 0, 2, 1, 2},
+       2,
+       {"A", "B"}},
+      {"a blank first line: no zones, every cell 0",
+       "\n000\n 0 \n",
+       {2, 3, 2, 2, 2},
+       {0, 0, 0, 0, 0, 0},
+       0,
+       {"??", "??"}},
       {"quoted and long names are cut to the element length",
-       "\"Upper basin\" LongZoneName x\n123\n", {1, 3, 3, 5, 3}, {1, 2, 3}, 3,
+       "\"Upper basin\" LongZoneName x\n123\n",
+       {1, 3, 3, 5, 3},
+       {1, 2, 3},
+       3,
        {"Upper", "LongZ", "x    "}},
       {"rows of more than 999 columns go on on the next line",
-       "A\n" + nines + "\n10\n" + zeros + "\n01\n", {2, 1001, 1, 1, 1}, wide_grid, 1, {"A"}},
-      {"no rows: only the names are read", "A B C\n", {0, 4, 3, 1, 3}, {}, 3,
-       {"A", "B", "C"}},
-      {"two-column grid: no range check, names untouched", "1012-3\n 5 6 7\n",
-       {2, 3, 0, 2, 1}, {10, 12, -3, 5, 6, 7}, kUntouchedCount, {"??"}},
-      {"two-column grid: a short row reads zeros", " 1\n-1-2\n", {2, 3, -1, 2, 1},
-       {1, 0, 0, -1, -2, 0}, kUntouchedCount, {"??"}},
+       "A\n" + nines + "\n10\n" + zeros + "\n01\n",
+       {2, 1001, 1, 1, 1},
+       wide_grid,
+       1,
+       {"A"}},
+      {"no rows: only the names are read", "A B C\n", {0, 4, 3, 1, 3}, {}, 3, {"A", "B", "C"}},
+      {"two-column grid: no range check, names untouched",
+       "1012-3\n 5 6 7\n",
+       {2, 3, 0, 2, 1},
+       {10, 12, -3, 5, 6, 7},
+       kUntouchedCount,
+       {"??"}},
+      {"two-column grid: a short row reads zeros",
+       " 1\n-1-2\n",
+       {2, 3, -1, 2, 1},
+       {1, 0, 0, -1, -2, 0},
+       kUntouchedCount,
+       {"??"}},
   };
   for (const FlagsCase& c : cases) {
     TempDir dir;
@@ -116,8 +146,7 @@ TEST(Readflags, AnAsteriskIsOneZoneCoveringTheGrid) {
   // No file named "*" exists: the file system is never asked.
   for (std::int32_t max_zones : {3, 0, -1}) {
     ChildResult result = run_readflags("*   ", {2, 3, max_zones, 4, 3});
-    EXPECT_EQ(result.out,
-              flags_report({1, 1, 1, 1, 1, 1, kIntGuard}, 1, {"*   ", "????", "????"}))
+    EXPECT_EQ(result.out, flags_report({1, 1, 1, 1, 1, 1, kIntGuard}, 1, {"*   ", "????", "????"}))
         << "max_zones " << max_zones;
     EXPECT_EQ(result.exit_status, 0) << "max_zones " << max_zones;
   }
@@ -135,19 +164,24 @@ TEST(Readflags, StopsWithAMessageNamingTheFile) {
       {"no zone-flag file", std::nullopt, {1, 1, 3, 4, 3}, "Error opening file"},
       {"no two-column grid", std::nullopt, {1, 1, 0, 4, 1}, "Error opening file"},
       {"more names than the maximum", "A B C D\n1\n", {1, 1, 3, 4, 3}, "Too many zones in"},
-      {"a cell above the zone count", "A B C\n0004\n", {1, 4, 3, 4, 3},
+      {"a cell above the zone count",
+       "A B C\n0004\n",
+       {1, 4, 3, 4, 3},
        "Zone out of range in file"},
-      {"a blank first line and a cell of 1", "\n001\n", {1, 3, 3, 4, 3},
+      {"a blank first line and a cell of 1",
+       "\n001\n",
+       {1, 3, 3, 4, 3},
        "Zone out of range in file"},
       {"a letter among the columns", "A\n1x\n", {1, 2, 3, 4, 3}, "Error reading file"},
       {"a sign alone in a digit field", "A\n1-\n", {1, 2, 3, 4, 3}, "Error reading file"},
       {"fewer row lines than rows", "A\n1\n", {2, 1, 3, 4, 3}, "Error reading file"},
-      {"shortness is found before an earlier bad cell", "A\n9\n", {2, 1, 3, 4, 3},
+      {"shortness is found before an earlier bad cell",
+       "A\n9\n",
+       {2, 1, 3, 4, 3},
        "Error reading file"},
       {"a two-column grid with a letter", "ab\n", {1, 1, 0, 4, 1}, "Error reading file"},
       {"a two-column grid with too few rows", " 1\n", {2, 1, 0, 4, 1}, "Error reading file"},
-      {"binary garbage", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, {2, 4, 3, 4, 3},
-       "Error reading file"},
+      {"binary garbage", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, {2, 4, 3, 4, 3}, "Error reading file"},
       {"garbage digits", "A B\n\xff\x01\n"s, {1, 2, 3, 4, 3}, "Error reading file"},
   };
   for (const FlagsMessageCase& c : cases) {
@@ -167,8 +201,8 @@ TEST(Readflags, AnEmptyZoneFlagFileIsARunTimeError) {
   write_file(path, "");
   ChildResult result = run_readflags(path, {1, 1, 3, 4, 3});
   EXPECT_EQ(result.out, "");
-  EXPECT_TRUE(is_run_time_error(result.err, "zone_arrays.cpp",
-                                " (unit = 8, file = '" + path + "')", "End of file"))
+  EXPECT_TRUE(is_run_time_error(result.err, "zone_arrays.cpp", " (unit = 8, file = '" + path + "')",
+                                "End of file"))
       << result.err;
   EXPECT_EQ(result.exit_status, 2);
 }
@@ -186,15 +220,14 @@ TEST(Readflags, RandomFilesEndInTheGridOrAMessage) {
                                       testing_support::random_lines(random, 4, 6, "0123 ", 2)
                                 : testing_support::random_lines(random, 4, 9, "0123456789 -", 2));
     ChildResult result = run_readflags(path, {3, 4, zone_flags ? 9 : 0, 8, 9});
-    const bool grid = result.out.starts_with("values: ") &&
-                      result.out.find(" 77\nzones: ") != std::string::npos;
+    const bool grid =
+        result.out.starts_with("values: ") && result.out.find(" 77\nzones: ") != std::string::npos;
     bool message = false;
     for (const std::string& text : messages) message |= result.out == message_line(text, path);
     const bool empty_file = result.exit_status == 2 && result.out.empty() &&
                             is_run_time_error(result.err, "zone_arrays.cpp",
                                               " (unit = 8, file = '" + path + "')", "End of file");
-    EXPECT_TRUE(((grid || message) && result.exit_status == 0 && result.err.empty()) ||
-                empty_file)
+    EXPECT_TRUE(((grid || message) && result.exit_status == 0 && result.err.empty()) || empty_file)
         << "round " << round << ": " << result.out << result.err;
   }
 }
@@ -272,8 +305,16 @@ TEST(Readreal, ReadsRowsInFreeFormAfterTheHeader) {
   const RealCase cases[] = {
       {"one header line", "x y z\n1 2 3\n4 5 6\n", 2, 3, 1, {1, 2, 3, 4, 5, 6}},
       {"rows over several lines; the rest of a row's last line is lost",
-       "1 2\n3\n4 5 6 7\n8\n9 10\n", 3, 3, 0, {1, 2, 3, 4, 5, 6, 8, 9, 10}},
-      {"separators and number forms", "h1\nh2\n1.5D0,-2e-1;.5\t1+2\r\n", 1, 4, 2,
+       "1 2\n3\n4 5 6 7\n8\n9 10\n",
+       3,
+       3,
+       0,
+       {1, 2, 3, 4, 5, 6, 8, 9, 10}},
+      {"separators and number forms",
+       "h1\nh2\n1.5D0,-2e-1;.5\t1+2\r\n",
+       1,
+       4,
+       2,
        {1.5, -0.2, 0.5, 100}},
       {"a null keeps what the cell held", ",,3\n", 1, 3, 0, {kRealGuard, kRealGuard, 3}},
       {"a repeat count", "3*2.5\n", 1, 3, 0, {2.5, 2.5, 2.5}},

@@ -29,8 +29,8 @@ model_files::Hydmod hydmod(double impact) {
     const int phase = r % 24;
     const double season = (phase < 12 ? phase : 24 - phase) / 6.0 - 1.0;
     h.values.push_back({1000000.0 + 400000.0 * (1.0 + season) * (1.0 - impact),
-                        300000.0 + 50000.0 * season - 80000.0 * impact,
-                        120000.0 + 25000.0 * season, 4000.0 + 20000.0 * impact * r / 72.0});
+                        300000.0 + 50000.0 * season - 80000.0 * impact, 120000.0 + 25000.0 * season,
+                        4000.0 + 20000.0 * impact * r / 72.0});
   }
   return h;
 }

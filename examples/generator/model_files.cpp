@@ -27,7 +27,8 @@ std::string framed(std::string_view data, std::int64_t limit) {
   std::size_t at = 0;
   bool first = true;
   do {
-    const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(limit), data.size() - at);
+    const std::size_t size =
+        std::min<std::size_t>(static_cast<std::size_t>(limit), data.size() - at);
     const bool last = at + size == data.size();
     const auto n = static_cast<std::int32_t>(size);
     put_int(out, last ? n : -n);

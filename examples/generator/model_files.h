@@ -21,9 +21,9 @@ void put_text(std::string& data, std::string_view text, std::size_t length);
 std::string framed(std::string_view data, std::int64_t limit = kMaxSubrecordBytes);
 
 struct Hydmod {
-  std::vector<std::string> labels;           // 20 characters each once written
-  std::vector<double> times;                  // one per time record
-  std::vector<std::vector<double>> values;    // per time record, one per label
+  std::vector<std::string> labels;          // 20 characters each once written
+  std::vector<double> times;                // one per time record
+  std::vector<std::vector<double>> values;  // per time record, one per label
 };
 // Count record, directory record, time records.
 std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit = kMaxSubrecordBytes);

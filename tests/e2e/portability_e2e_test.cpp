@@ -65,8 +65,8 @@ TEST(Examples, GridprobeAnswersGiveTheExpectedOutputsWhateverTheirLineEnds) {
       const std::string trace = std::string(answers) + (input == typed ? "" : " with CR LF");
       TempDir dir;
       copy_inputs("gridprobe", {"model.dis", "model.hds", "ibound.txt", "attributes.txt"}, dir);
-      const ChildResult run = testing_support::run_program(built_program("gridprobe"), {}, input,
-                                                           dir.path().string());
+      const ChildResult run =
+          testing_support::run_program(built_program("gridprobe"), {}, input, dir.path().string());
       EXPECT_EQ(run.exit_status, 0) << trace;
       EXPECT_EQ(run.err, "") << trace;
       expect_files_as_in(answers, dir, run);

@@ -55,17 +55,16 @@ TEST_F(TallyRun, OneYearOfOneItemGivesThreeHundredSixtyAcreFeet) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(output("out.dat"), crlf_lines({"Title", "2000       360       360       360", "END"}));
-  EXPECT_EQ(output("out.htm"),
-            crlf_lines({"<html>", "<head><title>Title</title></head>",
-                        "<body bgcolor=\"#FFFFFF\">", "<table border>",
-                        "<tr align=\"center\"><th colspan= 4>Title (acre-feet)</th></tr>",
-                        "<tr align=\"center\"><th>Year</th>", "<th>P1</th>",
-                        "<th>Mainstem Total</th><th>Total</th></tr>",
-                        "<tr align=\"right\"><td>2000</td>", "<td>       360</td>",
-                        "<td>       360</td><td>       360</td></tr>",
-                        "<tr align=\"right\"><td>Average 2000-2000</td>", "<td>       360</td>",
-                        "<td>       360</td><td>       360</td></tr>", "</table>", "</body>",
-                        "</html>"}));
+  EXPECT_EQ(
+      output("out.htm"),
+      crlf_lines(
+          {"<html>", "<head><title>Title</title></head>", "<body bgcolor=\"#FFFFFF\">",
+           "<table border>", "<tr align=\"center\"><th colspan= 4>Title (acre-feet)</th></tr>",
+           "<tr align=\"center\"><th>Year</th>", "<th>P1</th>",
+           "<th>Mainstem Total</th><th>Total</th></tr>", "<tr align=\"right\"><td>2000</td>",
+           "<td>       360</td>", "<td>       360</td><td>       360</td></tr>",
+           "<tr align=\"right\"><td>Average 2000-2000</td>", "<td>       360</td>",
+           "<td>       360</td><td>       360</td></tr>", "</table>", "</body>", "</html>"}));
 }
 
 TEST_F(TallyRun, RecordsSplitIntoSubrecordsGiveTheSameTables) {
@@ -116,7 +115,8 @@ TEST_F(TallyRun, ParameterFileErrorsStopWithOneMessageAndStatusZero) {
       {"129 years", "0 1900 2028\n", " Too many years (at most 128) 0 1900 2028\r\n"},
       {"33 points", thirty_three, " Too many accounting points\r\n"},
       {"blank line", "0 2000 2000\n\n", " Error reading account name\r\n"},
-      {"unclosed quote", "0 2000 2000\n\"P1 +ITEM1\n", " Error reading account name \"P1 +ITEM1\r\n"},
+      {"unclosed quote", "0 2000 2000\n\"P1 +ITEM1\n",
+       " Error reading account name \"P1 +ITEM1\r\n"},
       {"unknown gage", "0 2000 2000\nP +ITEM9\n", " No match to gage +ITEM9\r\n"},
       {"bad sign, unknown label", "0 2000 2000\nP xITEM9\n", " No match to gage xITEM9\r\n"},
       {"bad sign", "0 2000 2000\nP xITEM1\n", " Invalid gage type xITEM1\r\n"},
@@ -172,7 +172,8 @@ TEST_F(TallyRun, HydmodFileErrors) {
       {"no count", "", " Cannot read count ref.hyd\r\n"},
       {"short count", model_files::framed(count_only), " Cannot read count ref.hyd\r\n"},
       {"no directory", good.substr(0, 16), " Cannot read directory ref.hyd\r\n"},
-      {"ends inside the years", good.substr(0, good.size() - 10), " Error reading file ref.hyd\r\n"},
+      {"ends inside the years", good.substr(0, good.size() - 10),
+       " Error reading file ref.hyd\r\n"},
       {"garbage", std::string("\x07\x00\x00\x00garbage", 11), " Cannot read count ref.hyd\r\n"},
   };
   for (const Case& c : cases) {
@@ -214,19 +215,16 @@ TEST_F(TallyRun, WithoutPointsTheTableHoldsOnlyTheSums) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(output("out.dat"),
             crlf_lines({"Title", "1990         0         0", "1991         0         0", "END"}));
-  EXPECT_EQ(output("out.htm"),
-            crlf_lines({"<html>", "<head><title>Title</title></head>",
-                        "<body bgcolor=\"#FFFFFF\">", "<table border>",
-                        "<tr align=\"center\"><th colspan= 3>Title (acre-feet)</th></tr>",
-                        "<tr align=\"center\"><th>Year</th>",
-                        "<th>Mainstem Total</th><th>Total</th></tr>",
-                        "<tr align=\"right\"><td>1990</td>",
-                        "<td>         0</td><td>         0</td></tr>",
-                        "<tr align=\"right\"><td>1991</td>",
-                        "<td>         0</td><td>         0</td></tr>",
-                        "<tr align=\"right\"><td>Average 1990-1991</td>",
-                        "<td>         0</td><td>         0</td></tr>", "</table>", "</body>",
-                        "</html>"}));
+  EXPECT_EQ(
+      output("out.htm"),
+      crlf_lines(
+          {"<html>", "<head><title>Title</title></head>", "<body bgcolor=\"#FFFFFF\">",
+           "<table border>", "<tr align=\"center\"><th colspan= 3>Title (acre-feet)</th></tr>",
+           "<tr align=\"center\"><th>Year</th>", "<th>Mainstem Total</th><th>Total</th></tr>",
+           "<tr align=\"right\"><td>1990</td>", "<td>         0</td><td>         0</td></tr>",
+           "<tr align=\"right\"><td>1991</td>", "<td>         0</td><td>         0</td></tr>",
+           "<tr align=\"right\"><td>Average 1990-1991</td>",
+           "<td>         0</td><td>         0</td></tr>", "</table>", "</body>", "</html>"}));
 }
 
 TEST_F(TallyRun, NamesAndLabelsAreCutAndShownAsGiven) {
@@ -235,12 +233,12 @@ TEST_F(TallyRun, NamesAndLabelsAreCutAndShownAsGiven) {
   // nothing is escaped in the HTML.
   const std::vector<std::string> labels = {"ABCDEFGHIJKLMNOPQRST", "X"};
   const std::string hyd = constant_hydmod(labels, {1.0, 1.0}, 24);
-  ChildResult r = run(
-      "0 2000 2000\n"
-      "+abcdefghijklmnopqrstuvwxyz1234 +ABCDEFGHIJKLMNOPQRSTUVWX\n"
-      "* +X\n"
-      "\"*R&D <east>\" +X\n",
-      hyd, hyd, {"par.txt", "ref.hyd", "imp.hyd", "R&D <b>   ", "out"});
+  ChildResult r =
+      run("0 2000 2000\n"
+          "+abcdefghijklmnopqrstuvwxyz1234 +ABCDEFGHIJKLMNOPQRSTUVWX\n"
+          "* +X\n"
+          "\"*R&D <east>\" +X\n",
+          hyd, hyd, {"par.txt", "ref.hyd", "imp.hyd", "R&D <b>   ", "out"});
   EXPECT_EQ(r.out, "");
   const std::string htm = output("out.htm");
   EXPECT_NE(htm.find("<head><title>R&D <b></title></head>\r\n"), std::string::npos);
@@ -277,12 +275,13 @@ TEST_F(TallyRun, RealHydmodFilesEndInTheirMessages) {
       {"freyberg_pcg.framed.hyd", " Too many HYDMOD items          705\r\n"},
       // Cut to 256 items, but its values are 4-byte reals: a time record read as
       // 8-byte reals runs past its end.
-      {"freyberg_pcg.framed256.hyd", " Error reading file " + real_file("freyberg_pcg.framed256.hyd") + "\r\n"},
+      {"freyberg_pcg.framed256.hyd",
+       " Error reading file " + real_file("freyberg_pcg.framed256.hyd") + "\r\n"},
   };
   const std::string hyd = constant_hydmod({"ITEM1"}, {1.0}, 24);
   for (const Case& c : cases) {
-    ChildResult r = run("0 1990 1990\n", hyd, hyd,
-                        {"par.txt", real_file(c.file), "imp.hyd", "T", "out"});
+    ChildResult r =
+        run("0 1990 1990\n", hyd, hyd, {"par.txt", real_file(c.file), "imp.hyd", "T", "out"});
     EXPECT_EQ(r.out, c.stdout_text) << c.file;
     EXPECT_EQ(r.exit_status, 0) << c.file;
   }

@@ -27,18 +27,10 @@ std::vector<Item> items_from(fuzz::FuzzInput& input) {
   for (int i = 0; i < count; ++i) {
     const std::uint8_t kind = input.byte();
     switch (kind % 4) {
-      case 0:
-        items.emplace_back(std::int32_t{0});
-        break;
-      case 1:
-        items.emplace_back(0.0);
-        break;
-      case 2:
-        items.emplace_back(0.0f);
-        break;
-      default:
-        items.emplace_back(std::string((kind >> 2) % 24, '#'));
-        break;
+      case 0: items.emplace_back(std::int32_t{0}); break;
+      case 1: items.emplace_back(0.0); break;
+      case 2: items.emplace_back(0.0f); break;
+      default: items.emplace_back(std::string((kind >> 2) % 24, '#')); break;
     }
   }
   return items;

@@ -26,18 +26,10 @@ std::vector<Item> items_from(fuzz::FuzzInput& input) {
   for (int i = 0; i < count; ++i) {
     const std::uint8_t kind = input.byte();
     switch (kind % 4) {
-      case 0:
-        items.emplace_back(std::int32_t{-7});
-        break;
-      case 1:
-        items.emplace_back(-7.5);
-        break;
-      case 2:
-        items.emplace_back(-7.5f);
-        break;
-      default:
-        items.emplace_back(std::string((kind >> 2) % 20, '#'));
-        break;
+      case 0: items.emplace_back(std::int32_t{-7}); break;
+      case 1: items.emplace_back(-7.5); break;
+      case 2: items.emplace_back(-7.5f); break;
+      default: items.emplace_back(std::string((kind >> 2) % 20, '#')); break;
     }
   }
   return items;

@@ -37,16 +37,11 @@ struct Step {
 
   std::size_t bytes() const {
     switch (kind) {
-      case StepKind::integer:
-        return 4;
-      case StepKind::real:
-        return 8;
-      case StepKind::single:
-        return 4;
-      case StepKind::reals:
-        return 8 * count;
-      default:
-        return count;
+      case StepKind::integer: return 4;
+      case StepKind::real: return 8;
+      case StepKind::single: return 4;
+      case StepKind::reals: return 8 * count;
+      default: return count;
     }
   }
 };
@@ -116,18 +111,14 @@ recio::IoStatus read_record(recio::FileUnit& unit, const std::vector<Step>& plan
         std::memcpy(chunk.data(), &v, 4);
         break;
       }
-      case StepKind::text:
-        reader.item(chunk);
-        break;
+      case StepKind::text: reader.item(chunk); break;
       case StepKind::reals: {
         std::vector<double> v(step.count, 0.0);
         reader.items(v);
         if (!v.empty()) std::memcpy(chunk.data(), v.data(), chunk.size());
         break;
       }
-      case StepKind::pass_over:
-        reader.pass_over(static_cast<std::int64_t>(step.count));
-        break;
+      case StepKind::pass_over: reader.pass_over(static_cast<std::int64_t>(step.count)); break;
     }
     copied += chunk;
   }

@@ -9,10 +9,10 @@
 namespace testing_support {
 
 struct ChildResult {
-  std::string out;          // standard output
-  std::string err;          // standard error
-  int exit_status = -1;     // set when the child exited
-  int signal = 0;           // set when a signal ended the child
+  std::string out;       // standard output
+  std::string err;       // standard error
+  int exit_status = -1;  // set when the child exited
+  int signal = 0;        // set when a signal ended the child
 };
 
 // Runs `body` in a child process with fresh console units (units 5, 6 and 0 on the

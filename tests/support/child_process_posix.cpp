@@ -1,8 +1,6 @@
 // Child processes on POSIX systems: fork, with pipes for the three console streams.
 #if !defined(_WIN32)
 
-#include "tests/support/child_process.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -13,6 +11,7 @@
 
 #include "recio/termination.h"
 #include "recio/unit_table.h"
+#include "tests/support/child_process.h"
 
 namespace testing_support {
 namespace {
@@ -89,8 +88,8 @@ void redirect(Pipe& in, Pipe& out, Pipe& err) {
   ::dup2(in.read_end, 0);
   ::dup2(out.write_end, 1);
   ::dup2(err.write_end, 2);
-  for (int fd : {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end,
-                 err.write_end}) {
+  for (int fd :
+       {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end, err.write_end}) {
     ::close(fd);
   }
 }

@@ -55,8 +55,7 @@ void save_earlier_results(const ConsoleFiles& files) {
     const int number = static_cast<int>(call);
     write_file(files.earlier(number, "out").string(), results[call].out);
     write_file(files.earlier(number, "err").string(), results[call].err);
-    write_file(files.earlier(number, "status").string(),
-               std::to_string(results[call].exit_status));
+    write_file(files.earlier(number, "status").string(), std::to_string(results[call].exit_status));
   }
 }
 
@@ -86,10 +85,9 @@ ConsoleFiles make_console_files(const std::string& input) {
 // writing.
 HANDLE inheritable(const fs::path& path, bool for_writing) {
   SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
-  HANDLE handle = ::CreateFileW(path.c_str(), for_writing ? GENERIC_WRITE : GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, &security,
-                                for_writing ? CREATE_ALWAYS : OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = ::CreateFileW(
+      path.c_str(), for_writing ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      &security, for_writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path.string());
   return handle;
 }
@@ -169,9 +167,9 @@ std::string this_program() {
     fs::path path;
     int flags;
   };
-  for (const Stream& s : {Stream{0, files.in(), _O_RDONLY},
-                          Stream{1, files.out(), _O_WRONLY | _O_CREAT | _O_TRUNC},
-                          Stream{2, files.err(), _O_WRONLY | _O_CREAT | _O_TRUNC}}) {
+  for (const Stream& s :
+       {Stream{0, files.in(), _O_RDONLY}, Stream{1, files.out(), _O_WRONLY | _O_CREAT | _O_TRUNC},
+        Stream{2, files.err(), _O_WRONLY | _O_CREAT | _O_TRUNC}}) {
     // In text mode, as a new process finds its console streams: start_run must switch
     // them to byte-exact mode.
     const int fd = ::_wopen(s.path.c_str(), s.flags | _O_TEXT, _S_IREAD | _S_IWRITE);
@@ -198,15 +196,14 @@ ChildResult run_in_child(const std::function<void()>& body, const std::string& i
   }
   const ConsoleFiles files = make_console_files(input);
   save_earlier_results(files);
-  const std::string launch = std::to_string(relaunch::launch().root) + ";" +
-                             std::to_string(call) + ";" + files.folder.string();
+  const std::string launch = std::to_string(relaunch::launch().root) + ";" + std::to_string(call) +
+                             ";" + files.folder.string();
   ::SetEnvironmentVariableA(relaunch::kVariable, launch.c_str());
   // What the test program itself prints on its way to the call goes nowhere.
   const fs::path nowhere = "NUL";
-  const int exit_status =
-      run_and_wait(this_program(), {"--gtest_filter=" + relaunch::current_test()}, "",
-                   inheritable(nowhere, false), inheritable(nowhere, true),
-                   inheritable(nowhere, true));
+  const int exit_status = run_and_wait(
+      this_program(), {"--gtest_filter=" + relaunch::current_test()}, "",
+      inheritable(nowhere, false), inheritable(nowhere, true), inheritable(nowhere, true));
   ::SetEnvironmentVariableA(relaunch::kVariable, nullptr);
   ChildResult result;
   if (fs::exists(files.out())) {

@@ -49,8 +49,7 @@ FinishedFolders& finished_folders() {
 
 }  // namespace
 
-TempDir::TempDir()
-    : path_(std::filesystem::temp_directory_path() / relaunch::name_in_test("dir")) {
+TempDir::TempDir() : path_(std::filesystem::temp_directory_path() / relaunch::name_in_test("dir")) {
   if (!relaunch::launch().in_child) {
     finished_folders().remove_those_of_earlier_tests();
     std::filesystem::remove_all(path_);

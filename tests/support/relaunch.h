@@ -12,7 +12,7 @@ namespace testing_support::relaunch {
 
 // What a re-launched process was started for.
 struct Launch {
-  bool in_child = false;  // this process is a re-launched one
+  bool in_child = false;   // this process is a re-launched one
   unsigned long root = 0;  // the process id of the test program first started
   int call = -1;           // the run_in_child call of the test to run
   std::string folder;      // where its standard input, output and error are kept
