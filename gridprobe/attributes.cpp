@@ -13,7 +13,7 @@ constexpr std::size_t kHeaderLength = 60;
 }  // namespace
 
 void open_ibound_array(const std::string& ibfile) {
-  recio::UnitTable::instance().open_or_stop(kAttributeUnit, ibfile);
+  recio::UnitTable::instance().open_input_or_stop(kAttributeUnit, ibfile);
 }
 
 void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& tables) {
@@ -34,7 +34,7 @@ void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& t
 
 void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTables& tables) {
   auto& units = recio::UnitTable::instance();
-  units.open_or_stop(kAttributeUnit, attfile);
+  units.open_input_or_stop(kAttributeUnit, attfile);
   recio::FileUnit& unit = units.get(kAttributeUnit);
 
   std::string header(kHeaderLength, ' ');

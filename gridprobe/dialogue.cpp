@@ -10,8 +10,10 @@
 #include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
+#include "recio/path_text.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
+#include "recio/whole_line.h"
 
 namespace gridprobe {
 namespace {
@@ -34,16 +36,18 @@ void say_plain(std::string_view text) {
   recio::FormattedWriter(console_out(), "(a)").item(text).finish_or_stop();
 }
 
-// One console line, cut or padded to `length` characters.
+// One console line whole, padded to at least `length` characters: a line that
+// fits reads as a buffer of that length would hold it.
 std::string read_line(std::size_t length) {
-  std::string text(length, ' ');
-  recio::FormattedReader(console_in(), "(a)").item(text).finish_or_stop();
+  std::string text;
+  recio::read_whole_line_or_stop(console_in(), text, length);
   return text;
 }
 
+// A path answer whole, without the quotes a desktop may have put around it.
 std::string ask_path(std::string_view prompt, std::size_t length) {
   say(console_out(), prompt);
-  return read_line(length);
+  return recio::padded_to_at_least(recio::unquoted_path(read_line(length)), length);
 }
 
 // A one-character free-form answer; a null answer (a lone comma or slash) leaves
@@ -144,21 +148,49 @@ void ask_attributes(Answers& a, const Grid& grid, CellTables& tables) {
   }
 }
 
+// Ends the run on an answer that names no saved time: the message on the
+// console, and in the run log once it is open, then exit status 1. No output
+// file has been opened.
+[[noreturn]] void refuse(const std::string& message) {
+  say(console_out(), message);
+  if (recio::UnitTable::instance().find(kLogUnit) != nullptr) say(log_file(), message);
+  recio::failure_stop();
+}
+
 void read_years(Answers& a) {
   say_plain(" Enter first and last year of simulation (YYYY): ");
   recio::FreeFormReader(console_in()).item(a.bgnyr).item(a.endyr).finish_or_stop();
+  if (a.endyr < a.bgnyr) {
+    refuse("Last year " + std::to_string(a.endyr) + " is before first year " +
+           std::to_string(a.bgnyr));
+  }
   a.numyrs = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.endyr) -
                                        static_cast<std::uint32_t>(a.bgnyr) + 1u);
 }
 
-void open_files(const Answers& a) {
-  auto& units = recio::UnitTable::instance();
+// A month that the calendar does not hold is refused before the heads file is
+// scanned.
+void check_month(std::int32_t month, std::int32_t year, const Answers& a) {
+  if (month < 1 || month > 12) refuse("Month " + std::to_string(month) + " is outside 1 to 12");
+  if (year < a.bgnyr || year > a.endyr) {
+    refuse("Year " + std::to_string(year) + " is outside " + std::to_string(a.bgnyr) + " to " +
+           std::to_string(a.endyr));
+  }
+}
+
+// The output file is announced here, but opened only once the time to extract
+// is known, so that an answer that is refused leaves no file created or
+// changed.
+void open_heads_file(const Answers& a) {
   recio::FreeFormWriter(console_out()).item("Open output file " + a.outfile).finish_or_stop();
-  units.open_or_stop(kOutputUnit, a.outfile, "UNKNOWN",
-                     a.outopt == 'U' ? "UNFORMATTED" : "FORMATTED");
   say(log_file(), " ");
   say(log_file(), "Open unformatted file for computed heads");
-  units.open_or_stop(kHeadsUnit, a.headfile, "UNKNOWN", "UNFORMATTED");
+  recio::UnitTable::instance().open_input_or_stop(kHeadsUnit, a.headfile, "UNFORMATTED");
+}
+
+void open_output_file(const Answers& a) {
+  recio::UnitTable::instance().open_output_or_stop(kOutputUnit, a.outfile,
+                                                   a.outopt == 'U' ? "UNFORMATTED" : "FORMATTED");
 }
 
 }  // namespace
@@ -182,13 +214,13 @@ void run() {
   if (a.outopt == 'D') ask_attributes(a, grid, tables);
 
   say(console_out(), "Open log file gridprobe.log");
-  recio::UnitTable::instance().open_or_stop(kLogUnit, "gridprobe.log");
+  recio::UnitTable::instance().open_output_or_stop(kLogUnit, "gridprobe.log");
   write_log_head(a, grid);
 
   say(console_out(), "Continue? (y/n): ");
   if (!is_yes(read_answer(a.answer))) recio::normal_end();
 
-  open_files(a);
+  open_heads_file(a);
   recio::FileUnit& heads_file = recio::UnitTable::instance().get(kHeadsUnit);
   PairHeader header;
 
@@ -197,6 +229,7 @@ void run() {
     read_pair(heads_file, header, tables);
     say_plain(" Extract steady-state solution? (y/n)");
     if (is_yes(read_answer(a.answer))) {
+      open_output_file(a);
       say(log_file(), "Write computed heads for steady-state solution");
       write_log_extraction(header);
       write_output(a, grid, tables, header, CellChoice::active_only);
@@ -213,6 +246,7 @@ void run() {
     say_plain(" Enter month(1-12): ");
     recio::FreeFormReader(console_in()).item(month).finish_or_stop();
   }
+  check_month(month, year, a);
   recio::FreeFormWriter(console_out())
       .item("Read computed heads for month")
       .item(month)
@@ -220,6 +254,7 @@ void run() {
       .item(year)
       .finish_or_stop();
 
+  open_output_file(a);
   if (scan_for_month(heads_file, month, year, a.bgnyr, a.endyr, header, tables)) {
     recio::FreeFormWriter(log_file())
         .item("Write computed heads for (month, year)")

@@ -105,7 +105,7 @@ std::string read_periods(recio::FileUnit& dis, std::int32_t nper) {
 
 Discretization read_discretization(const std::string& disfile) {
   auto& units = recio::UnitTable::instance();
-  units.open_or_stop(kDisUnit, disfile);
+  units.open_input_or_stop(kDisUnit, disfile);
   recio::FileUnit& dis = units.get(kDisUnit);
 
   Discretization result;

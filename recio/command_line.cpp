@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "recio/fixed_text.h"
+#include "recio/whole_line.h"
 
 namespace recio {
 namespace {
@@ -24,6 +25,11 @@ int argument_count() { return arguments().empty() ? 0 : static_cast<int>(argumen
 std::string argument(int n, std::size_t length) {
   if (n < 0 || n >= static_cast<int>(arguments().size())) return std::string(length, ' ');
   return fixed_text(arguments()[static_cast<std::size_t>(n)], length);
+}
+
+std::string whole_argument(int n, std::size_t length) {
+  if (n < 0 || n >= static_cast<int>(arguments().size())) return std::string(length, ' ');
+  return padded_to_at_least(arguments()[static_cast<std::size_t>(n)], length);
 }
 
 }  // namespace recio

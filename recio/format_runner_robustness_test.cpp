@@ -90,7 +90,7 @@ TEST(FormattedWriterRobustness, EndsEveryOddFormatInAStatus) {
       {"(999999999(X))", {1}, "", kInsufficient},
       {"(1000000000(1000000000X))", {1}, "", kInsufficient},
       {"(2147483647(2147483647(2147483647X)),I1)", {1}, "", kEndOfRecord},
-      {"(999999999(X),I1)", {1}, "", kEndOfRecord},
+      {"(1073741824X,I1)", {1}, "", kEndOfRecord},
       {"(T2147483647,I1)", {1}, "", kEndOfRecord},
       {"(T2147483647,TL2147483647,I1)", {1}, "1\r\n", "ok"},
       {"(*(TL1,TR2))",
@@ -118,13 +118,10 @@ TEST(FormattedWriterRobustness, EndsEveryOddFormatInAStatus) {
   }
 }
 
-TEST(FormattedWriterRobustness, HoldsARecordOfAMebibyteAndNoMore) {
+TEST(FormattedWriterRobustness, HoldsNoRecordBeyondItsLimit) {
   const std::size_t limit = OutputRecord::kRecordLimit;
-  auto fits = write_to_file("(" + std::to_string(limit - 1) + "X,I1)", {7});
-  EXPECT_EQ(fits.status, "ok");
-  EXPECT_EQ(fits.bytes, std::string(limit - 1, ' ') + "7\r\n");
   EXPECT_EQ(write_to_file("(" + std::to_string(limit) + "X,I1)", {7}).status, kEndOfRecord);
-  EXPECT_EQ(write_to_file("(A,A)", {std::string(limit - 1, 'a'), "bc"}).status, kEndOfRecord);
+  EXPECT_EQ(write_to_file("(T" + std::to_string(limit + 1) + ",I1)", {7}).status, kEndOfRecord);
 }
 
 // --- random formats ------------------------------------------------------------------

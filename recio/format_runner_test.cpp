@@ -119,6 +119,19 @@ TEST(FormattedWriter, WritesOneHundredAndOneItemsOfI4And99I10AsTwoRecords) {
   EXPECT_EQ(outcome.status, "ok");
 }
 
+// A formatted record on a file is limited as a free-form one is, not by a
+// buffer of a fixed size: a text of 2 MiB is written whole.
+TEST(FormattedWriter, WritesARecordOfTwoMebibytes) {
+  EXPECT_EQ(OutputRecord::kRecordLimit, 1073741824u);
+  const std::string text(std::size_t{2} << 20, 'h');
+  const auto outcome = write_to_file("(A)", {text});
+  EXPECT_EQ(outcome.status, "ok");
+  EXPECT_EQ(outcome.bytes, text + "\r\n");
+  const auto positioned = write_to_file("(2097152X,I1)", {7});
+  EXPECT_EQ(positioned.status, "ok");
+  EXPECT_EQ(positioned.bytes, std::string(std::size_t{2} << 20, ' ') + "7\r\n");
+}
+
 TEST(FormattedWriter, PositionsWithXTTLAndTR) {
   expect_writes({
       {"(I2,3X,I2)", {1, 2}, " 1    2\r\n"},

@@ -149,6 +149,14 @@ int SystemCalls::inspect_path(const std::string& path, FileInfo& info, int& err)
   return 0;
 }
 
+int SystemCalls::remove(const std::string& path, int& err) {
+  if (::_unlink(path.c_str()) < 0) {
+    err = errno;
+    return -1;
+  }
+  return 0;
+}
+
 #else
 
 namespace {
@@ -249,6 +257,14 @@ int SystemCalls::inspect_path(const std::string& path, FileInfo& info, int& err)
     return -1;
   }
   fill(st, info);
+  return 0;
+}
+
+int SystemCalls::remove(const std::string& path, int& err) {
+  if (::unlink(path.c_str()) < 0) {
+    err = errno;
+    return -1;
+  }
   return 0;
 }
 

@@ -41,6 +41,7 @@ class SystemCalls {
   virtual int close(int fd, int& err);
   virtual int inspect(int fd, FileInfo& info, int& err);
   virtual int inspect_path(const std::string& path, FileInfo& info, int& err);
+  virtual int remove(const std::string& path, int& err);
 };
 
 // The calls in force; `install_system_calls(nullptr)` restores the real ones.

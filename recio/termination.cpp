@@ -124,6 +124,8 @@ void set_end_of_run_hook(void (*hook)(int exit_status)) { g_end_of_run_hook = ho
 
 void stop() { leave(0); }
 
+void failure_stop() { leave(1); }
+
 void normal_end() { leave(0, Closing::check); }
 
 void fatal_io_error(const IoStatus& status, const FileUnit* unit, std::source_location where) {

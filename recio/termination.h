@@ -2,10 +2,12 @@
 // How a run ends. Every way out of a program goes through here, so that each ends with
 // its own output and exit status and every open connection is flushed, closed and kept:
 //
-//   normal end, stop          nothing written                          exit status 0
-//   fatal run-time error      placing line and message on stderr       exit status 2
-//   operating-system error    "Operating system error: ..." and message exit status 1
-//   fatal signal              the handler's report, then the signal again
+//   normal end, stop          nothing written                          exit
+//   status 0 failure stop              nothing more (the caller has said why)
+//   exit status 1 fatal run-time error      placing line and message on stderr
+//   exit status 2 operating-system error    "Operating system error: ..." and
+//   message exit status 1 fatal signal              the handler's report, then
+//   the signal again
 //
 // The lines on standard error end with LF alone.
 
@@ -27,6 +29,10 @@ const std::string& program_name();
 
 // A plain stop without a code.
 [[noreturn]] void stop();
+// A stop after the program has told the user why the run failed: the same as
+// stop(), but with exit status 1, so that a calling script sees that the run
+// failed.
+[[noreturn]] void failure_stop();
 // Return from the main program.
 [[noreturn]] void normal_end();
 

@@ -21,18 +21,36 @@ std::string placing(const std::source_location& where) {
   return "At line " + std::to_string(where.line()) + " of file termination_test.cpp";
 }
 
-TEST(Termination, StopAndNormalEndWriteNothingAndExitZero) {
-  for (bool use_stop : {true, false}) {
-    auto result = run_in_child([use_stop] {
+// Every way a run ends, with what it adds to the output and its exit status: a
+// script that calls a program tells success from failure by the status alone.
+TEST(Termination, EveryKindOfEndingHasItsOwnExitStatus) {
+  struct Ending {
+    const char* name;
+    std::function<void()> end;
+    int exit_status;
+    std::string err;
+  };
+  const Ending endings[] = {
+      {"normal end", [] { normal_end(); }, 0, ""},
+      {"stop", [] { stop(); }, 0, ""},
+      {"failure stop", [] { failure_stop(); }, 1, ""},
+      {"run-time error", [] { fatal_unplaced_error("End of file"); }, 2,
+       "test runtime error: End of file\n"},
+      {"operating-system error", [] { os_error(ENOMEM, "Allocation would exceed memory limit"); },
+       1,
+       "Operating system error: " + os_error_text(ENOMEM) +
+           "\nAllocation would exceed memory limit\n"},
+  };
+  for (const Ending& e : endings) {
+    auto result = run_in_child([&] {
       FileUnit& out = UnitTable::instance().get(kStdoutUnit);
       (void)out.write("before\r\n");
       (void)out.end_write_statement();
-      if (use_stop) stop();
-      normal_end();
+      e.end();
     });
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, "before\r\n");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, e.exit_status) << e.name;
+    EXPECT_EQ(result.out, "before\r\n") << e.name;
+    EXPECT_EQ(result.err, e.err) << e.name;
   }
 }
 
@@ -79,18 +97,12 @@ TEST(Termination, CheckErrorsHaveAPlacingLineWithoutUnitAndSizeErrorsNone) {
             "allocate\n");
 }
 
-TEST(Termination, OperatingSystemErrorExitsOne) {
-  auto result = run_in_child([] { os_error(ENOMEM, "Allocation would exceed memory limit"); });
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.err, "Operating system error: " + os_error_text(ENOMEM) +
-                            "\nAllocation would exceed memory limit\n");
-}
-
 TEST(Termination, EveryEndFlushesAndKeepsOpenFiles) {
   TempDir dir;
   const std::string path = dir.file("kept.txt");
   auto ends = std::vector<std::function<void()>>{
       [] { stop(); },
+      [] { failure_stop(); },
       [] { normal_end(); },
       [] { fatal_unplaced_error("boom"); },
       [] { os_error(ENOMEM, "boom"); },

@@ -6,10 +6,10 @@
 // is one record and reads as blanks past its end. OutputRecord builds one record and
 // hands it on at its end: to a file with CR LF, or into a string that it fills.
 //
-// An output record holds at most kRecordLimit characters (a string destination: the
-// string's length); positioning stops there, and a field that would end beyond it
-// fails with "End of record". Neither program writes records of more than a few
-// thousand characters.
+// An output record holds at most kRecordLimit characters, as a free-form record
+// does (a string destination: the string's length); positioning stops there,
+// and a field that would end beyond it fails with "End of record". The record
+// is held in a string that grows with what is put into it.
 
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +65,7 @@ class InputRecord {
 
 class OutputRecord {
  public:
-  static constexpr std::size_t kRecordLimit = std::size_t{1} << 20;
+  static constexpr std::size_t kRecordLimit = 1073741824;
 
   explicit OutputRecord(FileUnit& unit) : unit_(&unit) {}
   explicit OutputRecord(std::string& destination) : destination_(&destination) {}

@@ -47,8 +47,24 @@ void UnitTable::connect_console() {
   }
 }
 
-IoStatus UnitTable::open(int unit, std::string_view path_text, std::string_view status_word,
-                         std::string_view form_word) {
+IoStatus UnitTable::open(int unit, std::string_view path, std::string_view status,
+                         std::string_view form) {
+  return open_for(Use::any, unit, path, status, form, nullptr);
+}
+
+IoStatus UnitTable::open_input(int unit, std::string_view path, std::string_view form) {
+  return open_for(Use::input, unit, path, "OLD", form, nullptr);
+}
+
+IoStatus UnitTable::open_output(int unit, std::string_view path, std::string_view form,
+                                bool* created) {
+  return open_for(Use::output, unit, path, "UNKNOWN", form, created);
+}
+
+IoStatus UnitTable::open_for(Use use, int unit, std::string_view path_text,
+                             std::string_view status_word, std::string_view form_word,
+                             bool* created) {
+  if (created != nullptr) *created = false;
   const std::string path(trim_trailing_blanks(path_text));
   const std::string status = keyword(status_word);
   const std::string form_name = keyword(form_word);
@@ -93,15 +109,19 @@ IoStatus UnitTable::open(int unit, std::string_view path_text, std::string_view 
     return IoStatus::error(EISDIR, "'" + path + "' is a directory");
   }
 
-  // Read and write first; then read only, then write only, as permissions allow.
+  // Read and write first; then read only, then write only, as permissions
+  // allow. An input asks for reading alone and an output never settles for
+  // reading.
   const bool create = status == "UNKNOWN";
-  Access access = Access::read_write;
+  Access access = use == Use::input ? Access::read_only : Access::read_write;
   int fd = system_calls().open(path, create, access, err);
-  if (fd < 0 && (err == EACCES || err == EROFS)) {
+  if (fd < 0 && use != Use::input && (err == EACCES || err == EROFS)) {
     const int refusal = err;
-    access = Access::read_only;
-    fd = system_calls().open(path, false, access, err);
-    if (fd < 0 && err == EACCES) {
+    if (use == Use::any) {
+      access = Access::read_only;
+      fd = system_calls().open(path, false, access, err);
+    }
+    if (fd < 0 && (use == Use::output || err == EACCES)) {
       access = Access::write_only;
       fd = system_calls().open(path, create, access, err);
     }
@@ -125,6 +145,7 @@ IoStatus UnitTable::open(int unit, std::string_view path_text, std::string_view 
     return IoStatus::system(err);
   }
   units_[unit] = std::make_unique<FileUnit>(unit, path, fd, form, access, info, true);
+  if (created != nullptr) *created = !exists;
   return {};
 }
 
@@ -135,6 +156,29 @@ void UnitTable::open_or_stop(int unit, std::string_view path, std::string_view s
     // The placing line names the unit and the path that was asked for.
     fatal_io_error(result, unit, std::string(trim_trailing_blanks(path)), where);
   }
+}
+
+void UnitTable::open_input_or_stop(int unit, std::string_view path, std::string_view form,
+                                   std::source_location where) {
+  IoStatus result = open_input(unit, path, form);
+  if (!result.ok()) fatal_io_error(result, unit, std::string(trim_trailing_blanks(path)), where);
+}
+
+void UnitTable::open_output_or_stop(int unit, std::string_view path, std::string_view form,
+                                    std::source_location where) {
+  IoStatus result = open_output(unit, path, form);
+  if (!result.ok()) fatal_io_error(result, unit, std::string(trim_trailing_blanks(path)), where);
+}
+
+IoStatus UnitTable::close_and_remove(int unit) {
+  auto it = units_.find(unit);
+  if (it == units_.end()) return {};
+  const std::string path = it->second->path();
+  it->second->abandon();
+  units_.erase(it);
+  int err = 0;
+  if (system_calls().remove(path, err) < 0) return IoStatus::system(err);
+  return {};
 }
 
 IoStatus UnitTable::close(int unit) {

@@ -37,11 +37,29 @@ class UnitTable {
                     std::string_view form = "FORMATTED",
                     std::source_location where = std::source_location::current());
 
-  // Flushes and closes the file on `unit` and keeps it; nothing happens when the unit
-  // is not connected.
+  // Opens a file the program only reads: it must exist, and it is opened for
+  // reading alone, so it is never created or written, and a pipe or FIFO ends
+  // when its writer closes it.
+  IoStatus open_input(int unit, std::string_view path, std::string_view form = "FORMATTED");
+  void open_input_or_stop(int unit, std::string_view path, std::string_view form = "FORMATTED",
+                          std::source_location where = std::source_location::current());
+  // Opens a file the program writes: created when absent, never cut by the
+  // open, and refused here when it cannot be written, not at the first write.
+  // `created` tells whether this open made the file.
+  IoStatus open_output(int unit, std::string_view path, std::string_view form = "FORMATTED",
+                       bool* created = nullptr);
+  void open_output_or_stop(int unit, std::string_view path, std::string_view form = "FORMATTED",
+                           std::source_location where = std::source_location::current());
+
+  // Flushes and closes the file on `unit` and keeps it; nothing happens when
+  // the unit is not connected.
   IoStatus close(int unit);
   // The same, for a caller that takes no status: a failed flush ends the run.
   void close_or_stop(int unit, std::source_location where = std::source_location::current());
+
+  // Closes the file on `unit` without writing what is buffered and removes it:
+  // an output that this run created and must not leave behind.
+  IoStatus close_and_remove(int unit);
 
   // The connection of `unit`, or null.
   FileUnit* find(int unit);
@@ -57,6 +75,12 @@ class UnitTable {
   void discard_all();
 
  private:
+  // What the open is for: anything (read and write as permissions allow),
+  // reading alone, or writing.
+  enum class Use { any, input, output };
+  IoStatus open_for(Use use, int unit, std::string_view path, std::string_view status,
+                    std::string_view form, bool* created);
+
   std::map<int, std::unique_ptr<FileUnit>> units_;
 };
 

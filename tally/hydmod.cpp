@@ -53,7 +53,7 @@ std::array<std::array<int, kGagesPerPoint>, kMaxPoints> resolve_gages(const Para
     for (int g = 0; g < kGagesPerPoint; ++g) {
       const std::string& field = params.gagefld[p][g];
       if (field.find_first_not_of(' ') == std::string::npos) continue;
-      const std::string label = field.substr(1, kLabelLength);
+      const std::string label = field.substr(1);  // a longer field matches no label
       int item = 0;
       for (std::size_t i = 0; i < dir.labels.size(); ++i) {
         if (dir.labels[i] == label) item = static_cast<int>(i) + 1;
@@ -75,7 +75,7 @@ std::array<std::array<int, kGagesPerPoint>, kMaxPoints> resolve_gages(const Para
 
 void readsfi(const std::string& path, const Parameters& params, RunVolumes& volumes) {
   auto& units = recio::UnitTable::instance();
-  if (!units.open(kHydmodUnit, path, "OLD", "UNFORMATTED").ok()) {
+  if (!units.open_input(kHydmodUnit, path, "UNFORMATTED").ok()) {
     utl::error2("Cannot open file", path);
   }
   recio::FileUnit& unit = units.get(kHydmodUnit);

@@ -1,8 +1,9 @@
 #include "tally/params.h"
 
-#include "recio/fixed_text.h"
-#include "recio/format_runner.h"
+#include <algorithm>
+
 #include "recio/unit_table.h"
+#include "recio/whole_line.h"
 #include "utl/messages.h"
 #include "utl/tokens.h"
 
@@ -11,12 +12,10 @@ namespace {
 
 constexpr int kParameterUnit = 1;
 
-// Reads one line whole into a 1024-character buffer; false at the end of the file or
-// on any other read failure.
+// Reads one line whole, padded to at least 1024 characters; false at the end of
+// the file or on any other read failure.
 bool read_line(recio::FileUnit& unit, std::string& line) {
-  recio::FormattedReader reader(unit, "(A)");
-  reader.item(line);
-  return reader.finish().ok();
+  return recio::read_whole_line(unit, line, kLineLength).ok();
 }
 
 void read_span(const std::string& line, Parameters& params) {
@@ -43,8 +42,11 @@ void read_point(const std::string& line, int point, Parameters& params) {
   if (status != 0) utl::error("Error reading account name " + line);
   params.pointname[point] = name.substr(0, kPointNameLength);
   for (std::string& field : params.gagefld[point]) {
-    // A missing token leaves an all-blank field: not in use.
-    field = utl::charin(line, position, position, status).substr(0, kGageFieldLength);
+    // A missing token leaves an all-blank field: not in use. A token longer
+    // than a sign and a label is kept whole, so that it matches no label rather
+    // than the one its first 21 characters would name.
+    const std::string token = utl::charin(line, position, position, status);
+    field = token.substr(0, std::max<std::size_t>(kGageFieldLength, utl::length0(token)));
   }
 }
 
@@ -58,7 +60,7 @@ Parameters read_parameters(const std::string& par) {
   }
 
   auto& units = recio::UnitTable::instance();
-  if (!units.open(kParameterUnit, par, "OLD").ok()) utl::error("Cannot open file " + par);
+  if (!units.open_input(kParameterUnit, par).ok()) utl::error("Cannot open file " + par);
   recio::FileUnit& unit = units.get(kParameterUnit);
 
   // An empty file reads as a blank first line.

@@ -25,12 +25,13 @@ struct Parameters {
   std::int32_t npoint = 0;  // accounting points read
   // First character: "*" for a Mainstem point; characters 2 to 24: the name shown.
   std::array<std::string, kMaxPoints> pointname;
-  // Per point: blank (not in use) or a sign "+" / "-" and a 20-character item label.
+  // Per point: blank (not in use) or a sign "+" / "-" and a 20-character item
+  // label; a longer gage token is held whole.
   std::array<GageFields, kMaxPoints> gagefld;
 };
 
-// Reads the parameter file `par` (a 256-character argument text). Every error stops
-// the run with its message.
+// Reads the parameter file `par` (an argument text, at least 256 characters).
+// Every error stops the run with its message.
 Parameters read_parameters(const std::string& par);
 
 }  // namespace tally

@@ -4,8 +4,10 @@
 
 #include "recio/command_line.h"
 #include "recio/format_runner.h"
+#include "recio/path_text.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
+#include "recio/whole_line.h"
 #include "tally/hydmod.h"
 #include "tally/impact_table.h"
 #include "tally/params.h"
@@ -22,10 +24,26 @@ std::string_view trimmed(const std::string& text) {
   return std::string_view(text).substr(0, static_cast<std::size_t>(utl::length(text)));
 }
 
-recio::FileUnit& open_output(int unit, const std::string& path) {
+// A path argument whole, without the quotes a desktop may have put around it,
+// as a text of at least 256 characters.
+std::string path_argument(int n) {
+  return recio::padded_to_at_least(recio::unquoted_path(recio::whole_argument(n, kArgumentLength)),
+                                   kArgumentLength);
+}
+
+// Opens both outputs before either is written. When the second cannot be
+// opened, the first is left as it was: removed again if this run created it,
+// untouched otherwise.
+void open_outputs(const std::string& stem) {
   auto& units = recio::UnitTable::instance();
-  if (!units.open(unit, path, "UNKNOWN").ok()) utl::error("Cannot open file " + path);
-  return units.get(unit);
+  bool htm_created = false;
+  if (!units.open_output(kHtmUnit, stem + ".htm", "FORMATTED", &htm_created).ok()) {
+    utl::error("Cannot open file " + stem + ".htm");
+  }
+  if (!units.open_output(kDatUnit, stem + ".dat").ok()) {
+    if (htm_created) (void)units.close_and_remove(kHtmUnit);
+    utl::error("Cannot open file " + stem + ".dat");
+  }
 }
 
 void write_line(recio::FileUnit& unit, std::string_view text) {
@@ -36,21 +54,22 @@ void write_line(recio::FileUnit& unit, std::string_view text) {
 
 void run() {
   if (recio::argument_count() != 5) utl::error("Usage: tally par ref imp ver root");
-  const Parameters params = read_parameters(recio::argument(1, kArgumentLength));
+  const Parameters params = read_parameters(path_argument(1));
 
   // Both runs' volumes, reference first; the outputs are opened only once both files
   // have been read, so a run that stops on a HYDMOD error leaves them untouched.
   auto volm = std::make_unique<std::array<RunVolumes, 2>>();
-  readsfi(recio::argument(2, kArgumentLength), params, (*volm)[0]);
-  readsfi(recio::argument(3, kArgumentLength), params, (*volm)[1]);
+  readsfi(path_argument(2), params, (*volm)[0]);
+  readsfi(path_argument(3), params, (*volm)[1]);
 
   const std::string ver = recio::argument(4, kArgumentLength);
-  const std::string root = recio::argument(5, kArgumentLength);
+  const std::string root = path_argument(5);
   const std::string stem(trimmed(root));
   const std::string_view title = trimmed(ver);
 
-  recio::FileUnit& htm = open_output(kHtmUnit, stem + ".htm");
-  recio::FileUnit& dat = open_output(kDatUnit, stem + ".dat");
+  open_outputs(stem);
+  recio::FileUnit& htm = recio::UnitTable::instance().get(kHtmUnit);
+  recio::FileUnit& dat = recio::UnitTable::instance().get(kDatUnit);
 
   write_line(dat, title);
   write_line(htm, "<html>");

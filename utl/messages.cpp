@@ -29,7 +29,7 @@ template <typename Item>
     line.item(*second);
   }
   line.finish_or_stop();
-  recio::stop();
+  recio::failure_stop();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// The fatal message routines: one free-form line on standard output saying what went
-// wrong, then a plain stop (exit status 0, the same as a normal end). None returns.
-// Texts are written up to their last non-blank character (at least one character).
+// The fatal message routines: one free-form line on standard output saying what
+// went wrong, then a stop with exit status 1, so that a script sees the run
+// failed. None returns. Texts are written up to their last non-blank character
+// (at least one character).
 
 #include <cstdint>
 #include <string_view>

@@ -15,7 +15,7 @@ struct MessageCase {
   std::string line;
 };
 
-TEST(Messages, WriteOneFreeFormLineAndStopWithStatusZero) {
+TEST(Messages, WriteOneFreeFormLineAndStopWithStatusOne) {
   const MessageCase cases[] = {
       {"error", [] { error("Too many accounting points"); }, " Too many accounting points\r\n"},
       {"error trims", [] { error("Invalid SKIP    "); }, " Invalid SKIP\r\n"},
@@ -33,7 +33,7 @@ TEST(Messages, WriteOneFreeFormLineAndStopWithStatusZero) {
     auto result = run_in_child(c.call);
     EXPECT_EQ(result.out, c.line) << c.name;
     EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(result.exit_status, 1) << c.name;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "utl/tokens.h"
 
+#include <string>
+
 #include "recio/format_runner.h"
 #include "recio/io_status.h"
 
@@ -40,14 +42,22 @@ std::string_view next_field(std::string_view line, Position start, Position& nex
                      static_cast<std::size_t>(last - first + 1));
 }
 
+// The conversion format for `field`: 32 characters wide, or as wide as a longer
+// field, so that a token is judged whole and not on its first 32 characters.
+std::string conversion_format(std::string_view descriptor, std::string_view field,
+                              std::string_view decimals) {
+  const std::size_t width = field.size() > 32 ? field.size() : 32;
+  return "(" + std::string(descriptor) + std::to_string(width) + std::string(decimals) + ")";
+}
+
 template <typename Value>
 Value convert(std::string_view line, Position start, Position& next, std::int32_t& status,
-              std::string_view format) {
+              std::string_view descriptor, std::string_view decimals) {
   status = -1;
   std::string_view field = next_field(line, start, next);
   if (field.empty()) return Value{};
   Value value{};
-  recio::FormattedReader reader(field, format);
+  recio::FormattedReader reader(field, conversion_format(descriptor, field, decimals));
   reader.item(value);
   recio::IoStatus result = reader.finish();
   status = result.code();
@@ -58,11 +68,11 @@ Value convert(std::string_view line, Position start, Position& next, std::int32_
 
 std::int32_t intin(std::string_view line, std::int32_t start, std::int32_t& next,
                    std::int32_t& status) {
-  return convert<std::int32_t>(line, start, next, status, "(I32)");
+  return convert<std::int32_t>(line, start, next, status, "I", "");
 }
 
 double realin(std::string_view line, std::int32_t start, std::int32_t& next, std::int32_t& status) {
-  return convert<double>(line, start, next, status, "(G32.0)");
+  return convert<double>(line, start, next, status, "G", ".0");
 }
 
 std::string charin(std::string_view line, std::int32_t start, std::int32_t& next,

@@ -15,11 +15,12 @@
 
 namespace utl {
 
-// The integer token from `start` on, converted as one read of the token with "(I32)";
-// 0 whenever status is not 0. `next` is the position after the token.
+// The integer token from `start` on, converted as one read of the token with
+// "(I32)", or wider for a longer token, which is judged whole; 0 whenever
+// status is not 0. `next` is the position after the token.
 std::int32_t intin(std::string_view line, std::int32_t start, std::int32_t& next,
                    std::int32_t& status);
-// The same for an 8-byte real, converted with "(G32.0)".
+// The same for an 8-byte real, converted with "(G32.0)" or wider.
 double realin(std::string_view line, std::int32_t start, std::int32_t& next, std::int32_t& status);
 // The next token as 256 characters, blank-padded; a token may be quoted with double
 // quotes. All blanks whenever status is not 0.

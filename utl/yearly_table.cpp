@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "recio/fixed_text.h"
-#include "recio/format_runner.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
+#include "recio/whole_line.h"
 #include "utl/array_room.h"
 #include "utl/messages.h"
 #include "utl/tokens.h"
@@ -29,12 +29,10 @@ bool next_label(std::string_view header, std::int32_t& position, std::string& la
   return status == 0;
 }
 
-// Reads the next line into `line`; false at the end of the file. Any other failure
-// ends the run.
+// Reads the next line whole into `line`, padded to at least 1024 characters;
+// false at the end of the file. Any other failure ends the run.
 bool read_line(recio::FileUnit& unit, std::string& line) {
-  recio::FormattedReader reader(unit, "(A)");
-  reader.item(line);
-  recio::IoStatus status = reader.finish();
+  recio::IoStatus status = recio::read_whole_line(unit, line, kLineLength);
   if (status.is_end_of_file()) return false;
   recio::stop_unless_ok(status, &unit, std::source_location::current());
   return true;
@@ -67,13 +65,11 @@ void readyears(std::string_view file, std::span<double> table, std::span<const s
   std::fill_n(table.begin(), entries, 0.0);
 
   auto& units = recio::UnitTable::instance();
-  if (!units.open(kDataUnit, file, "OLD").ok()) error2("Cannot open file", file);
+  if (!units.open_input(kDataUnit, file).ok()) error2("Cannot open file", file);
   recio::FileUnit& unit = units.get(kDataUnit);
 
   std::string line(kLineLength, ' ');
-  recio::FormattedReader header(unit, "(A)");
-  header.item(line);
-  if (!header.finish().ok()) error2("Cannot read file", file);
+  if (!recio::read_whole_line(unit, line, kLineLength).ok()) error2("Cannot read file", file);
   checkhdr(file, line, labels, n);
 
   while (read_line(unit, line)) {

@@ -6,6 +6,7 @@
 #include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
 #include "recio/unit_table.h"
+#include "recio/whole_line.h"
 #include "utl/array_room.h"
 #include "utl/messages.h"
 #include "utl/tokens.h"
@@ -26,7 +27,7 @@ std::span<Cell> row_cells(std::span<Cell> grid, std::int32_t row, std::int32_t n
 }
 
 void open_or_report(std::string_view file) {
-  if (!recio::UnitTable::instance().open(kDataUnit, file, "OLD").ok()) {
+  if (!recio::UnitTable::instance().open_input(kDataUnit, file).ok()) {
     error2("Error opening file", file);
   }
 }
@@ -64,8 +65,8 @@ void read_zone_flags(std::string_view file, std::span<std::int32_t> grid, std::i
                      std::int32_t max_zones) {
   auto& units = recio::UnitTable::instance();
   open_or_report(file);
-  std::string line(kZoneLineLength, ' ');
-  recio::FormattedReader(units.get(kDataUnit), "(A)").item(line).finish_or_stop();
+  std::string line;
+  recio::read_whole_line_or_stop(units.get(kDataUnit), line, kZoneLineLength);
   take_zone_names(file, line, zone_names, nzones, max_zones);
   read_digit_rows(file, grid, nrows, ncols, "(999I1)");
   units.close(kDataUnit);

@@ -1,8 +1,8 @@
-// Fuzz target: a whole tally run on a fuzzed parameter file, two fuzzed HYDMOD files and a
-// fuzzed title. The run must end with exit status 0 or 2, never by a signal; a run that
-// ends without a message leaves both outputs complete, and a run that stops (with a
-// message or a run-time error) creates no output, since the outputs are opened only
-// after both HYDMOD files have been read.
+// Fuzz target: a whole tally run on a fuzzed parameter file, two fuzzed HYDMOD
+// files and a fuzzed title. The run must end with exit status 0 (complete), 1
+// (a message) or 2 (a run-time error), never by a signal; a complete run leaves
+// both outputs complete, and a run that stops creates no output, since the
+// outputs are opened only after both HYDMOD files have been read.
 //
 // A fuzz build runs tally in this process: recio's end-of-run hook turns the end of the
 // run into an exception that comes back here. Other builds run it in a forked child,
@@ -190,19 +190,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Outcome outcome = run_tally(title);
   fuzz::require(outcome.signal == 0, "tally never ends by a signal");
-  fuzz::require(outcome.exit_status == 0 || outcome.exit_status == 2,
-                "tally ends with status 0 or 2");
+  fuzz::require(outcome.exit_status >= 0 && outcome.exit_status <= 2,
+                "tally ends with status 0, 1 or 2");
 
   const bool htm = std::filesystem::exists(ws.file("out.htm"));
   const bool dat = std::filesystem::exists(ws.file("out.dat"));
-  if (outcome.exit_status == 0 && outcome.out.empty()) {
+  fuzz::require((outcome.exit_status == 0) == outcome.out.empty() || outcome.exit_status == 2,
+                "a message comes with exit status 1, a complete run with 0");
+  if (outcome.exit_status == 0) {
     fuzz::require(htm && ends_with(read_bytes(ws.file("out.htm")), "</body>\r\n</html>\r\n"),
                   "a complete run leaves the whole page");
     fuzz::require(dat && ends_with(read_bytes(ws.file("out.dat")), "\r\nEND\r\n"),
                   "a complete run leaves the whole data file");
     return 0;
   }
-  if (outcome.exit_status == 0) {
+  if (outcome.exit_status == 1) {
     const std::string& message = outcome.out;
     fuzz::require(
         message.size() >= 3 && message[0] == ' ' && message.find("\r\n") == message.size() - 2,

@@ -1,0 +1,30 @@
+#pragma once
+// Lines and texts taken whole. A line read into a buffer of a fixed length
+// would lose what lies beyond it without a word; these keep every character,
+// and pad with blanks to the length the rest of the program expects, so that a
+// text that fits that length comes out exactly as the buffer held it.
+
+#include <cstddef>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "recio/file_unit.h"
+#include "recio/io_status.h"
+
+namespace recio {
+
+// `text` padded with blanks to `length` characters; a longer text is kept
+// whole.
+std::string padded_to_at_least(std::string_view text, std::size_t length);
+
+// Reads the next line of `unit` (ended by LF, CR LF, a lone CR or the end of
+// the file) whole into `line`, without its line end, padded with blanks to at
+// least `length` characters. End of file when no line is left.
+IoStatus read_whole_line(FileUnit &unit, std::string &line, std::size_t length);
+// The same for a caller that takes no status: any failure ends the run.
+void read_whole_line_or_stop(
+    FileUnit &unit, std::string &line, std::size_t length,
+    std::source_location where = std::source_location::current());
+
+} // namespace recio
