@@ -102,7 +102,7 @@ TEST(Storemonth, NamesTheFileByYearAndMonth) {
     if (c.name.find('*') != std::string::npos) {
       // Windows allows no '*' in a file name: the name shows in the failed open instead.
       EXPECT_EQ(result.out, " Cannot open file " + named(dir, c.name) + "\r\n") << label;
-      EXPECT_EQ(result.exit_status, 0) << label;
+      EXPECT_EQ(result.exit_status, 1) << label;
       EXPECT_TRUE(files_in(dir).empty()) << label;
       continue;
     }
@@ -199,12 +199,12 @@ TEST(Storemonth, AFileThatCannotBeOpenedStopsTheRun) {
   ChildResult absent = run_storemonth(missing, {{1.0}, 1.0, 1, 1, 1995, 3, "hds", 1});
   EXPECT_EQ(absent.out, " Cannot open file " + missing + "/1995.03.hds\r\n");
   EXPECT_EQ(absent.err, "");
-  EXPECT_EQ(absent.exit_status, 0);
+  EXPECT_EQ(absent.exit_status, 1);
 
   std::filesystem::create_directory(dir.file("1995.03.txt"));
   ChildResult folder = run_storemonth(dir.path().string(), {{1.0}, 1.0, 1, 1, 1995, 3, "txt", 0});
   EXPECT_EQ(folder.out, " Cannot open file " + named(dir, "1995.03.txt") + "\r\n");
-  EXPECT_EQ(folder.exit_status, 0);
+  EXPECT_EQ(folder.exit_status, 1);
 }
 
 // A disk that refuses every write to a file, as when it is full; console output goes on.
@@ -234,7 +234,7 @@ TEST(Storemonth, AFileThatCannotBeWrittenStopsTheRun) {
     recio::install_system_calls(nullptr);
     EXPECT_EQ(result.out, " Cannot write to file " + named(dir, "1995.hds") + "\r\n") << c.name;
     EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(result.exit_status, 1) << c.name;
     EXPECT_TRUE(testing_support::file_exists(dir.file("1995.hds"))) << c.name;
   }
 }

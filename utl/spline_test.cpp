@@ -103,7 +103,7 @@ TEST(Spline, StopsWithAMessage) {
       ChildResult result = run_spline(c.curve, c.xe, kind);
       EXPECT_EQ(result.out, " " + c.message + "\r\n") << c.name << ", kind " << kind;
       EXPECT_EQ(result.err, "") << c.name << ", kind " << kind;
-      EXPECT_EQ(result.exit_status, 0) << c.name << ", kind " << kind;
+      EXPECT_EQ(result.exit_status, 1) << c.name << ", kind " << kind;
     }
   }
 }
@@ -142,7 +142,7 @@ TEST(Binfind, InterpolatesOrStopsOutsideTheTable) {
     ChildResult result = run_binfind(c.value, c.table);
     EXPECT_EQ(result.out, c.out) << "value " << c.value;
     EXPECT_EQ(result.err, "") << "value " << c.value;
-    EXPECT_EQ(result.exit_status, 0) << "value " << c.value;
+    EXPECT_EQ(result.exit_status, c.out.starts_with("values") ? 0 : 1) << "value " << c.value;
   }
 }
 

@@ -28,9 +28,12 @@ TEST(Intin, TakesTheNextTokenAndConvertsIt) {
       {"abc 5", 4, 5, 6, 0},
       {"   ", 9, 0, 9, -1},  // start beyond the line: next stays
       {"", 1, 0, 1, -1},
-      // Only the first 32 characters of a long token take part.
-      {std::string(32, '0') + "12345678", 1, 0, 41, 0},
-      {std::string(31, '0') + "712345678", 1, 7, 41, 0},
+      // A long token is judged whole, not on its first 32 characters.
+      {std::string(32, '0') + "12345678", 1, 12345678, 41, 0},
+      {std::string(32, '0') + "1992", 1, 1992, 37, 0},
+      {std::string(31, '0') + "5abc", 1, 0, 36, 5010},
+      {std::string(31, '0') + "7123456789", 1, 0, 42, 5011},
+      {std::string(40, ' ') + std::string(40, '0') + "7 8", 1, 7, 82, 0},
   };
   for (const IntCase& c : cases) {
     std::int32_t next = -99;
@@ -62,9 +65,19 @@ struct RealCase {
 
 TEST(Realin, ReadsEveryNumberFormOfTheTokenText) {
   const RealCase cases[] = {
-      {"2.5e3", 2500.0, 0}, {"7", 7.0, 0},     {"1.5D-1", 0.15, 0}, {"-3.5 ", -3.5, 0},
-      {".5", 0.5, 0},       {"1D-2", 0.01, 0}, {"12", 12.0, 0},     {"1.2.3", 0.0, 5010},
-      {"abc", 0.0, 5010},   {"   ", 0.0, -1},
+      {"2.5e3", 2500.0, 0},
+      {"7", 7.0, 0},
+      {"1.5D-1", 0.15, 0},
+      {"-3.5 ", -3.5, 0},
+      {".5", 0.5, 0},
+      {"1D-2", 0.01, 0},
+      {"12", 12.0, 0},
+      {"1.2.3", 0.0, 5010},
+      {"abc", 0.0, 5010},
+      {"   ", 0.0, -1},
+      // judged whole, not on its first 32 characters
+      {"0." + std::string(30, '0') + "5e2", 5e-29, 0},
+      {std::string(31, '0') + "5abc", 0.0, 5010},
   };
   for (const RealCase& c : cases) {
     std::int32_t next = 0;

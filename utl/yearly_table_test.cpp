@@ -69,7 +69,7 @@ struct TableCase {
 
 TEST(Readyears, FillsTheWindowOfYearsFromTheDataLines) {
   const std::string long_line =
-      "1990" + std::string(1017, ' ') + "12345";  // "123" in columns 1022 to 1024
+      "1990" + std::string(1017, ' ') + "12345";  // "123" in columns 1022 to 1024, "45" after
   const TableCase cases[] = {
       {"two columns, a year not given stays 0",
        "Time FLOW STAGE\n1990 1.5 2.5\n1991 3 4e1\n",
@@ -138,12 +138,18 @@ TEST(Readyears, FillsTheWindowOfYearsFromTheDataLines) {
        1991,
        1990,
        {}},
-      {"a line is cut at 1024 characters",
+      {"a line is read whole, beyond 1024 characters",
        "T FLOW\n" + long_line + "\n",
        labels32({"FLOW"}),
        1990,
        1990,
-       {123}},
+       {12345}},
+      {"a value wholly beyond column 1024",
+       "T FLOW\n1990" + std::string(1020, ' ') + "5\n",
+       labels32({"FLOW"}),
+       1990,
+       1990,
+       {5}},
   };
   for (const TableCase& c : cases) {
     TempDir dir;
@@ -171,7 +177,6 @@ TEST(Readyears, StopsWithAMessageNamingTheFile) {
       "abcdefghij"
       "abcdefghij"
       "abcdefghij";
-  const std::string long_value = "T FLOW\n1990" + std::string(1020, ' ') + "5\n";
   const MessageCase cases[] = {
       {"no such file", std::nullopt, labels32({"FLOW"}), "Cannot open file"},
       {"empty file", "", labels32({"FLOW"}), "Cannot read file"},
@@ -192,7 +197,6 @@ TEST(Readyears, StopsWithAMessageNamingTheFile) {
       {"a value missing", "T A B\n1990 1\n", labels32({"A", "B"}), "Invalid data in file"},
       {"a value that is no number", "T A B\n1990 1 x\n", labels32({"A", "B"}),
        "Invalid data in file"},
-      {"a value beyond column 1024", long_value, labels32({"FLOW"}), "Invalid data in file"},
       {"binary garbage", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, labels32({"FLOW"}),
        "Invalid data label"},
       {"garbage on data lines", "T FLOW\n\xff\xfe\x01 1990 2\n1991 \x80\n", labels32({"FLOW"}),
@@ -207,7 +211,7 @@ TEST(Readyears, StopsWithAMessageNamingTheFile) {
     auto result = run_readyears(path, c.labels, 1990, 1991);
     EXPECT_EQ(result.out, message_line(c.message, path)) << c.name;
     EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(result.exit_status, 1) << c.name;
   }
 }
 
@@ -295,7 +299,7 @@ TEST(Readyears, RandomFilesEndInTheTableOrAMessage) {
     for (const std::string& text : messages) message |= result.out == message_line(text, path);
     EXPECT_TRUE(table || message) << "round " << round << ": " << result.out;
     EXPECT_EQ(result.err, "") << "round " << round;
-    EXPECT_EQ(result.exit_status, 0) << "round " << round;
+    EXPECT_EQ(result.exit_status, table ? 0 : 1) << "round " << round;
   }
 }
 
@@ -319,7 +323,7 @@ TEST(Checkhdr, ReturnsOnlyForAGoodHeader) {
       testing_support::write_stdout("returned\n");
     });
     EXPECT_EQ(result.out, c.out) << c.name;
-    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(result.exit_status, c.out.starts_with("returned") ? 0 : 1) << c.name;
   }
 }
 

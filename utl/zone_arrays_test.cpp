@@ -97,6 +97,12 @@ TEST(Readflags, ReadsZoneFlagFilesAndTwoColumnGrids) {
        {1, 0, 0, 2, 1, 2},
        2,
        {"A", "B"}},
+      {"the zone-name line is read whole, beyond 256 characters",
+       std::string(300, ' ') + "Far\n1\n",
+       {1, 1, 2, 3, 2},
+       {1},
+       1,
+       {"Far", "???"}},
       {"a blank first line: no zones, every cell 0",
        "\n000\n 0 \n",
        {2, 3, 2, 2, 2},
@@ -191,7 +197,7 @@ TEST(Readflags, StopsWithAMessageNamingTheFile) {
     ChildResult result = run_readflags(path, c.call);
     EXPECT_EQ(result.out, message_line(c.message, path)) << c.name;
     EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(result.exit_status, 1) << c.name;
   }
 }
 
@@ -227,7 +233,9 @@ TEST(Readflags, RandomFilesEndInTheGridOrAMessage) {
     const bool empty_file = result.exit_status == 2 && result.out.empty() &&
                             is_run_time_error(result.err, "zone_arrays.cpp",
                                               " (unit = 8, file = '" + path + "')", "End of file");
-    EXPECT_TRUE(((grid || message) && result.exit_status == 0 && result.err.empty()) || empty_file)
+    EXPECT_TRUE((((grid && result.exit_status == 0) || (message && result.exit_status == 1)) &&
+                 result.err.empty()) ||
+                empty_file)
         << "round " << round << ": " << result.out << result.err;
   }
 }
@@ -358,7 +366,7 @@ TEST(Readreal, StopsWithAMessageNamingTheFile) {
     ChildResult result = run_readreal(path, 2, 2, c.skip);
     EXPECT_EQ(result.out, message_line(c.message, path)) << c.name;
     EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(result.exit_status, 1) << c.name;
   }
 }
 
@@ -374,7 +382,7 @@ TEST(Readreal, RandomFilesEndInTheGridOrAMessage) {
                          result.out == message_line("Error reading file", path);
     EXPECT_TRUE(grid || message) << "round " << round << ": " << result.out;
     EXPECT_EQ(result.err, "") << "round " << round;
-    EXPECT_EQ(result.exit_status, 0) << "round " << round;
+    EXPECT_EQ(result.exit_status, grid ? 0 : 1) << "round " << round;
   }
 }
 
