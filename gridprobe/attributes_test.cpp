@@ -209,7 +209,7 @@ TEST_F(AttributesTest, AttributeFailuresEndTheRun) {
   }
 }
 
-TEST_F(AttributesTest, APathThatNamesNoFileIsCreatedEmptyAndEndsAtItsFirstRead) {
+TEST_F(AttributesTest, APathThatNamesNoFileEndsTheRunAtItsOpenAndCreatesNothing) {
   for (bool array : {true, false}) {
     const std::string path = dir_.file(array ? "ibound.txt" : "attributes.txt");
     auto result = run_in_child([&] {
@@ -223,8 +223,11 @@ TEST_F(AttributesTest, APathThatNamesNoFileIsCreatedEmptyAndEndsAtItsFirstRead) 
       }
     });
     EXPECT_EQ(result.exit_status, 2) << path;
-    EXPECT_TRUE(result.err.ends_with("test runtime error: End of file\n")) << result.err;
-    EXPECT_TRUE(file_exists(path)) << path;
+    EXPECT_TRUE(result.err.ends_with("(unit = 12, file = '" + path +
+                                     "')\ntest runtime error: File '" + path +
+                                     "' does not exist\n"))
+        << result.err;
+    EXPECT_FALSE(file_exists(path)) << path;
   }
 }
 

@@ -161,14 +161,14 @@ TEST(DisFileFailure, EachFailureEndsTheRunWithTheReadersMessage) {
   }
 }
 
-TEST(DisFileFailure, APathThatNamesNoFileCreatesItEmptyAndMeetsTheEndOfFile) {
+TEST(DisFileFailure, APathThatNamesNoFileEndsTheRunAtItsOpenAndCreatesNothing) {
   TempDir dir;
   const std::string path = dir.file("missing.dis");
   auto result = run_in_child([&] { read_discretization(path + "   "); });
   EXPECT_EQ(result.exit_status, 2);
-  EXPECT_TRUE(result.err.ends_with("test runtime error: End of file\n")) << result.err;
-  ASSERT_TRUE(file_exists(path));
-  EXPECT_EQ(read_file(path), "");
+  EXPECT_TRUE(result.err.ends_with("test runtime error: File '" + path + "' does not exist\n"))
+      << result.err;
+  EXPECT_FALSE(file_exists(path));
 }
 
 TEST(DisFileFailure, AGridOrPeriodTableTooLargeToCountOverflowsAfterTheGridLine) {
