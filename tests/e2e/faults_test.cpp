@@ -119,7 +119,7 @@ TEST_F(Faults, OutputsInAFolderThatDoesNotExist) {
   ChildResult t = tally("no/such/folder/out");
   EXPECT_EQ(t.out, " Cannot open file no/such/folder/out.htm\r\n");
   EXPECT_EQ(t.err, "");
-  EXPECT_EQ(t.exit_status, 0);
+  EXPECT_EQ(t.exit_status, 1);
 
   ChildResult g = gridprobe(unformatted_answers("no/such/folder/heads.hds"));
   EXPECT_EQ(g.exit_status, 2);
@@ -128,18 +128,29 @@ TEST_F(Faults, OutputsInAFolderThatDoesNotExist) {
                                          "\\(unit = 13, file = 'no/such/folder/heads\\.hds'\\)\n"
                                          "gridprobe runtime error: No such file or directory\n")))
       << g.err;
-  // The failure comes before the log's lines of the output.
-  EXPECT_EQ(read_file(dir.file("gridprobe.log")).find("Open unformatted file"), std::string::npos);
+  // The output is opened once the month is known, before the heads file is scanned: the
+  // failure comes after the log's lines of the heads file and before any extraction.
+  const std::string log = read_file(dir.file("gridprobe.log"));
+  EXPECT_NE(log.find("Open unformatted file"), std::string::npos);
+  EXPECT_EQ(log.find("Write computed heads"), std::string::npos);
   EXPECT_FALSE(file_exists(dir.file("no")));
 }
 
-TEST_F(Faults, TallyDataOutputThatCannotBeOpenedKeepsThePageOpenedBeforeIt) {
+// tally opens both outputs before it writes either: when one cannot be opened, both are
+// left exactly as they were, the page removed again if this run created it.
+TEST_F(Faults, TallyOutputThatCannotBeOpenedLeavesBothOutputsAsTheyWere) {
   std::filesystem::create_directory(dir.file("out.dat"));
-  ChildResult t = tally("out");
-  EXPECT_EQ(t.out, " Cannot open file out.dat\r\n");
-  EXPECT_EQ(t.exit_status, 0);
-  // The page was opened first; it stays, empty, as the stop left it.
-  EXPECT_EQ(read_file(dir.file("out.htm")), "");
+  for (bool page_there : {false, true}) {
+    if (page_there) write_file(dir.file("out.htm"), "old page\n");
+    ChildResult t = tally("out");
+    EXPECT_EQ(t.out, " Cannot open file out.dat\r\n") << page_there;
+    EXPECT_EQ(t.exit_status, 1) << page_there;
+    if (page_there) {
+      EXPECT_EQ(read_file(dir.file("out.htm")), "old page\n");
+    } else {
+      EXPECT_FALSE(file_exists(dir.file("out.htm")));
+    }
+  }
 }
 
 TEST_F(Faults, FatalSignalAtTheConsoleIsReportedAndEndsTheProgramByThatSignal) {

@@ -40,16 +40,16 @@ struct TallyStop {
 TEST(TallyStops, StopsBeforeTheOutputsAreOpenedLeaveThemAsTheyWere) {
   const std::vector<std::string> args = {"par.txt", "ref.hyd", "imp.hyd", "T", "out"};
   const TallyStop cases[] = {
-      {"usage", {"par.txt", "ref.hyd", "imp.hyd", "T"}, "0 2000 2000\n", one_item_hydmod(24), 0},
+      {"usage", {"par.txt", "ref.hyd", "imp.hyd", "T"}, "0 2000 2000\n", one_item_hydmod(24), 1},
       {"no parameter file",
        {"none.txt", "ref.hyd", "imp.hyd", "T", "out"},
        "",
        one_item_hydmod(24),
-       0},
-      {"parameter error", args, "-1 2000 2000\n", one_item_hydmod(24), 0},
-      {"unknown gage", args, "0 2000 2000\nP +ITEM2\n", one_item_hydmod(24), 0},
-      {"no count record", args, "0 2000 2000\nP +ITEM1\n", "", 0},
-      {"short year", args, "0 2000 2000\nP +ITEM1\n", one_item_hydmod(23), 0},
+       1},
+      {"parameter error", args, "-1 2000 2000\n", one_item_hydmod(24), 1},
+      {"unknown gage", args, "0 2000 2000\nP +ITEM2\n", one_item_hydmod(24), 1},
+      {"no count record", args, "0 2000 2000\nP +ITEM1\n", "", 1},
+      {"short year", args, "0 2000 2000\nP +ITEM1\n", one_item_hydmod(23), 1},
       {"end of file in the passed-over records", args, "30 2000 2000\n", one_item_hydmod(24), 2},
   };
   for (const TallyStop& c : cases) {
@@ -117,9 +117,14 @@ struct GridprobeStop {
 TEST(GridprobeStops, AnExistingOutputIsKeptUntilItsFirstRecordIsWritten) {
   const GridprobeStop cases[] = {
       {"declined", "n", "3 2001", 24, 0, false},
-      {"no such month", "y", "13 2001", 24, 0, true},
+      // A month the calendar does not hold is refused before the output is opened.
+      {"month 13", "y", "13 2001", 24, 1, false},
+      {"month 0", "y", "0 2001", 24, 1, false},
+      {"year after the last", "y", "3 2002", 24, 1, false},
+      {"year before the first", "y", "3 1999", 24, 1, false},
+      {"month not a number", "y", "March 2001", 24, 2, false},
+      // The output is opened once the month is known, before the heads file is scanned.
       {"heads file too short", "y", "3 2001", 10, 2, true},
-      {"month not a number", "y", "March 2001", 24, 2, true},
   };
   for (const GridprobeStop& c : cases) {
     for (const std::string form : {"u", "d"}) {

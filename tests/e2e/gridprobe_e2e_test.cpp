@@ -1182,7 +1182,7 @@ TEST_F(RealModelRun, StreamFilesWithoutRecordMarkersFailAsHeadsFiles) {
     if (c.month_year != nullptr) answers += lines({c.month_year});
     ChildResult r = run(answers);
     expect_runtime_error(r, "I/O past end of record on unformatted file", c.stream);
-    EXPECT_EQ(file("out.hds"), "") << c.stream;
+    EXPECT_TRUE(!exists("out.hds") || file("out.hds").empty()) << c.stream;
   }
 }
 

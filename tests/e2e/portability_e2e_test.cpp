@@ -74,8 +74,8 @@ TEST(Examples, GridprobeAnswersGiveTheExpectedOutputsWhateverTheirLineEnds) {
   }
 }
 
-// tally's outputs are named by its last argument, which arrives cut to 256 characters:
-// with ".htm" that makes a path of 260 characters, one more than any open accepts.
+// tally's outputs are named by its last argument: 256 characters and ".htm" make a path
+// of 260 characters, one more than any open accepts.
 TEST(PathLimit, APathOfTwoHundredSixtyCharactersCannotBeOpened) {
   TempDir dir;
   copy_inputs("tally", {"params.txt", "reference.hyd", "impact.hyd"}, dir);
@@ -85,7 +85,7 @@ TEST(PathLimit, APathOfTwoHundredSixtyCharactersCannotBeOpened) {
       dir.path().string());
   EXPECT_EQ(run.out, " Cannot open file " + root + ".htm\r\n");
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, 1);
   // Nothing was made beside the three inputs.
   const auto entries = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
   EXPECT_EQ(entries, 3);

@@ -1,6 +1,7 @@
 // Runs of the built tally on small generated HYDMOD files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "examples/generator/model_files.h"
@@ -98,7 +99,7 @@ struct StopCase {
   std::string stdout_text;
 };
 
-TEST_F(TallyRun, ParameterFileErrorsStopWithOneMessageAndStatusZero) {
+TEST_F(TallyRun, ParameterFileErrorsStopWithOneMessageAndStatusOne) {
   const std::string thirty_three = [] {
     std::string p = "0 2000 2000\n";
     for (int i = 0; i < 33; ++i) p += "P +ITEM1\n";
@@ -121,6 +122,14 @@ TEST_F(TallyRun, ParameterFileErrorsStopWithOneMessageAndStatusZero) {
       {"bad sign, unknown label", "0 2000 2000\nP xITEM9\n", " No match to gage xITEM9\r\n"},
       {"bad sign", "0 2000 2000\nP xITEM1\n", " Invalid gage type xITEM1\r\n"},
       {"prefix of a label", "0 2000 2000\nP +ITEM\n", " No match to gage +ITEM\r\n"},
+      // A token longer than a sign and a 20-character label names no label, even when
+      // its first 21 characters would.
+      // Lines are read whole: a token beyond column 1024 is still read.
+      {"gage beyond column 1024", "0 2000 2000\nP" + std::string(1030, ' ') + "+ITEM9\n",
+       " No match to gage +ITEM9\r\n"},
+      // A token is judged whole, not on its first 32 characters.
+      {"SKIP of 31 zeros and 5abc", std::string(31, '0') + "5abc 2000 2000\n",
+       " Invalid SKIP " + std::string(31, '0') + "5abc 2000 2000\r\n"},
   };
   const std::string hyd = constant_hydmod({"ITEM1"}, {1.0}, 24);
   for (const StopCase& c : cases) {
@@ -128,7 +137,7 @@ TEST_F(TallyRun, ParameterFileErrorsStopWithOneMessageAndStatusZero) {
     ChildResult r = run(c.params, hyd, hyd);
     EXPECT_EQ(r.out, c.stdout_text) << c.name;
     EXPECT_EQ(r.err, "") << c.name;
-    EXPECT_EQ(r.exit_status, 0) << c.name;
+    EXPECT_EQ(r.exit_status, 1) << c.name;
     EXPECT_EQ(output("out.htm"), "old htm") << c.name;
     EXPECT_FALSE(file_exists(dir.file("out.dat"))) << c.name;
   }
@@ -152,7 +161,7 @@ TEST_F(TallyRun, UsageAndMissingFiles) {
   for (const Case& c : cases) {
     ChildResult r = run("0 2000 2000\nP +ITEM1\n", hyd, hyd, c.args);
     EXPECT_EQ(r.out, c.stdout_text) << c.args[0];
-    EXPECT_EQ(r.exit_status, 0) << c.args[0];
+    EXPECT_EQ(r.exit_status, 1) << c.args[0];
   }
 }
 
@@ -179,7 +188,7 @@ TEST_F(TallyRun, HydmodFileErrors) {
   for (const Case& c : cases) {
     ChildResult r = run("0 2000 2000\nP +ITEM1\n", c.ref, good);
     EXPECT_EQ(r.out, c.stdout_text) << c.name;
-    EXPECT_EQ(r.exit_status, 0) << c.name;
+    EXPECT_EQ(r.exit_status, 1) << c.name;
     EXPECT_FALSE(file_exists(dir.file("out.htm"))) << c.name;
   }
 }
@@ -229,13 +238,13 @@ TEST_F(TallyRun, WithoutPointsTheTableHoldsOnlyTheSums) {
 
 TEST_F(TallyRun, NamesAndLabelsAreCutAndShownAsGiven) {
   // A 30-character name shows its characters 2 to 24; "*" alone shows an empty
-  // heading; a 25-character gage token keeps the first 20 characters of its label;
-  // nothing is escaped in the HTML.
+  // heading; a gage token of a sign and a 20-character label names that label; nothing
+  // is escaped in the HTML.
   const std::vector<std::string> labels = {"ABCDEFGHIJKLMNOPQRST", "X"};
   const std::string hyd = constant_hydmod(labels, {1.0, 1.0}, 24);
   ChildResult r =
       run("0 2000 2000\n"
-          "+abcdefghijklmnopqrstuvwxyz1234 +ABCDEFGHIJKLMNOPQRSTUVWX\n"
+          "+abcdefghijklmnopqrstuvwxyz1234 +ABCDEFGHIJKLMNOPQRST\n"
           "* +X\n"
           "\"*R&D <east>\" +X\n",
           hyd, hyd, {"par.txt", "ref.hyd", "imp.hyd", "R&D <b>   ", "out"});
@@ -246,6 +255,52 @@ TEST_F(TallyRun, NamesAndLabelsAreCutAndShownAsGiven) {
             std::string::npos)
       << htm;
   EXPECT_EQ(output("out.dat").substr(0, 10), "R&D <b>\r\n2");
+
+  // A longer gage token names no label, rather than the one its first 21 characters name.
+  ChildResult longer = run("0 2000 2000\nP +ABCDEFGHIJKLMNOPQRSTUVWX\n", hyd, hyd);
+  EXPECT_EQ(longer.out, " No match to gage +ABCDEFGHIJKLMNOPQRSTUVWX\r\n");
+  EXPECT_EQ(longer.exit_status, 1);
+}
+
+// A folder path of `length` characters inside `dir`, made of nested folders.
+std::string nested_folder(const TempDir& dir, std::size_t length) {
+  std::string path = dir.path().string();
+  while (path.size() + 51 < length) {
+    path += "/" + std::string(50, 'n');
+    std::filesystem::create_directory(path);
+  }
+  return path;
+}
+
+TEST_F(TallyRun, PathArgumentsAreTakenWholeAndWithoutEnclosingQuotes) {
+  const std::string hyd = constant_hydmod({"ITEM1"}, {1.0}, 24);
+  const std::string dat = crlf_lines({"T", "2000         0         0", "END"});
+
+  // Paths of 250 characters in nested folders, beyond the 256 characters of old.
+  const std::string folder = nested_folder(dir, 240);
+  const std::string par = folder + "/" + std::string(250 - folder.size() - 1, 'p');
+  write_file(par, "0 2000 2000\n");
+  ASSERT_EQ(par.size(), 250u);
+  ChildResult whole = run("", hyd, hyd, {par, "ref.hyd", "imp.hyd", "T", folder + "/out"});
+  EXPECT_EQ(whole.out, "");
+  EXPECT_EQ(whole.exit_status, 0);
+  EXPECT_EQ(read_file(folder + "/out.dat"), dat);
+
+  // A path beyond the open limit of 259 characters is refused, with the path whole.
+  const std::string too_long = folder + "/" + std::string(300 - folder.size() - 1, 'p');
+  ChildResult refused =
+      run("0 2000 2000\n", hyd, hyd, {too_long, "ref.hyd", "imp.hyd", "T", "out"});
+  EXPECT_EQ(refused.out, " Cannot open file " + too_long + "\r\n");
+  EXPECT_EQ(refused.exit_status, 1);
+
+  // Paths as a desktop copies them, in double quotes.
+  std::filesystem::create_directory(dir.file("run 1"));
+  ChildResult quoted = run("0 2000 2000\n", hyd, hyd,
+                           {"\"par.txt\"", "\"ref.hyd\"", "\"imp.hyd\"", "T", "\"run 1/out\""});
+  EXPECT_EQ(quoted.out, "");
+  EXPECT_EQ(quoted.exit_status, 0);
+  EXPECT_EQ(output("run 1/out.dat"), dat);
+  EXPECT_FALSE(file_exists(dir.file("\"run 1/out\".dat")));
 }
 
 TEST_F(TallyRun, ExistingOutputsAreReplacedWhole) {
@@ -283,12 +338,12 @@ TEST_F(TallyRun, RealHydmodFilesEndInTheirMessages) {
     ChildResult r =
         run("0 1990 1990\n", hyd, hyd, {"par.txt", real_file(c.file), "imp.hyd", "T", "out"});
     EXPECT_EQ(r.out, c.stdout_text) << c.file;
-    EXPECT_EQ(r.exit_status, 0) << c.file;
+    EXPECT_EQ(r.exit_status, 1) << c.file;
   }
   // The stream file has no record framing: it must fail cleanly.
   ChildResult stream = run("0 1990 1990\n", hyd, hyd,
                            {"par.txt", real_file("freyberg_pcg.hyd.bin"), "imp.hyd", "T", "out"});
-  EXPECT_TRUE(stream.exit_status == 0 || stream.exit_status == 2) << stream.exit_status;
+  EXPECT_TRUE(stream.exit_status == 1 || stream.exit_status == 2) << stream.exit_status;
   EXPECT_EQ(stream.signal, 0);
   EXPECT_FALSE(file_exists(dir.file("out.htm")));
 }
