@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,7 @@ using testing_support::write_file;
 // --- free-form fields ------------------------------------------------------------
 
 std::string padded(std::string text, std::size_t length) {
-  text.resize(length, ' ');
+  if (text.size() < length) text.resize(length, ' ');
   return text;
 }
 
@@ -658,7 +659,7 @@ TEST_F(GridprobeRun, AnAttributeRecordOutsideTheGridEndsTheRunRowFirst) {
   }
 }
 
-TEST_F(GridprobeRun, OneYearAsksForTheMonthOnlyAndAnEarlierEndYearFindsNothing) {
+TEST_F(GridprobeRun, OneYearAsksForTheMonthOnlyAndAnEarlierEndYearIsRefused) {
   small_model(true);
   struct Case {
     const char* years;
@@ -669,7 +670,6 @@ TEST_F(GridprobeRun, OneYearAsksForTheMonthOnlyAndAnEarlierEndYearFindsNothing) 
   const Case cases[] = {
       {"2001 2001", "5 1990", 2001, 2001, 6},  // year = bgnyr; the rest of the line unread
       {"2000,2000", "12", 2000, 2000, 13},
-      {"2001 2000", "1", 2001, 2000, 0},  // numyrs 0: no pair is read
   };
   for (const Case& c : cases) {
     write_file(dir.file("out.txt"), "older content\r\n");
@@ -687,43 +687,64 @@ TEST_F(GridprobeRun, OneYearAsksForTheMonthOnlyAndAnEarlierEndYearFindsNothing) 
     head.outfile = "out.txt";
     head.outopt = 'U';
     const std::string opened = log_head(grid, head) + log_opened(true);
-    if (c.pair == 0) {
-      EXPECT_EQ(file("gridprobe.log"), opened) << c.years;
-      EXPECT_EQ(file("out.txt"), "older content\r\n") << c.years;
-    } else {
-      EXPECT_EQ(file("gridprobe.log"),
-                opened + log_month_pair(month, c.bgnyr, header_of(c.pair, grid)))
-          << c.years;
-      EXPECT_EQ(file("out.txt"), pair_of(c.pair, grid)) << c.years;
-    }
+    EXPECT_EQ(file("gridprobe.log"),
+              opened + log_month_pair(month, c.bgnyr, header_of(c.pair, grid)))
+        << c.years;
+    EXPECT_EQ(file("out.txt"), pair_of(c.pair, grid)) << c.years;
   }
+
+  // An end year before the begin year is refused when it is typed, before the run log
+  // is opened: no year could be extracted.
+  std::filesystem::remove(dir.file("gridprobe.log"));
+  write_file(dir.file("out.txt"), "older content\r\n");
+  ChildResult r =
+      run(lines({"model.dis", "model.hds", "2001 2000", "out.txt", "u", "y", "n", "1"}));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out.ends_with(kAskYears + " Last year 2000 is before first year 2001\r\n"))
+      << r.out;
+  EXPECT_FALSE(exists("gridprobe.log"));
+  EXPECT_EQ(file("out.txt"), "older content\r\n");
 }
 
-TEST_F(GridprobeRun, AMonthOutsideTheCalendarReadsEveryPairAndWritesNothing) {
+// A month the calendar does not hold is refused when it is typed, before the heads file
+// is scanned: exit status 1, the value and the valid range on the console and as the run
+// log's last line, and the output neither created nor changed.
+TEST_F(GridprobeRun, AMonthOutsideTheCalendarIsRefusedWhenTyped) {
   struct Case {
     const char* month_year;
-    int month, year;
+    std::string message;
   };
-  const Case cases[] = {{"13 2000", 13, 2000},
-                        {"0 2001", 0, 2001},
-                        {"1 2002", 1, 2002},
-                        {"12 1999", 12, 1999},
-                        {"-1 -1", -1, -1}};
+  const Case cases[] = {{"13 2000", " Month 13 is outside 1 to 12\r\n"},
+                        {"0 2001", " Month 0 is outside 1 to 12\r\n"},
+                        {"1 2002", " Year 2002 is outside 2000 to 2001\r\n"},
+                        {"12 1999", " Year 1999 is outside 2000 to 2001\r\n"},
+                        {"-1 -1", " Month -1 is outside 1 to 12\r\n"}};
   small_model(true);
   for (const Case& c : cases) {
-    write_file(dir.file("out.txt"), "older content\r\n");
-    ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d",
-                               "attributes.txt", "y", "n", c.month_year}));
-    EXPECT_EQ(r.err, "") << c.month_year;
-    EXPECT_EQ(r.exit_status, 0) << c.month_year;
-    EXPECT_TRUE(r.out.ends_with(reading_month(c.month, c.year))) << c.month_year;
-    EXPECT_EQ(file("gridprobe.log"), log_head(grid, LogHead{}) + log_opened(true)) << c.month_year;
-    EXPECT_EQ(file("out.txt"), "older content\r\n") << c.month_year;
+    for (bool output_there : {true, false}) {
+      std::filesystem::remove(dir.file("out.txt"));
+      if (output_there) write_file(dir.file("out.txt"), "older content\r\n");
+      ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d",
+                                 "attributes.txt", "y", "n", c.month_year}));
+      EXPECT_EQ(r.err, "") << c.month_year;
+      EXPECT_EQ(r.exit_status, 1) << c.month_year;
+      EXPECT_TRUE(r.out.ends_with(kAskMonthYear + c.message)) << c.month_year << "\n" << r.out;
+      EXPECT_EQ(file("gridprobe.log"), log_head(grid, LogHead{}) + log_opened(true) + c.message)
+          << c.month_year;
+      if (output_there) {
+        EXPECT_EQ(file("out.txt"), "older content\r\n") << c.month_year;
+      } else {
+        EXPECT_FALSE(exists("out.txt")) << c.month_year;
+      }
+    }
   }
-  // One pair fewer than the calendar counts: the scan meets the end of the file.
+  // One pair fewer than the calendar counts: the scan for the last month meets the end of
+  // the file. The output was opened before the scan and keeps its content.
+  write_file(dir.file("out.txt"), "older content\r\n");
   put("model.hds", heads_file(24, grid));
   ChildResult r =
-      run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "u", "y", "n", "13 2000"}));
+      run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "u", "y", "n", "12 2001"}));
   expect_runtime_error(r, "End of file");
   EXPECT_NE(r.err.find(", file = 'model.hds')\n"), std::string::npos) << r.err;
   EXPECT_EQ(file("out.txt"), "older content\r\n");
@@ -827,38 +848,39 @@ TEST_F(GridprobeRun, LongerRecordsAndAnotherGridInTheHeaderAreReadAsTheyStand) {
   EXPECT_EQ(file("out.hds"), heads_pair(expected, heads));
 }
 
-TEST_F(GridprobeRun, PathsLoseTrailingBlanksAndLongAnswersAreCut) {
+TEST_F(GridprobeRun, PathsLoseTrailingBlanksAndLongAnswersAreTakenWhole) {
   small_model(true);
-  const std::string dis128 = std::string(119, 'd') + "model.dis";
-  const std::string heads200 = std::string(191, 'h') + "model.hds";
-  const std::string out128 = std::string(121, 'o') + "out.txt";
-  const std::string ibound128 = std::string(118, 'i') + "ibound.txt";
-  ASSERT_EQ(dis128.size(), 128u);
-  ASSERT_EQ(heads200.size(), 200u);
-  ASSERT_EQ(out128.size(), 128u);
-  ASSERT_EQ(ibound128.size(), 128u);
-  std::filesystem::rename(dir.file("model.dis"), dir.file(dis128));
-  std::filesystem::rename(dir.file("model.hds"), dir.file(heads200));
-  std::filesystem::rename(dir.file("ibound.txt"), dir.file(ibound128));
-  // The format is cut at 20 characters, the parenthesis that closes it included.
-  ChildResult r = run(lines({dis128 + "MORE", heads200 + "MORE", "2000 2001", out128 + "MORE", "d",
-                             "a", ibound128 + "MORE", "(4I3,1X,1X,1X,1X,1X)MORE", "y", "y"}));
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_TRUE(r.out.ends_with(open_output(out128) + kAskSteady));
-  LogHead head;
-  head.disfile = dis128;
-  head.headfile = heads200;
-  head.outfile = out128;
-  head.ibfile = ibound128;
-  head.ibfmt = "(4I3,1X,1X,1X,1X,1X)";
-  EXPECT_TRUE(file("gridprobe.log").starts_with(log_head(grid, head)));
-  EXPECT_EQ(file(out128), dbf_table(heads_of(1, grid), kIbound, grid, true));
+  // Answers that fill the old widths exactly (128 characters, 200 for the heads file)
+  // and answers beyond them: each opens its file whole, and the console and the run log
+  // show it whole; one that fits shows as it always did, padded to its width.
+  for (std::size_t more : {0, 40}) {
+    const std::string dis = std::string(119 + more, 'd') + "model.dis";
+    const std::string heads = std::string(191 + more, 'h') + "model.hds";
+    const std::string out = std::string(121 + more, 'o') + "out.txt";
+    const std::string ibound = std::string(118 + more, 'i') + "ibound.txt";
+    const std::string format = more == 0 ? "(4I3,1X,1X,1X,1X,1X)" : "(4I3,1X,1X,1X,1X,1X,1X,1X)";
+    ASSERT_EQ(dis.size(), 128u + more);
+    ASSERT_EQ(heads.size(), 200u + more);
+    std::filesystem::copy_file(dir.file("model.dis"), dir.file(dis));
+    std::filesystem::copy_file(dir.file("model.hds"), dir.file(heads));
+    std::filesystem::copy_file(dir.file("ibound.txt"), dir.file(ibound));
+    ChildResult r = run(lines({dis, heads, "2000 2001", out, "d", "a", ibound, format, "y", "y"}));
+    EXPECT_EQ(r.err, "") << more;
+    EXPECT_EQ(r.exit_status, 0) << more;
+    EXPECT_TRUE(r.out.ends_with(open_output(out) + kAskSteady)) << more;
+    LogHead head;
+    head.disfile = dis;
+    head.headfile = heads;
+    head.outfile = out;
+    head.ibfile = ibound;
+    head.ibfmt = format;
+    EXPECT_TRUE(file("gridprobe.log").starts_with(log_head(grid, head))) << more;
+    EXPECT_EQ(file(out), dbf_table(heads_of(1, grid), kIbound, grid, true)) << more;
+  }
 
   // Trailing blanks, and lines ended by CR LF, open the same files.
-  std::filesystem::remove(dir.file(out128));
-  r = run(lines({dis128 + "   \r", heads200 + "\r", "2000 2001\r", "out.txt  \r", "d\r", "a\r",
-                 ibound128 + " \r", "(4I3)\r", "y\r", "y\r"}));
+  ChildResult r = run(lines({"model.dis   \r", "model.hds\r", "2000 2001\r", "out.txt  \r", "d\r",
+                             "a\r", "ibound.txt \r", "(4I3)\r", "y\r", "y\r"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(file("out.txt"), dbf_table(heads_of(1, grid), kIbound, grid, true));
@@ -867,6 +889,51 @@ TEST_F(GridprobeRun, PathsLoseTrailingBlanksAndLongAnswersAreCut) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     EXPECT_NE(entry.path().filename().string(), "out.txt  ");
   }
+
+  // Paths as a desktop copies them, in double quotes, are taken without the quotes; the
+  // console and the run log show the path taken.
+  std::filesystem::create_directory(dir.file("run 1"));
+  std::filesystem::copy_file(dir.file("model.dis"), dir.file("run 1/model.dis"));
+  std::filesystem::copy_file(dir.file("model.hds"), dir.file("run 1/model.hds"));
+  r = run(lines({"\"run 1/model.dis\"", "\"run 1/model.hds\"  ", "2000 2001", "\"run 1/out.hds\"",
+                 "u", "y", "y"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.out.ends_with(open_output("run 1/out.hds") + kAskSteady)) << r.out;
+  LogHead quoted;
+  quoted.disfile = "run 1/model.dis";
+  quoted.headfile = "run 1/model.hds";
+  quoted.outfile = "run 1/out.hds";
+  quoted.outopt = 'U';
+  EXPECT_TRUE(file("gridprobe.log").starts_with(log_head(grid, quoted)));
+  EXPECT_EQ(file("run 1/out.hds"), pair_of(1, grid));
+}
+
+// A path of 250 characters in nested folders opens; one of 300 is refused with the open
+// limit's message, showing the path whole.
+TEST_F(GridprobeRun, APathBeyondTheOldWidthsOpensUpToTheOpenLimit) {
+  small_model(true);
+  std::string folder = dir.path().string();
+  while (folder.size() + 51 < 240) {
+    folder += "/" + std::string(50, 'n');
+    std::filesystem::create_directory(folder);
+  }
+  const std::string dis = folder + "/" + std::string(250 - folder.size() - 1, 'd');
+  std::filesystem::copy_file(dir.file("model.dis"), dis);
+  ASSERT_EQ(dis.size(), 250u);
+  ChildResult r = run(lines({dis, "model.hds", "2000 2001", "out.hds", "u", "y", "y"}));
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(file("out.hds"), pair_of(1, grid));
+  LogHead head;
+  head.disfile = dis;
+  head.outfile = "out.hds";
+  head.outopt = 'U';
+  EXPECT_TRUE(file("gridprobe.log").starts_with(log_head(grid, head)));
+
+  const std::string too_long = folder + "/" + std::string(300 - folder.size() - 1, 'd');
+  r = run(lines({too_long}));
+  expect_runtime_error(r, std::strerror(ENAMETOOLONG));
+  EXPECT_NE(r.err.find("file = '" + too_long + "')"), std::string::npos) << r.err;
 }
 
 TEST_F(GridprobeRun, EmptyLinesAtAFreeFormPromptAreWaitedThrough) {
@@ -883,7 +950,7 @@ TEST_F(GridprobeRun, EmptyLinesAtAFreeFormPromptAreWaitedThrough) {
   EXPECT_EQ(file("out.txt"), pair_of(3, grid));
 }
 
-TEST_F(GridprobeRun, PathsThatNameNoFileAreCreatedEmptyAndEndAtTheirFirstRead) {
+TEST_F(GridprobeRun, PathsThatNameNoFileEndTheRunAtTheirOpenAndCreateNothing) {
   small_model(true);
   struct Case {
     std::string answers;
@@ -895,18 +962,18 @@ TEST_F(GridprobeRun, PathsThatNameNoFileAreCreatedEmptyAndEndAtTheirFirstRead) {
       {lines({"model.dis", "none.hds", "2000 2001", "out.txt", "u", "y"}), "none.hds",
        open_output("out.txt")},
       {lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "a", "none.txt", "(4I3)"}),
-       "none.txt", kAskFormat},
+       "none.txt", kAskIbound},
       {lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d", "none.txt"}), "none.txt",
        kAskAttributes},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(dir.file(c.created));
+    std::filesystem::remove(dir.file("out.txt"));
     ChildResult r = run(c.answers);
-    expect_runtime_error(r, "End of file", c.created);
+    expect_runtime_error(r, "File '" + c.created + "' does not exist", c.created);
     EXPECT_NE(r.err.find(", file = '" + c.created + "')\n"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.ends_with(c.dialogue_end)) << c.created << "\n" << r.out;
-    ASSERT_TRUE(exists(c.created)) << c.created;
-    EXPECT_EQ(file(c.created), "") << c.created;
+    EXPECT_FALSE(exists(c.created)) << c.created;
+    EXPECT_FALSE(exists("out.txt")) << c.created;
   }
 }
 
@@ -923,9 +990,9 @@ TEST_F(GridprobeRun, AnswersThatCannotBeTakenEndTheRunWithTheReadersError) {
       {start + lines({"2000 2147483648"}), "Integer overflow while reading item 2"},
       {start + lines({"2000 2001", "out.txt", "u", "y", "n", "March 2000"}),
        "Bad integer for item 1 in list input"},
-      {start + lines({"2000 2001", "gridprobe.log", "u", "y"}),
+      {start + lines({"2000 2001", "gridprobe.log", "u", "y", "n", "3 2000"}),
        "File already opened in another unit"},
-      {start + lines({"2000 2001", ".", "u", "y"}), "'.' is a directory"},
+      {start + lines({"2000 2001", ".", "u", "y", "n", "3 2000"}), "'.' is a directory"},
       {start + lines({"2000 2001", "out.txt", "u", "y", "n"}), "End of file"},
   };
   for (const Case& c : cases) {
