@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -265,6 +272,166 @@ TEST_F(UnitTableTest, AFileOpenedForReadingOnlyRefusesWrites) {
   EXPECT_EQ(unit.end_write_statement().code(), EBADF);
   EXPECT_EQ(read_file(path_), "content");
 }
+
+// --- inputs and outputs ------------------------------------------------------------
+
+struct UseCase {
+  const char* name;
+  bool output;  // open_output, else open_input
+  std::map<Access, int> refusals;
+  bool exists;
+  int expected_code;             // 0: opened
+  const char* expected_message;  // empty: the system's text of the code
+  Access obtained;
+  std::vector<Access> asked;
+};
+
+// An input is opened for reading alone and never created; an output is opened for
+// writing and never settles for reading, so a file that cannot be written fails here
+// and not at its first write.
+TEST_F(UnitTableTest, InputsAreOnlyReadAndOutputsMustBeWritable) {
+  using A = Access;
+  const UseCase cases[] = {
+      {"input", false, {}, true, 0, "", A::read_only, {A::read_only}},
+      {"missing input", false, {}, false, ENOENT, "File '{path}' does not exist", A::read_only, {}},
+      {"input that cannot be read",
+       false,
+       {{A::read_only, EACCES}},
+       true,
+       EACCES,
+       "Permission denied trying to open file '{path}'",
+       A::read_only,
+       {A::read_only}},
+      {"output", true, {}, true, 0, "", A::read_write, {A::read_write}},
+      {"new output", true, {}, false, 0, "", A::read_write, {A::read_write}},
+      {"output that cannot be read",
+       true,
+       {{A::read_write, EACCES}},
+       true,
+       0,
+       "",
+       A::write_only,
+       {A::read_write, A::write_only}},
+      {"read-only output",
+       true,
+       {{A::read_write, EACCES}, {A::write_only, EACCES}},
+       true,
+       EACCES,
+       "Permission denied trying to open file '{path}'",
+       A::read_write,
+       {A::read_write, A::write_only}},
+      {"output in a folder without write permission",
+       true,
+       {{A::read_write, EACCES}, {A::write_only, EACCES}},
+       false,
+       EACCES,
+       "Permission denied trying to open file '{path}'",
+       A::read_write,
+       {A::read_write, A::write_only}},
+      {"output on a read-only medium",
+       true,
+       {{A::read_write, EROFS}, {A::write_only, EROFS}},
+       true,
+       EROFS,
+       "",
+       A::read_write,
+       {A::read_write, A::write_only}},
+  };
+  for (const UseCase& c : cases) {
+    TempDir dir;
+    const std::string path = dir.file("f.txt");
+    if (c.exists) write_file(path, "content");
+    UnitTable table;
+    FakeSystemCalls fake;
+    fake.refuse_open = c.refusals;
+    bool created = true;
+    const IoStatus status = c.output ? table.open_output(kUnit, path, "FORMATTED", &created)
+                                     : table.open_input(kUnit, path);
+    EXPECT_EQ(status.code(), c.expected_code) << c.name;
+    const std::string message = *c.expected_message != '\0' ? with_path(c.expected_message, path)
+                                : c.expected_code != 0      ? std::strerror(c.expected_code)
+                                                            : "";
+    EXPECT_EQ(status.message(), message) << c.name;
+    EXPECT_EQ(fake.opens_asked, c.asked) << c.name;
+    if (c.expected_code == 0) {
+      ASSERT_NE(table.find(kUnit), nullptr) << c.name;
+      EXPECT_EQ(table.find(kUnit)->access(), c.obtained) << c.name;
+      if (c.output) {
+        EXPECT_EQ(created, !c.exists) << c.name;
+      }
+      EXPECT_TRUE(table.close(kUnit).ok()) << c.name;
+    } else {
+      EXPECT_EQ(table.find(kUnit), nullptr) << c.name;
+      if (c.output) {
+        EXPECT_FALSE(created) << c.name;
+      }
+    }
+    // The open itself changes nothing: no file made, no byte lost.
+    if (c.exists) {
+      EXPECT_EQ(read_file(path), "content") << c.name;
+    } else {
+      EXPECT_EQ(file_exists(path), c.output && c.expected_code == 0) << c.name;
+    }
+  }
+}
+
+// Where permissions hold (not for the superuser), the real system refuses the same.
+TEST_F(UnitTableTest, AReadOnlyFileOrFolderRefusesAnOutputAtItsOpen) {
+#if !defined(_WIN32)
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop the superuser's writes";
+#endif
+  using std::filesystem::perms;
+  write_file(path_, "content");
+  std::filesystem::permissions(path_, perms::owner_read);
+  const IoStatus file = table_.open_output(kUnit, path_);
+  EXPECT_EQ(file.message(), "Permission denied trying to open file '" + path_ + "'");
+  EXPECT_EQ(read_file(path_), "content");
+#if !defined(_WIN32)
+  const std::string folder = dir_.file("locked");
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec);
+  const IoStatus in_folder = table_.open_output(kUnit, folder + "/out.txt");
+  EXPECT_EQ(in_folder.message(), "Permission denied trying to open file '" + folder + "/out.txt'");
+  EXPECT_FALSE(file_exists(folder + "/out.txt"));
+  std::filesystem::permissions(folder, perms::owner_all);
+#endif
+  std::filesystem::permissions(path_, perms::owner_all);
+}
+
+TEST_F(UnitTableTest, CloseAndRemoveTakesBackAFileWithoutWritingIt) {
+  ASSERT_TRUE(table_.open_output(kUnit, path_).ok());
+  (void)table_.find(kUnit)->write("buffered");
+  EXPECT_TRUE(table_.close_and_remove(kUnit).ok());
+  EXPECT_EQ(table_.find(kUnit), nullptr);
+  EXPECT_FALSE(file_exists(path_));
+  EXPECT_TRUE(table_.close_and_remove(kUnit).ok());  // not connected: nothing to do
+}
+
+#if !defined(_WIN32)
+// A FIFO given as an input ends when its writer closes it: opened for reading alone, the
+// program holds no writing end of its own that would keep it open.
+TEST_F(UnitTableTest, AFifoInputEndsWhenItsWriterCloses) {
+  const std::string fifo = dir_.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    (void)!::write(fd, "line\n", 5);
+    ::_exit(0);
+  }
+  ASSERT_TRUE(table_.open_input(kUnit, fifo).ok());
+  FileUnit& unit = *table_.find(kUnit);
+  std::string read;
+  // A watchdog: a reader that would wait for ever is ended by the alarm's signal.
+  ::alarm(20);
+  for (int c = unit.get(); c >= 0; c = unit.get()) read.push_back(static_cast<char>(c));
+  ::alarm(0);
+  EXPECT_EQ(read, "line\n");
+  EXPECT_EQ(unit.get(), FileUnit::kEof);
+  ::waitpid(writer, nullptr, 0);
+}
+#endif
 
 // --- one file, one unit --------------------------------------------------------------
 
