@@ -10,6 +10,7 @@
 
 #include "recio/os_file.h"
 #include "tests/support/child_process.h"
+#include "tests/support/fake_system_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/run_time_error.h"
 
@@ -205,6 +206,17 @@ TEST(Storemonth, AFileThatCannotBeOpenedStopsTheRun) {
   ChildResult folder = run_storemonth(dir.path().string(), {{1.0}, 1.0, 1, 1, 1995, 3, "txt", 0});
   EXPECT_EQ(folder.out, " Cannot open file " + named(dir, "1995.03.txt") + "\r\n");
   EXPECT_EQ(folder.exit_status, 1);
+
+  // A file that can be read but not written is refused at its open, with its old
+  // content kept, not at the write.
+  write_file(dir.file("1995.hds"), "old");
+  testing_support::FakeSystemCalls read_only;
+  read_only.refuse_open = {{recio::Access::read_write, EACCES},
+                           {recio::Access::write_only, EACCES}};
+  ChildResult refused = run_storemonth(dir.path().string(), {{1.0}, 1.0, 1, 1, 1995, 0, "hds", 1});
+  EXPECT_EQ(refused.out, " Cannot open file " + named(dir, "1995.hds") + "\r\n");
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(read_file(dir.file("1995.hds")), "old");
 }
 
 // A disk that refuses every write to a file, as when it is full; console output goes on.
