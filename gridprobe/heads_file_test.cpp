@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "examples/generator/model_files.h"
 #include "recio/file_unit.h"
 #include "recio/free_form_writer.h"
 #include "recio/record_file.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/model_files.h"
 
 namespace gridprobe {
 namespace {
@@ -23,6 +23,9 @@ namespace {
 using model_files::framed;
 using model_files::heads_pair;
 using model_files::HeadsHeader;
+using model_files::int_bytes;
+using model_files::real_bytes;
+using model_files::subrecord;
 using testing_support::ChildResult;
 using testing_support::run_in_child;
 using testing_support::TempDir;
@@ -57,7 +60,7 @@ std::string heads_file(int count, std::int64_t limit = model_files::kMaxSubrecor
 }
 
 std::unique_ptr<recio::FileUnit> unit_over(std::string bytes) {
-  return recio::FileUnit::in_memory(std::move(bytes), recio::Form::unformatted, 14, "model.hds");
+  return testing_support::memory_unit(std::move(bytes), recio::Form::unformatted, 14, "model.hds");
 }
 
 class HeadsFileTest : public ::testing::Test {
@@ -202,11 +205,11 @@ TEST_F(HeadsFileTest, APairWrittenOutIsTheHeadsFileLayoutAndReadsBackTheSame) {
   auto input = unit_over(heads_file(2, 9));
   read_pair(*input, header_, tables_);
   read_pair(*input, header_, tables_);
-  auto output = recio::FileUnit::in_memory("", recio::Form::unformatted, 13, "out.hds");
+  auto output = testing_support::memory_unit("", recio::Form::unformatted, 13, "out.hds");
   write_pair(*output, header_, tables_);
-  EXPECT_EQ(output->contents(), heads_pair(header_of(2), heads_of(2)));
+  EXPECT_EQ(testing_support::memory_contents(*output), heads_pair(header_of(2), heads_of(2)));
 
-  auto again = unit_over(output->contents());
+  auto again = unit_over(testing_support::memory_contents(*output));
   CellTables tables(kCols, kRows);
   PairHeader header;
   read_pair(*again, header, tables);
@@ -226,43 +229,22 @@ constexpr int kHeadsUnit = 14;
 constexpr std::int32_t kBgnyr = 2000;
 constexpr std::int32_t kEndyr = 2000;
 
-std::string le32(std::int32_t value) {
-  std::string bytes(4, '\0');
-  std::memcpy(bytes.data(), &value, 4);
-  return bytes;
-}
-
-std::string le64(double value) {
-  std::string bytes(8, '\0');
-  std::memcpy(bytes.data(), &value, 8);
-  return bytes;
-}
-
-std::string subrecord(std::int32_t leading, const std::string& data, std::int32_t trailing) {
-  return le32(leading) + data + le32(trailing);
-}
-
-std::string record(const std::string& data) {
-  const auto n = static_cast<std::int32_t>(data.size());
-  return subrecord(n, data, n);
-}
-
 // The header data of pair k: KSTP k, KPER 1, PERTIM and TOTIM 30k, "HEAD", NCOL, NROW,
 // ILAY 1; 52 bytes.
 std::string header_data(int k) {
   std::string text = "HEAD" + std::string(12, ' ');
-  return le32(k) + le32(1) + le64(30.0 * k) + le64(30.0 * k) + text + le32(kCols) + le32(kRows) +
-         le32(1);
+  return int_bytes(k) + int_bytes(1) + real_bytes(30.0 * k) + real_bytes(30.0 * k) + text +
+         int_bytes(kCols) + int_bytes(kRows) + int_bytes(1);
 }
 
 // The heads of pair k: 100k + cell number (1 to `cells`).
 std::string array_data(int k, int cells = kCells) {
   std::string data;
-  for (int c = 1; c <= cells; ++c) data += le64(100.0 * k + c);
+  for (int c = 1; c <= cells; ++c) data += real_bytes(100.0 * k + c);
   return data;
 }
 
-std::string pair(int k) { return record(header_data(k)) + record(array_data(k)); }
+std::string pair(int k) { return framed(header_data(k)) + framed(array_data(k)); }
 
 // Pairs first to last, whole.
 std::string pairs(int first, int last) {
@@ -319,7 +301,7 @@ ChildResult traverse(const std::string& path, const std::string& bytes, std::int
     if (backing == Backing::disk) {
       units.open_or_stop(kHeadsUnit, path, "UNKNOWN", "UNFORMATTED");
     } else {
-      units.attach(recio::FileUnit::in_memory(bytes, recio::Form::unformatted, kHeadsUnit, path));
+      units.attach(testing_support::memory_unit(bytes, recio::Form::unformatted, kHeadsUnit, path));
     }
     recio::FileUnit& heads_file = units.get(kHeadsUnit);
     PairHeader header;
@@ -340,25 +322,25 @@ struct ScanCase {
 
 TEST(HeadsScan, PassingOverArraysEndsAsReadingEveryPairWhole) {
   const std::string pair_one_short =
-      record(header_data(1)) + record(array_data(1, kCells - 1)) + pairs(2, 12);
+      framed(header_data(1)) + framed(array_data(1, kCells - 1)) + pairs(2, 12);
   const std::string pair_one_long =
-      record(header_data(1)) + record(array_data(1, kCells + 3)) + pairs(2, 12);
+      framed(header_data(1)) + framed(array_data(1, kCells + 3)) + pairs(2, 12);
   // Array 2 in three subrecords: 8, 16 and 24 bytes.
   const std::string array_two = array_data(2);
-  const std::string pair_two_split = pair(1) + record(header_data(2)) +
+  const std::string pair_two_split = pair(1) + framed(header_data(2)) +
                                      subrecord(-8, array_two.substr(0, 8), 8) +
                                      subrecord(-16, array_two.substr(8, 16), -16) +
                                      subrecord(24, array_two.substr(24), -24) + pairs(3, 12);
   // Array 2's marker announces 48 bytes, but the file ends 20 bytes into them.
   const std::string cut_in_array_two =
-      pair(1) + record(header_data(2)) + le32(48) + array_two.substr(0, 20);
+      pair(1) + framed(header_data(2)) + int_bytes(48) + array_two.substr(0, 20);
   // Array 1's marker announces 4800 bytes; the file holds the 48 that are taken, then ends.
-  const std::string array_one_overlong = record(header_data(1)) + le32(4800) + array_data(1);
+  const std::string array_one_overlong = framed(header_data(1)) + int_bytes(4800) + array_data(1);
   // Array 2 announces a further subrecord that the file does not hold.
   const std::string continuation_missing =
-      pair(1) + record(header_data(2)) + subrecord(-8, array_two.substr(0, 8), 8);
+      pair(1) + framed(header_data(2)) + subrecord(-8, array_two.substr(0, 8), 8);
   const std::string header_two_short =
-      pair(1) + record(header_data(2).substr(0, 44)) + record(array_two) + pairs(3, 12);
+      pair(1) + framed(header_data(2).substr(0, 44)) + framed(array_two) + pairs(3, 12);
   const std::string past_end = "I/O past end of record on unformatted file";
   const std::string corrupted = "Unformatted file structure has been corrupted";
 

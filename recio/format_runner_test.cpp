@@ -14,11 +14,12 @@
 
 #include "recio/file_unit.h"
 #include "recio/format_cache.h"
-#include "recio/format_runner_test_support.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_system_calls.h"
 #include "tests/support/files.h"
+#include "tests/support/formatted_items.h"
+#include "tests/support/memory_files.h"
 
 namespace recio {
 namespace {
@@ -261,10 +262,10 @@ TEST(FormattedWriter, WritesHundredsOfSignificantDigits) {
 TEST(FormattedWriter, CutsALongerFileBehindTheRecordsItWrites) {
   EXPECT_EQ(write_to_file("(A)", {"new"}, "old line one\r\nold line two\r\n").bytes, "new\r\n");
 
-  auto unit = FileUnit::in_memory("aaaa\r\nbbbb\r\ncccc\r\n");
+  auto unit = testing_support::memory_unit("aaaa\r\nbbbb\r\ncccc\r\n");
   ASSERT_TRUE(FormattedWriter(*unit, "(A)").item("x").finish().ok());
   ASSERT_TRUE(FormattedWriter(*unit, "(A)").item("y").finish().ok());
-  EXPECT_EQ(unit->contents(), "x\r\ny\r\n");
+  EXPECT_EQ(testing_support::memory_contents(*unit), "x\r\ny\r\n");
 }
 
 TEST(FormattedWriter, LeavesAnExistingFileOnDiskHoldingExactlyWhatWasWritten) {
@@ -400,7 +401,7 @@ TEST(FormattedReader, EndsLinesAtLfCrLfOrALoneCr) {
       {"1\r\n\r\n", {1, 0}},
   };
   for (const LineEndCase& c : cases) {
-    auto unit = FileUnit::in_memory(c.bytes);
+    auto unit = testing_support::memory_unit(c.bytes);
     std::vector<std::int32_t> values;
     for (;;) {
       std::int32_t value = -1;
@@ -419,7 +420,7 @@ TEST(FormattedReader, EndsLinesAtLfCrLfOrALoneCr) {
 TEST(FormattedReader, ReadsA1500CharacterLineIntoItsFirst1024Characters) {
   std::string line;
   for (int i = 0; i < 1500; ++i) line += static_cast<char>('a' + i % 26);
-  auto unit = FileUnit::in_memory(line + "\r\nsecond\r\n");
+  auto unit = testing_support::memory_unit(line + "\r\nsecond\r\n");
   std::string buffer(1024, '?');
   ASSERT_TRUE(FormattedReader(*unit, "(A)").item(buffer).finish().ok());
   EXPECT_EQ(buffer, line.substr(0, 1024));
@@ -586,7 +587,7 @@ TEST(FormattedReader, LetsGTakeEveryTypeAndAnyDescriptorTakeTheTypesItDoesNotRef
 }
 
 TEST(FormattedReader, KeepsTheCompiledFormatWithItsFile) {
-  auto unit = FileUnit::in_memory(" 1 2\n 3 4\n");
+  auto unit = testing_support::memory_unit(" 1 2\n 3 4\n");
   std::int32_t a = 0;
   std::int32_t b = 0;
   ASSERT_TRUE(FormattedReader(*unit, "(2I2)").item(a).item(b).finish().ok());
@@ -602,7 +603,8 @@ TEST(FormattedReader, KeepsTheCompiledFormatWithItsFile) {
 TEST(FormattedReader, EndsTheRunOnAConditionWhenTheCallerTakesNoStatus) {
   const auto result = testing_support::run_in_child([] {
     auto& units = UnitTable::instance();
-    FileUnit& unit = units.attach(FileUnit::in_memory(" 1\n", Form::formatted, 12, "ibound.txt"));
+    FileUnit& unit =
+        units.attach(testing_support::memory_unit(" 1\n", Form::formatted, 12, "ibound.txt"));
     std::int32_t value = 0;
     FormattedReader(unit, "(I2)").item(value).finish_or_stop();
     FormattedReader(unit, "(I2)").item(value).finish_or_stop();
@@ -632,7 +634,7 @@ TEST(FormattedReader, ReadsIntegerFieldsWiderThanTheLine) {
   for (const WideIntegerCase& c : cases) {
     for (bool from_file : {false, true}) {
       std::int32_t value = -1;
-      auto unit = FileUnit::in_memory(std::string(c.record) + "\n");
+      auto unit = testing_support::memory_unit(std::string(c.record) + "\n");
       IoStatus status =
           from_file ? FormattedReader(*unit, c.format).item(value).finish()
                     : FormattedReader(std::string_view(c.record), c.format).item(value).finish();
@@ -665,7 +667,7 @@ TEST(FormattedReader, ReadsRealFieldsWiderThanTheLineWithTheirValue) {
   for (const WideRealCase& c : cases) {
     for (bool from_file : {false, true}) {
       double value = -1.0;
-      auto unit = FileUnit::in_memory(std::string(c.record) + "\n");
+      auto unit = testing_support::memory_unit(std::string(c.record) + "\n");
       IoStatus status =
           from_file ? FormattedReader(*unit, c.format).item(value).finish()
                     : FormattedReader(std::string_view(c.record), c.format).item(value).finish();
@@ -776,7 +778,7 @@ TEST(FormattedReader, ConvertsTokensWithI32AndG32) {
 }
 
 TEST(FormattedReader, ReadsAFourByteReal) {
-  auto unit = FileUnit::in_memory("  0.1\n");
+  auto unit = testing_support::memory_unit("  0.1\n");
   float value = -1.0f;
   ASSERT_TRUE(FormattedReader(*unit, "(F5.0)").item(value).finish().ok());
   EXPECT_EQ(value, 0.1f);

@@ -3,9 +3,9 @@
 
 #include <regex>
 
-#include "examples/generator/model_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/model_files.h"
 
 namespace {
 
