@@ -14,9 +14,9 @@
 #include <unistd.h>
 #endif
 
-#include "examples/generator/model_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/model_files.h"
 
 namespace {
 
