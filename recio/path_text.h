@@ -12,4 +12,4 @@ namespace recio {
 // around it when it starts and ends with one and holds no other.
 std::string_view unquoted_path(std::string_view path);
 
-} // namespace recio
+}  // namespace recio

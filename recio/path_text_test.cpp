@@ -13,24 +13,20 @@ TEST(PathText, DropsOnePairOfEnclosingQuotesAndNothingElse) {
   const Case cases[] = {
       {"model.dis", "model.dis"},
       {"\"model.dis\"", "model.dis"},
-      {"\"C:\\My Models\\run 1\\model.hds\"",
-       "C:\\My Models\\run 1\\model.hds"},
-      {"\"/home/me/run 1/model.hds\"   ",
-       "/home/me/run 1/model.hds"}, // trailing blanks
+      {"\"C:\\My Models\\run 1\\model.hds\"", "C:\\My Models\\run 1\\model.hds"},
+      {"\"/home/me/run 1/model.hds\"   ", "/home/me/run 1/model.hds"},  // trailing blanks
       {"model.dis   ", "model.dis"},
-      {" \"model.dis\"",
-       " \"model.dis\""},             // a leading blank is part of the path
-      {"\"model.dis", "\"model.dis"}, // no closing quote
+      {" \"model.dis\"", " \"model.dis\""},  // a leading blank is part of the path
+      {"\"model.dis", "\"model.dis"},        // no closing quote
       {"model.dis\"", "model.dis\""},
-      {"\"\"model.dis\"\"", "\"\"model.dis\"\""}, // more than one pair
+      {"\"\"model.dis\"\"", "\"\"model.dis\"\""},  // more than one pair
       {"\"a\"b\"", "\"a\"b\""},
       {"\"", "\""},
       {"\"\"", ""},
       {"", ""},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(unquoted_path(c.given), c.taken) << c.given;
+  for (const Case& c : cases) EXPECT_EQ(unquoted_path(c.given), c.taken) << c.given;
 }
 
-} // namespace
-} // namespace recio
+}  // namespace
+}  // namespace recio

@@ -9,19 +9,17 @@ namespace recio {
 
 std::string padded_to_at_least(std::string_view text, std::size_t length) {
   std::string out(text);
-  if (out.size() < length)
-    out.resize(length, ' ');
+  if (out.size() < length) out.resize(length, ' ');
   return out;
 }
 
-IoStatus read_whole_line(FileUnit &unit, std::string &line,
-                         std::size_t length) {
+IoStatus read_whole_line(FileUnit& unit, std::string& line, std::size_t length) {
   InputRecord record(unit);
   IoStatus status;
   bool cut_by_line_end = false;
   std::string text;
-  if (!record.take_field(std::numeric_limits<std::size_t>::max(), false, text,
-                         cut_by_line_end, status) ||
+  if (!record.take_field(std::numeric_limits<std::size_t>::max(), false, text, cut_by_line_end,
+                         status) ||
       !record.finish_line(status)) {
     return status;
   }
@@ -29,9 +27,9 @@ IoStatus read_whole_line(FileUnit &unit, std::string &line,
   return status;
 }
 
-void read_whole_line_or_stop(FileUnit &unit, std::string &line,
-                             std::size_t length, std::source_location where) {
+void read_whole_line_or_stop(FileUnit& unit, std::string& line, std::size_t length,
+                             std::source_location where) {
   stop_unless_ok(read_whole_line(unit, line, length), &unit, where);
 }
 
-} // namespace recio
+}  // namespace recio

@@ -21,10 +21,9 @@ std::string padded_to_at_least(std::string_view text, std::size_t length);
 // Reads the next line of `unit` (ended by LF, CR LF, a lone CR or the end of
 // the file) whole into `line`, without its line end, padded with blanks to at
 // least `length` characters. End of file when no line is left.
-IoStatus read_whole_line(FileUnit &unit, std::string &line, std::size_t length);
+IoStatus read_whole_line(FileUnit& unit, std::string& line, std::size_t length);
 // The same for a caller that takes no status: any failure ends the run.
-void read_whole_line_or_stop(
-    FileUnit &unit, std::string &line, std::size_t length,
-    std::source_location where = std::source_location::current());
+void read_whole_line_or_stop(FileUnit& unit, std::string& line, std::size_t length,
+                             std::source_location where = std::source_location::current());
 
-} // namespace recio
+}  // namespace recio
