@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 
 #include "recio/os_file.h"
 #include "recio/unit_table.h"
