@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "recio/os_process.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"

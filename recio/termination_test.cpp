@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "recio/os_file.h"
+#include "recio/os_process.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
