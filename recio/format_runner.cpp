@@ -178,13 +178,13 @@ void FormattedOperation::stop_on_condition() const { stop_unless_ok(status_, uni
 // --- reading ---------------------------------------------------------------------
 
 FormattedReader::FormattedReader(FileUnit& unit, std::string_view format,
-                                 std::source_location where)
+                                 recio::source_location where)
     : FormattedOperation(&unit, where), record_(unit) {
   begin(format, FormatDirection::input);
 }
 
 FormattedReader::FormattedReader(std::string_view record, std::string_view format,
-                                 std::source_location where)
+                                 recio::source_location where)
     : FormattedOperation(nullptr, where), record_(record) {
   begin(format, FormatDirection::input);
 }
@@ -358,13 +358,13 @@ void FormattedReader::finish_or_stop() {
 // --- writing -------------------------------------------------------------------
 
 FormattedWriter::FormattedWriter(FileUnit& unit, std::string_view format,
-                                 std::source_location where)
+                                 recio::source_location where)
     : FormattedOperation(&unit, where), record_(unit) {
   begin(format, FormatDirection::output);
 }
 
 FormattedWriter::FormattedWriter(std::string& record, std::string_view format,
-                                 std::source_location where)
+                                 recio::source_location where)
     : FormattedOperation(nullptr, where), record_(record) {
   begin(format, FormatDirection::output);
 }
