@@ -34,7 +34,7 @@ bool next_label(std::string_view header, std::int32_t& position, std::string& la
 bool read_line(recio::FileUnit& unit, std::string& line) {
   recio::IoStatus status = recio::read_whole_line(unit, line, kLineLength);
   if (status.is_end_of_file()) return false;
-  recio::stop_unless_ok(status, &unit, std::source_location::current());
+  recio::stop_unless_ok(status, &unit, recio::source_location::current());
   return true;
 }
 
