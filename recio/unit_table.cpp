@@ -150,7 +150,7 @@ IoStatus UnitTable::open_for(Use use, int unit, std::string_view path_text,
 }
 
 void UnitTable::open_or_stop(int unit, std::string_view path, std::string_view status,
-                             std::string_view form, recio::source_location where) {
+                             std::string_view form, source_location where) {
   IoStatus result = open(unit, path, status, form);
   if (!result.ok()) {
     // The placing line names the unit and the path that was asked for.
@@ -159,13 +159,13 @@ void UnitTable::open_or_stop(int unit, std::string_view path, std::string_view s
 }
 
 void UnitTable::open_input_or_stop(int unit, std::string_view path, std::string_view form,
-                                   std::source_location where) {
+                                   source_location where) {
   IoStatus result = open_input(unit, path, form);
   if (!result.ok()) fatal_io_error(result, unit, std::string(trim_trailing_blanks(path)), where);
 }
 
 void UnitTable::open_output_or_stop(int unit, std::string_view path, std::string_view form,
-                                    std::source_location where) {
+                                    source_location where) {
   IoStatus result = open_output(unit, path, form);
   if (!result.ok()) fatal_io_error(result, unit, std::string(trim_trailing_blanks(path)), where);
 }
@@ -189,7 +189,7 @@ IoStatus UnitTable::close(int unit) {
   return status;
 }
 
-void UnitTable::close_or_stop(int unit, recio::source_location where) {
+void UnitTable::close_or_stop(int unit, source_location where) {
   FileUnit* connection = find(unit);
   if (connection == nullptr) return;
   const std::string path = connection->path();
@@ -202,7 +202,7 @@ FileUnit* UnitTable::find(int unit) {
   return it == units_.end() ? nullptr : it->second.get();
 }
 
-FileUnit& UnitTable::get(int unit, recio::source_location where) {
+FileUnit& UnitTable::get(int unit, source_location where) {
   if (FileUnit* found = find(unit)) return *found;
   fatal_io_error(IoStatus::error(code::unattached_unit), unit, "", where);
 }

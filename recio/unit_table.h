@@ -35,27 +35,27 @@ class UnitTable {
   // The same, for a caller that takes no status: a failure ends the run.
   void open_or_stop(int unit, std::string_view path, std::string_view status = "UNKNOWN",
                     std::string_view form = "FORMATTED",
-                    recio::source_location where = recio::source_location::current());
+                    source_location where = source_location::current());
 
   // Opens a file the program only reads: it must exist, and it is opened for
   // reading alone, so it is never created or written, and a pipe or FIFO ends
   // when its writer closes it.
   IoStatus open_input(int unit, std::string_view path, std::string_view form = "FORMATTED");
   void open_input_or_stop(int unit, std::string_view path, std::string_view form = "FORMATTED",
-                          std::source_location where = std::source_location::current());
+                          source_location where = source_location::current());
   // Opens a file the program writes: created when absent, never cut by the
   // open, and refused here when it cannot be written, not at the first write.
   // `created` tells whether this open made the file.
   IoStatus open_output(int unit, std::string_view path, std::string_view form = "FORMATTED",
                        bool* created = nullptr);
   void open_output_or_stop(int unit, std::string_view path, std::string_view form = "FORMATTED",
-                           std::source_location where = std::source_location::current());
+                           source_location where = source_location::current());
 
   // Flushes and closes the file on `unit` and keeps it; nothing happens when
   // the unit is not connected.
   IoStatus close(int unit);
   // The same, for a caller that takes no status: a failed flush ends the run.
-  void close_or_stop(int unit, recio::source_location where = recio::source_location::current());
+  void close_or_stop(int unit, source_location where = source_location::current());
 
   // Closes the file on `unit` without writing what is buffered and removes it:
   // an output that this run created and must not leave behind.
@@ -64,7 +64,7 @@ class UnitTable {
   // The connection of `unit`, or null.
   FileUnit* find(int unit);
   // The connection of `unit`; a unit that is not connected ends the run.
-  FileUnit& get(int unit, recio::source_location where = recio::source_location::current());
+  FileUnit& get(int unit, source_location where = source_location::current());
 
   // Connects a ready-made unit (an in-memory one, in tests), replacing any other.
   FileUnit& attach(std::unique_ptr<FileUnit> unit);

@@ -28,7 +28,7 @@ IoStatus read_whole_line(FileUnit& unit, std::string& line, std::size_t length) 
 }
 
 void read_whole_line_or_stop(FileUnit& unit, std::string& line, std::size_t length,
-                             std::source_location where) {
+                             source_location where) {
   stop_unless_ok(read_whole_line(unit, line, length), &unit, where);
 }
 

@@ -5,12 +5,12 @@
 // text that fits that length comes out exactly as the buffer held it.
 
 #include <cstddef>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "recio/file_unit.h"
 #include "recio/io_status.h"
+#include "recio/source_location.h"
 
 namespace recio {
 
@@ -24,6 +24,6 @@ std::string padded_to_at_least(std::string_view text, std::size_t length);
 IoStatus read_whole_line(FileUnit& unit, std::string& line, std::size_t length);
 // The same for a caller that takes no status: any failure ends the run.
 void read_whole_line_or_stop(FileUnit& unit, std::string& line, std::size_t length,
-                             std::source_location where = std::source_location::current());
+                             source_location where = source_location::current());
 
 }  // namespace recio
