@@ -33,8 +33,14 @@ struct Grid {
 
 // The per-cell tables of one layer, created at the grid's size.
 struct CellTables {
-  CellTables(std::int32_t ncols, std::int32_t nrows)
-      : heads("heads", ncols, nrows), ibound("ibound", ncols, nrows), node("node", ncols, nrows) {}
+  CellTables(std::int32_t columns, std::int32_t rows)
+      : ncols(columns),
+        nrows(rows),
+        heads("heads", columns, rows),
+        ibound("ibound", columns, rows),
+        node("node", columns, rows) {}
+  std::int32_t ncols;  // the grid as line 1 gives it
+  std::int32_t nrows;
   CheckedTable<double> heads;
   CheckedTable<std::int32_t> ibound;
   CheckedTable<std::int32_t> node;
