@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "gridprobe/dis_file_forms.h"
-
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
 #include "recio/termination.h"

@@ -69,8 +69,8 @@ bool word_and_real_on(const std::string& line) {
 // The fixed-column control record whose LOCAT, columns 1 to 10, is 0: a constant.
 bool fixed_constant(const std::string& line) {
   std::int32_t locat = -1;
-  recio::FormattedReader read(std::string_view(line).substr(0, std::min<std::size_t>(10, line.size())),
-                              "(I10)");
+  recio::FormattedReader read(
+      std::string_view(line).substr(0, std::min<std::size_t>(10, line.size())), "(I10)");
   read.item(locat);
   return read.finish().ok() && locat == 0;
 }

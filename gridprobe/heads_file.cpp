@@ -186,7 +186,8 @@ std::string header_bytes(const PairHeader& header) {
 }
 
 void narrow_chunk(std::span<const double> heads, Chunk& raw) {
-  for (std::size_t i = 0; i < heads.size(); ++i) raw[i] = std::bit_cast<std::int32_t>(narrow(heads[i]));
+  for (std::size_t i = 0; i < heads.size(); ++i)
+    raw[i] = std::bit_cast<std::int32_t>(narrow(heads[i]));
 }
 
 }  // namespace
