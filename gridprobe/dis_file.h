@@ -9,6 +9,10 @@
 //   3, 4       a 16-character word and a real (row and column widths; not used)
 //   5, 6       passed over (top and bottom elevations)
 //   6 + p      tstep nstep cmpy chsstr chdate of stress period p = 1 to nper
+// A file that this plain layout does not read is read again as modelling programs write
+// it (comment lines, array control records, period lines of four values;
+// dis_file_forms.h); where that fails too, the run ends as the plain layout failed. So
+// every file the plain layout reads gives what it always gave.
 
 #include <cstdint>
 #include <memory>
