@@ -56,14 +56,32 @@ std::string upper(std::string text) {
   return text;
 }
 
-// A control word and the real after it, both on the line itself.
-bool word_and_real_on(const std::string& line) {
-  auto unit = recio::FileUnit::in_memory(line + "\n");
+// The number of words of a line, separated as in a control record.
+int words_in(const std::string& line) {
+  int words = 0;
+  while (!word_of(line, words).empty()) ++words;
+  return words;
+}
+
+// A free-form read of the line at `start`, which ends at `end`: true when its values
+// were all found on that line. A last line without a line end reads as well, though
+// the end of the file then ends the passing over the rest of it.
+template <typename Fill>
+bool read_on_line(recio::FileUnit& dis, std::int64_t start, std::int64_t end, Fill fill) {
+  if (!dis.seek(start).ok()) return false;
+  recio::FreeFormReader read(dis);
+  fill(read);
+  const bool values_read = read.ok();
+  const recio::IoStatus status = read.finish();
+  return (status.ok() || (values_read && status.is_end_of_file())) && dis.position() == end;
+}
+
+// A control word and the real after it, both on the line at `start`.
+bool word_and_real_on(recio::FileUnit& dis, std::int64_t start, std::int64_t end) {
   std::string word(16, ' ');
   double value = 0.0;
-  recio::FreeFormReader read(*unit);
-  read.item(word).item(value);
-  return read.finish().ok();
+  return read_on_line(dis, start, end,
+                      [&](recio::FreeFormReader& read) { read.item(word).item(value); });
 }
 
 // The fixed-column control record whose LOCAT, columns 1 to 10, is 0: a constant.
@@ -90,7 +108,6 @@ bool read_values(recio::FileUnit& dis, const std::string& format, std::int64_t c
 
 bool read_internal_values(recio::FileUnit& dis, const std::string& control, ArrayShape shape,
                           std::int32_t ncols, std::int32_t nrows) {
-  if (!word_and_real_on(control)) return false;
   const std::string format = word_of(control, 2);
   if (format.empty()) return false;
   switch (shape) {
@@ -129,9 +146,13 @@ bool read_array_input(recio::FileUnit& dis, ArrayShape shape, std::int32_t ncols
   const std::int64_t start = dis.position();
   const std::optional<std::string> control = next_line(dis);
   if (!control) return false;
+  const std::int64_t end = dis.position();
   const std::string word = upper(word_of(*control, 0));
-  if (word == "CONSTANT") return word_and_real_on(*control);
-  if (word == "INTERNAL") return read_internal_values(dis, *control, shape, ncols, nrows);
+  if (word == "CONSTANT") return word_and_real_on(dis, start, end);
+  if (word == "INTERNAL") {
+    return word_and_real_on(dis, start, end) &&
+           read_internal_values(dis, *control, shape, ncols, nrows);
+  }
   if (word == "OPEN/CLOSE" || word == "EXTERNAL" || fixed_constant(*control)) return true;
   // Any other line: as the plain layout reads it.
   if (!word_and_real) return true;
@@ -147,34 +168,30 @@ bool read_period_line(recio::FileUnit& dis, std::string& chsstr) {
   double tstep = 0.0;
   std::int32_t nstep = 0;
   double cmpy = 0.0;
+  std::string flag(2, ' ');
   std::string chdate(8, ' ');
   const std::int64_t start = dis.position();
-  if (const std::optional<std::string> line = next_line(dis)) {
-    // Read from the line alone, so that a last line without a line end reads as well.
-    std::string flag(2, ' ');
-    auto four = recio::FileUnit::in_memory(*line + "\n");
-    recio::FreeFormReader first_four(*four);
-    first_four.item(tstep).item(nstep).item(cmpy).item(flag);
-    std::string fourth(2, ' ');
-    auto five = recio::FileUnit::in_memory(*line + "\n");
-    recio::FreeFormReader all_five(*five);
-    all_five.item(tstep).item(nstep).item(cmpy).item(fourth).item(chdate);
-    const recio::IoStatus on_line = all_five.finish();
-    if (on_line.ok()) {
-      chsstr = fourth;
-      return true;
-    }
-    // Four values and no fifth: the label is left blank.
-    if (first_four.finish().ok() && on_line.is_end_of_file()) {
-      chsstr = flag;
-      return true;
-    }
+  const std::optional<std::string> line = next_line(dis);
+  if (!line) return false;
+  const std::int64_t end = dis.position();
+  // Four values and no fifth: the label is left blank.
+  if (words_in(*line) == 4 && read_on_line(dis, start, end, [&](recio::FreeFormReader& read) {
+        read.item(tstep).item(nstep).item(cmpy).item(flag);
+      })) {
+    chsstr = flag;
+    return true;
   }
-  // Fewer values than four on the line: they run on over the next lines.
+  // All five on the line, or fewer than four that run on over the next lines.
   if (!dis.seek(start).ok()) return false;
   recio::FreeFormReader read(dis);
-  read.item(tstep).item(nstep).item(cmpy).item(chsstr).item(chdate);
-  return read.finish().ok();
+  read.item(tstep).item(nstep).item(cmpy).item(flag).item(chdate);
+  const bool values_read = read.ok();
+  const recio::IoStatus status = read.finish();
+  if (!status.ok() && !(values_read && status.is_end_of_file() && dis.position() == end)) {
+    return false;
+  }
+  chsstr = flag;
+  return true;
 }
 
 }  // namespace gridprobe

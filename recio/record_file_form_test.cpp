@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/memory_files.h"
+
 namespace recio {
 namespace {
 
@@ -43,7 +45,7 @@ TEST(RecordFileForm, AFramedFirstRecordAndItsLength) {
       {"empty", "", false, std::nullopt},
   };
   for (const Case& c : cases) {
-    auto unit = FileUnit::in_memory(c.bytes, Form::unformatted);
+    auto unit = testing_support::memory_unit(c.bytes, Form::unformatted);
     EXPECT_EQ(starts_with_framed_record(*unit, 0), c.framed) << c.name;
     EXPECT_EQ(framed_record_length(*unit, 0), c.length) << c.name;
     EXPECT_EQ(unit->position(), 0) << c.name;
@@ -52,7 +54,7 @@ TEST(RecordFileForm, AFramedFirstRecordAndItsLength) {
 
 TEST(RecordFileForm, ProbesStartAnywhereAndLeaveThePositionAlone) {
   const std::string bytes = subrecord(4, 4, 4) + subrecord(12, 12, 12);
-  auto unit = FileUnit::in_memory(bytes, Form::unformatted);
+  auto unit = testing_support::memory_unit(bytes, Form::unformatted);
   std::string first(6, ' ');
   ASSERT_EQ(unit->read(first.data(), first.size()), 6u);
   EXPECT_TRUE(starts_with_framed_record(*unit, 12));

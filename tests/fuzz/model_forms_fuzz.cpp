@@ -22,6 +22,7 @@
 #include "recio/record_file_form.h"
 #include "tally/hydmod_form.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t ncols = input.byte() % 8;
   const std::int32_t nrows = input.byte() % 8;
   const std::string file = input.rest();
-  auto unit = recio::FileUnit::in_memory(file, recio::Form::unformatted);
+  auto unit = testing_support::memory_unit(file, recio::Form::unformatted);
 
   const bool framed = recio::starts_with_framed_record(*unit, 0);
   fuzz::require(framed == model_framed(file),
