@@ -183,6 +183,7 @@ bool read_period_line(recio::FileUnit& dis, std::string& chsstr) {
   }
   // All five on the line, or fewer than four that run on over the next lines.
   if (!dis.seek(start).ok()) return false;
+  flag.assign(2, ' ');
   recio::FreeFormReader read(dis);
   read.item(tstep).item(nstep).item(cmpy).item(flag).item(chdate);
   const bool values_read = read.ok();
