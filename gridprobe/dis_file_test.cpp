@@ -174,6 +174,11 @@ TEST_F(DisFileTest, AFileThePlainLayoutReadsKeepsWhatThatLayoutMakesOfIt) {
   const std::string text =
       "1 1 2 1 4 2\n0\nCONSTANT 1\nCONSTANT 1\nINTERNAL 1 (FREE) 0\n5 5\n3 3\n1 1 1 SS\n";
   EXPECT_FALSE(read(text).grid.steady);
+  // A label on a line of its own: the plain layout takes it for period 1's chdate and
+  // reads period 2 from the line after; read as four values, period 2 would be "label".
+  const std::string label_alone =
+      std::string("1 1 2 2 4 2\n") + kWidthsAndElevations + "1.0 1 1.0 SS\nlabel\n2.0 1 1.0 TR x\n";
+  EXPECT_TRUE(read(label_alone).grid.steady);
 }
 
 TEST_F(DisFileTest, ACommaBetweenValuesWorksLikeABlank) {
