@@ -6,6 +6,7 @@
 #include "gridprobe/dis_file_forms.h"
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
+#include "recio/source_location.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
 
@@ -46,11 +47,11 @@ std::unique_ptr<CellTables> create_tables(const Grid& grid) {
 // as that statement would have ended it.
 struct Failure {
   recio::IoStatus status;
-  std::source_location where;
+  recio::source_location where;
 };
 using Outcome = std::optional<Failure>;  // empty: every read succeeded
 
-Outcome failure_of(recio::IoStatus status, std::source_location where) {
+Outcome failure_of(recio::IoStatus status, recio::source_location where) {
   if (status.ok()) return std::nullopt;
   return Failure{std::move(status), where};
 }
@@ -60,7 +61,7 @@ Outcome failure_of(recio::IoStatus status, std::source_location where) {
 }
 
 Outcome read_grid_line(recio::FileUnit& dis, Grid& grid,
-                       std::source_location where = std::source_location::current()) {
+                       recio::source_location where = recio::source_location::current()) {
   recio::FreeFormReader line(dis, where);
   line.item(grid.nlay)
       .item(grid.nrows)
@@ -90,8 +91,8 @@ namespace {
 // Lines 2 to 6 and the stress-period lines in the plain layout; `chsstr` takes the
 // steady-state flag of period 1 (blank when there is no period).
 Outcome read_plain_layout(recio::FileUnit& dis, std::int32_t nper, std::string& chsstr) {
-  const auto read = [&dis](auto fill, std::source_location where =
-                                          std::source_location::current()) -> Outcome {
+  const auto read = [&dis](auto fill, recio::source_location where =
+                                          recio::source_location::current()) -> Outcome {
     recio::FreeFormReader line(dis, where);
     fill(line);
     return failure_of(line.finish(), where);

@@ -4,17 +4,17 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <source_location>
 #include <span>
 #include <vector>
 
 #include "recio/record_file.h"
+#include "recio/source_location.h"
 #include "recio/termination.h"
 
 namespace gridprobe {
 namespace {
 
-using Where = std::source_location;
+using Where = recio::source_location;
 
 // 4-byte heads are read and written through a buffer of this many values.
 constexpr std::size_t kChunk = 4096;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "recio/record_file.h"
+#include "recio/source_location.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
 #include "tally/hydmod_form.h"
@@ -170,7 +171,7 @@ class TimeRecords {
 
   // Takes only the time of the next record and passes over its values; any failure
   // ends the run.
-  void pass_over(double& time, std::source_location where = std::source_location::current()) {
+  void pass_over(double& time, recio::source_location where = recio::source_location::current()) {
     if (form_.framed) {
       recio::RecordReader skipped(unit_, where);
       if (form_.four_byte) {
