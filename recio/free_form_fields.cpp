@@ -6,6 +6,9 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <type_traits>
+
+#include "recio/decimal_digits.h"
 
 namespace recio {
 namespace {
@@ -100,6 +103,52 @@ char* put_exponent_form(char* out, bool negative, Real m) {
                              Layout::width);
 }
 
+// Writes the 17 digits of `digits` as text: `integer_digits` of them (at least one "0"
+// when none), the point, and the rest.
+char* put_fixed_digits(char* out, std::uint64_t digits, int integer_digits) {
+  char text[17];
+  for (int i = 16; i >= 0; --i, digits /= 10) text[i] = static_cast<char>('0' + digits % 10);
+  if (integer_digits == 0) *out++ = '0';
+  const auto whole = static_cast<std::size_t>(integer_digits);
+  std::memcpy(out, text, whole);
+  out += whole;
+  *out++ = '.';
+  std::memcpy(out, text + whole, 17 - whole);
+  return out + (17 - whole);
+}
+
+// An 8-byte real from its 17 correctly rounded digits, without the library's
+// conversion; false when those digits could not be had (the caller takes the slow way).
+bool put_double_from_digits(char* out, bool negative, double m, bool fixed) {
+  using Layout = RealLayout<double>;
+  SeventeenDigits d;
+  if (!seventeen_digits(m, d)) return false;
+  char text[kTextCapacity];
+  char* end = text;
+  if (negative) *end++ = '-';
+  if (fixed) {
+    // The leading digit's power is -1 (0.1 <= m < 1) up to 16. The decimals count from
+    // the unrounded value, so a carry (which no 8-byte real in this range has) would
+    // need the library's layout.
+    if (d.carried) return false;
+    end = put_fixed_digits(end, d.digits, d.exponent + 1);
+    out = put_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
+                              Layout::width - Layout::trailing_blanks);
+    std::memset(out, ' ', Layout::trailing_blanks);
+    return true;
+  }
+  end = put_fixed_digits(end, d.digits, 1);
+  *end++ = 'E';
+  *end++ = d.exponent < 0 ? '-' : '+';
+  const int magnitude = d.exponent < 0 ? -d.exponent : d.exponent;
+  *end++ = static_cast<char>('0' + magnitude / 100);
+  *end++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *end++ = static_cast<char>('0' + magnitude % 10);
+  put_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
+                      Layout::width);
+  return true;
+}
+
 template <typename Real>
 char* put_real(char* out, Real value) {
   using Layout = RealLayout<Real>;
@@ -109,7 +158,11 @@ char* put_real(char* out, Real value) {
     return put_right_justified(out, negative ? "-Infinity" : "Infinity", Layout::width);
   }
   const Real m = std::fabs(value);
-  if (m == 0 || (m >= Layout::lower_bound && m < Layout::upper_bound)) {
+  const bool fixed = m >= Layout::lower_bound && m < Layout::upper_bound;
+  if constexpr (std::is_same_v<Real, double>) {
+    if (m != 0 && put_double_from_digits(out, negative, m, fixed)) return out + Layout::width;
+  }
+  if (m == 0 || fixed) {
     return put_fixed_form(out, negative, m);
   }
   return put_exponent_form(out, negative, m);
