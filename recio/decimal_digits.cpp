@@ -83,6 +83,62 @@ Outcome scaled(std::uint64_t f, int q, int p, std::uint64_t& digits) {
   return Outcome::digits;
 }
 
+// The same for 0 <= p <= 27, where 5^p has at most 63 bits: m * 10^p is f * 5^p (one
+// 64-bit multiplication, exact) shifted by q + p places, and the rounding is always
+// decided. Every value of the fixed-point form (0.1 <= m < 10^17) comes this way.
+Outcome scaled_exactly(std::uint64_t f, int q, int p, std::uint64_t& digits) {
+  static constexpr std::uint64_t kFivePowers[] = {
+      1ull,
+      5ull,
+      25ull,
+      125ull,
+      625ull,
+      3125ull,
+      15625ull,
+      78125ull,
+      390625ull,
+      1953125ull,
+      9765625ull,
+      48828125ull,
+      244140625ull,
+      1220703125ull,
+      6103515625ull,
+      30517578125ull,
+      152587890625ull,
+      762939453125ull,
+      3814697265625ull,
+      19073486328125ull,
+      95367431640625ull,
+      476837158203125ull,
+      2384185791015625ull,
+      11920928955078125ull,
+      59604644775390625ull,
+      298023223876953125ull,
+      1490116119384765625ull,
+      7450580596923828125ull,
+  };
+  const u128 product = static_cast<u128>(f) * kFivePowers[p];
+  const int shift = -(q + p);
+  u128 whole = 0;
+  bool up = false;
+  if (shift <= 0) {
+    // An integer: m is at least 2^53, so the shift is small when it has 17 digits.
+    if (-shift > 20) return Outcome::too_large;
+    whole = product << -shift;
+  } else if (shift >= 128) {
+    return Outcome::too_small;
+  } else {
+    whole = product >> shift;
+    const u128 fraction = product & ((static_cast<u128>(1) << shift) - 1);
+    const u128 half = static_cast<u128>(1) << (shift - 1);
+    up = fraction > half || (fraction == half && (whole & 1) != 0);
+  }
+  if (whole >= kBeyond17) return Outcome::too_large;
+  if (whole < kSmallest17) return Outcome::too_small;
+  digits = static_cast<std::uint64_t>(whole) + (up ? 1 : 0);
+  return Outcome::digits;
+}
+
 }  // namespace
 
 bool seventeen_digits(double m, SeventeenDigits& result) {
@@ -98,9 +154,16 @@ bool seventeen_digits(double m, SeventeenDigits& result) {
   // floor(log2(m)), and from it floor(log10(m)) or one less.
   const int binary = static_cast<int>(std::bit_width(f)) - 1 + q;
   int exponent = (binary * 78913) >> 18;
+  // m lies below 2^(binary + 1), so it has this power of ten or the next one; where the
+  // next is a double itself one comparison tells, and the product is formed once.
+  static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (exponent >= -1 && exponent < 22 && m >= kExactPowers[exponent + 1]) ++exponent;
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::uint64_t digits = 0;
-    switch (scaled(f, q, 16 - exponent, digits)) {
+    const int p = 16 - exponent;
+    switch (p >= 0 && p <= 27 ? scaled_exactly(f, q, p, digits) : scaled(f, q, p, digits)) {
       case Outcome::digits:
         // 99...9.5 and above round up to the next power of ten.
         result.carried = digits == kBeyond17;

@@ -37,6 +37,13 @@ struct RealLayout<float> {
   static constexpr float upper_bound = 1e9f;
 };
 
+// "00" to "99": digits go two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324"
+    "25262728293031323334353637383940414243444546474849"
+    "50515253545556575859606162636465666768697071727374"
+    "75767778798081828384858687888990919293949596979899";
+
 // Room for the longest text of either type: "-0." and 17 decimals, or "-d.", 16
 // decimals and "E+ddd".
 constexpr std::size_t kTextCapacity = 32;
@@ -103,18 +110,23 @@ char* put_exponent_form(char* out, bool negative, Real m) {
                              Layout::width);
 }
 
-// Writes the 17 digits of `digits` as text: `integer_digits` of them (at least one "0"
-// when none), the point, and the rest.
-char* put_fixed_digits(char* out, std::uint64_t digits, int integer_digits) {
-  char text[17];
-  for (int i = 16; i >= 0; --i, digits /= 10) text[i] = static_cast<char>('0' + digits % 10);
-  if (integer_digits == 0) *out++ = '0';
-  const auto whole = static_cast<std::size_t>(integer_digits);
-  std::memcpy(out, text, whole);
-  out += whole;
-  *out++ = '.';
-  std::memcpy(out, text + whole, 17 - whole);
-  return out + (17 - whole);
+// The 8 digits of `value` (below 10^8) at `out`, two at a time.
+void put_eight_digits(char* out, std::uint32_t value) {
+  const std::uint32_t high = value / 10000;
+  const std::uint32_t low = value % 10000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// The 17 digits of `digits` (10^16 <= digits < 10^17) at `out`.
+void put_seventeen_digits(char* out, std::uint64_t digits) {
+  const auto high = static_cast<std::uint32_t>(digits / 100000000);  // 9 digits
+  const auto low = static_cast<std::uint32_t>(digits % 100000000);
+  out[0] = static_cast<char>('0' + high / 100000000);
+  put_eight_digits(out + 1, high % 100000000);
+  put_eight_digits(out + 9, low);
 }
 
 // An 8-byte real from its 17 correctly rounded digits, without the library's
@@ -123,29 +135,38 @@ bool put_double_from_digits(char* out, bool negative, double m, bool fixed) {
   using Layout = RealLayout<double>;
   SeventeenDigits d;
   if (!seventeen_digits(m, d)) return false;
-  char text[kTextCapacity];
-  char* end = text;
-  if (negative) *end++ = '-';
+  char digits[17];
+  put_seventeen_digits(digits, d.digits);
+  std::memcpy(out, "                         ", Layout::width);
   if (fixed) {
     // The leading digit's power is -1 (0.1 <= m < 1) up to 16. The decimals count from
     // the unrounded value, so a carry (which no 8-byte real in this range has) would
     // need the library's layout.
     if (d.carried) return false;
-    end = put_fixed_digits(end, d.digits, d.exponent + 1);
-    out = put_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
-                              Layout::width - Layout::trailing_blanks);
-    std::memset(out, ' ', Layout::trailing_blanks);
+    // "-" k digits "." 17-k digits, or "-0." and 17 digits; right-justified in 20.
+    const auto whole = static_cast<std::size_t>(d.exponent + 1);
+    const std::size_t length = (negative ? 1 : 0) + (whole == 0 ? 1 : whole) + 1 + (17 - whole);
+    char* at = out + (Layout::width - Layout::trailing_blanks - length);
+    if (negative) *at++ = '-';
+    if (whole == 0) *at++ = '0';
+    std::memcpy(at, digits, whole);
+    at += whole;
+    *at++ = '.';
+    std::memcpy(at, digits + whole, 17 - whole);
     return true;
   }
-  end = put_fixed_digits(end, d.digits, 1);
-  *end++ = 'E';
-  *end++ = d.exponent < 0 ? '-' : '+';
+  // "-d." 16 digits "E" sign and 3 exponent digits, right-justified in 25.
+  char* at = out + (negative ? 1 : 2);
+  if (negative) *at++ = '-';
+  *at++ = digits[0];
+  *at++ = '.';
+  std::memcpy(at, digits + 1, 16);
+  at += 16;
+  *at++ = 'E';
+  *at++ = d.exponent < 0 ? '-' : '+';
   const int magnitude = d.exponent < 0 ? -d.exponent : d.exponent;
-  *end++ = static_cast<char>('0' + magnitude / 100);
-  *end++ = static_cast<char>('0' + magnitude / 10 % 10);
-  *end++ = static_cast<char>('0' + magnitude % 10);
-  put_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
-                      Layout::width);
+  *at++ = static_cast<char>('0' + magnitude / 100);
+  std::memcpy(at, kDigitPairs + 2 * (magnitude % 100), 2);
   return true;
 }
 
@@ -179,12 +200,7 @@ void append_field(std::string& out, Value value, char* (*put)(char*, Value)) {
 char* put_integer_field(char* out, std::int32_t value) {
   // Two digits at a time from the right; the blanks in front come from filling the
   // field first.
-  static constexpr char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324"
-      "25262728293031323334353637383940414243444546474849"
-      "50515253545556575859606162636465666768697071727374"
-      "75767778798081828384858687888990919293949596979899";
-  std::memset(out, ' ', kIntegerFieldWidth);
+  std::memcpy(out, "           ", kIntegerFieldWidth);  // a constant size: no call
   char* digit = out + kIntegerFieldWidth;
   auto magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) magnitude = 0u - magnitude;
