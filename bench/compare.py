@@ -123,7 +123,7 @@ def main():
         os.makedirs(folder)
         lines = [os.path.join(grid, "model.dis"), os.path.join(grid, "heads.hds"), years, out, form]
         if form == "d":
-            lines += ["a", os.path.join(grid, "ibound.txt"), f"({os.path.basename(grid)[4:]}I2)"]
+            lines += ["a", os.path.join(grid, "ibound.txt"), "(40I3)"]
         lines += ["y", "n", when]
         answers(os.path.join(folder, "answers.txt"), lines)
         cases[name] = Case(name, [gridprobe], cwd=folder, stdin=os.path.join(folder, "answers.txt"),
