@@ -9,8 +9,8 @@
 
 #include <charconv>
 #include <cstdint>
-#include <span>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 

@@ -59,7 +59,7 @@ class BlockRing {
   struct Slot {
     std::string bytes;
     std::size_t length = 0;  // of the block in `bytes`
-    std::size_t holds = 0;  // the block in `bytes` plus one; 0 when none is ready
+    std::size_t holds = 0;   // the block in `bytes` plus one; 0 when none is ready
   };
 
   const std::size_t count_;

@@ -35,14 +35,22 @@ Grid grid_of(std::int32_t nrows, std::int32_t ncols) {
 // 0, 1, -1 and 7, and heads of both forms of the real field, with the odd special value.
 CellTables tables_of(const Grid& grid) {
   CellTables tables(grid.ncols, grid.nrows);
-  static const double kOdd[] = {0.0, -0.0, 1e-5, -1e20, 0.1, 99999999999999984.0,
+  static const double kOdd[] = {0.0,
+                                -0.0,
+                                1e-5,
+                                -1e20,
+                                0.1,
+                                99999999999999984.0,
                                 std::numeric_limits<double>::quiet_NaN(),
                                 -std::numeric_limits<double>::infinity()};
   for (std::int32_t row = 1; row <= grid.nrows; ++row) {
     for (std::int32_t column = 1; column <= grid.ncols; ++column) {
       const std::int32_t cell = (row - 1) * grid.ncols + column;
       tables.node.at(column, row) = cell % 3 == 0 ? -cell : cell * 1000;
-      tables.ibound.at(column, row) = cell % 5 == 0 ? 0 : cell % 5 == 1 ? -1 : cell % 11 == 0 ? 7 : 1;
+      tables.ibound.at(column, row) = cell % 5 == 0    ? 0
+                                      : cell % 5 == 1  ? -1
+                                      : cell % 11 == 0 ? 7
+                                                       : 1;
       tables.heads.at(column, row) =
           cell % 97 == 0 ? kOdd[(cell / 97) % 8] : 100.0 + 900.0 * std::sin(cell) * std::sin(cell);
     }

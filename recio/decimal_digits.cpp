@@ -23,8 +23,8 @@ constexpr int kLastPower = kFirstPower + static_cast<int>(std::size(kPowers)) - 
 // GCC and Clang have a 128-bit integer on every 64-bit target, MinGW-w64 included.
 __extension__ typedef unsigned __int128 u128;
 
-constexpr std::uint64_t kSmallest17 = 10'000'000'000'000'000ull;    // 10^16
-constexpr std::uint64_t kBeyond17 = 100'000'000'000'000'000ull;     // 10^17
+constexpr std::uint64_t kSmallest17 = 10'000'000'000'000'000ull;  // 10^16
+constexpr std::uint64_t kBeyond17 = 100'000'000'000'000'000ull;   // 10^17
 
 enum class Outcome { digits, too_small, too_large, undecided };
 

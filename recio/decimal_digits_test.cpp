@@ -123,7 +123,8 @@ TEST(SeventeenDigits, ValuesWithFewBinaryDigitsAreExactOrTiesAndStillRightWhenDe
   // within the fixed form, where the powers of ten are exact, everything is decided.
   Tally fixed;
   Tally anywhere;
-  for (int exponent = -1074; exponent <= 1023; ++exponent) anywhere.check(std::ldexp(1.0, exponent));
+  for (int exponent = -1074; exponent <= 1023; ++exponent)
+    anywhere.check(std::ldexp(1.0, exponent));
   for (std::int64_t n = 1; n < 300'000; ++n) {
     fixed.check(static_cast<double>(n));
     fixed.check(static_cast<double>(n) + 0.5);

@@ -161,7 +161,7 @@ TEST(FreeFormDoubleField, SameAsTheLibrarysConversionsOverAllMagnitudes) {
     x ^= x >> 7;
     x ^= x << 17;
     const double value = i % 2 == 0 ? std::bit_cast<double>(x)  // any bit pattern
-                                     : static_cast<double>(x >> 11) * std::pow(10.0, i % 40 - 33);
+                                    : static_cast<double>(x >> 11) * std::pow(10.0, i % 40 - 33);
     if (!std::isfinite(value) || value == 0) continue;
     ASSERT_EQ(field_of(value), library_field(value)) << shown(value);
   }

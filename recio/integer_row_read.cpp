@@ -155,8 +155,7 @@ IoStatus read_integer_row_generally(FileUnit& unit, std::string_view format,
   return reader.finish();
 }
 
-IoStatus read_integer_row(FileUnit& unit, std::string_view format,
-                          std::span<std::int32_t> values) {
+IoStatus read_integer_row(FileUnit& unit, std::string_view format, std::span<std::int32_t> values) {
   IoStatus error;
   const auto compiled = cached_format(unit, format, FormatDirection::input, error);
   if (!compiled || values.empty() || !is_one_integer_descriptor(*compiled)) {
