@@ -135,26 +135,30 @@ bool put_double_from_digits(char* out, bool negative, double m, bool fixed) {
   using Layout = RealLayout<double>;
   SeventeenDigits d;
   if (!seventeen_digits(m, d)) return false;
-  char digits[17];
+  // The digits, and blanks behind them for the copies of a fixed size below.
+  char digits[34];
   put_seventeen_digits(digits, d.digits);
-  std::memcpy(out, "                         ", Layout::width);
+  std::memcpy(digits + 17, "                 ", 17);
   if (fixed) {
     // The leading digit's power is -1 (0.1 <= m < 1) up to 16. The decimals count from
     // the unrounded value, so a carry (which no 8-byte real in this range has) would
     // need the library's layout.
     if (d.carried) return false;
-    // "-" k digits "." 17-k digits, or "-0." and 17 digits; right-justified in 20.
+    // k digits "." 17-k digits, or "0." and 17 digits, ending in column 20 and a sign
+    // before them: built in a scratch field with copies of a fixed length, which the
+    // compiler lays down as a few stores.
     const auto whole = static_cast<std::size_t>(d.exponent + 1);
-    const std::size_t length = (negative ? 1 : 0) + (whole == 0 ? 1 : whole) + 1 + (17 - whole);
-    char* at = out + (Layout::width - Layout::trailing_blanks - length);
-    if (negative) *at++ = '-';
-    if (whole == 0) *at++ = '0';
-    std::memcpy(at, digits, whole);
-    at += whole;
-    *at++ = '.';
-    std::memcpy(at, digits + whole, 17 - whole);
+    char field[48];
+    std::memcpy(field, "                                                ", 48);
+    std::memcpy(field + 2, digits, 17);                  // the integer digits from column 2
+    std::memcpy(field + 3 + whole, digits + whole, 17);  // the decimals, then blanks
+    field[2 + whole] = '.';
+    if (whole == 0) field[1] = '0';
+    if (negative) field[whole == 0 ? 0 : 1] = '-';
+    std::memcpy(out, field, Layout::width);
     return true;
   }
+  std::memcpy(out, "                         ", Layout::width);
   // "-d." 16 digits "E" sign and 3 exponent digits, right-justified in 25.
   char* at = out + (negative ? 1 : 2);
   if (negative) *at++ = '-';
