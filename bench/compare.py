@@ -198,7 +198,7 @@ def report(cases, rounds, same, u_out, d_out, heads, passed):
     checks = [
         ("U last month / U first month", ratio(u_last, u_first), "<= 1.5", ratio(u_last, u_first) <= 1.5),
         ("U last month / cat of the heads file", ratio(u_last, cat), "<= 0.25", ratio(u_last, cat) <= 0.25),
-        ("D one month / cp of its output", ratio(d, cp), "<= 3", ratio(d, cp) <= 3),
+        ("D one month / cp of its output", ratio(d, cp), "<= 2", ratio(d, cp) <= 2),
         ("numpy peer / D one month", ratio(peer, d), ">= 10", ratio(peer, d) >= 10),
         ("tally / cat of both HYDMOD files", ratio(tl, cat2), "<= 3", ratio(tl, cat2) <= 3),
         ("gridprobe peak, 1000x1000 (MiB)", peak_1 / 1024, f"<= {mem_limit_1 / 1024:.1f}", peak_1 <= mem_limit_1),
