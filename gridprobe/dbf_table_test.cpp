@@ -15,6 +15,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/fake_system_calls.h"
 #include "tests/support/files.h"
+#include "tests/support/memory_files.h"
 #include "tests/support/run_time_error.h"
 
 namespace gridprobe {
@@ -60,7 +61,7 @@ CellTables tables_of(const Grid& grid) {
 
 // The table as free-form records of its cells, one write statement each.
 std::string expected_table(const Grid& grid, CellTables& tables, CellChoice choice) {
-  auto unit = recio::FileUnit::in_memory();
+  auto unit = testing_support::memory_unit();
   recio::FreeFormWriter(*unit).item("node row col ibound  head").finish_or_stop();
   for (std::int32_t row = 1; row <= grid.nrows; ++row) {
     for (std::int32_t column = 1; column <= grid.ncols; ++column) {
@@ -74,7 +75,7 @@ std::string expected_table(const Grid& grid, CellTables& tables, CellChoice choi
           .finish_or_stop();
     }
   }
-  return unit->contents();
+  return testing_support::memory_contents(*unit);
 }
 
 TEST(DbfTable, TheSameBytesAsFreeFormRecordsOnAnyNumberOfThreads) {
@@ -85,9 +86,9 @@ TEST(DbfTable, TheSameBytesAsFreeFormRecordsOnAnyNumberOfThreads) {
     for (CellChoice choice : {CellChoice::every_cell, CellChoice::active_only}) {
       const std::string expected = expected_table(grid, tables, choice);
       for (unsigned threads : {0u, 1u, 2u, 5u}) {
-        auto unit = recio::FileUnit::in_memory();
+        auto unit = testing_support::memory_unit();
         write_dbf_table(*unit, grid, tables, choice, threads);
-        EXPECT_TRUE(unit->contents() == expected)
+        EXPECT_TRUE(testing_support::memory_contents(*unit) == expected)
             << grid.nrows << " x " << grid.ncols << " on " << threads << " threads";
       }
     }
@@ -105,9 +106,9 @@ TEST(DbfTable, AllCellsInactiveLeaveTheHeadingAlone) {
   const Grid grid = grid_of(40, 300);
   CellTables tables(grid.ncols, grid.nrows);
   for (std::int32_t& flag : tables.ibound.cells()) flag = 0;
-  auto unit = recio::FileUnit::in_memory();
+  auto unit = testing_support::memory_unit();
   write_dbf_table(*unit, grid, tables, CellChoice::active_only, 2);
-  EXPECT_EQ(unit->contents(), " node row col ibound  head\r\n");
+  EXPECT_EQ(testing_support::memory_contents(*unit), " node row col ibound  head\r\n");
 }
 
 TEST(DbfTable, AWriteThatFailsMidTableEndsTheRunAndKeepsWhatWasWritten) {

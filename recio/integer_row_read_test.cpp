@@ -11,6 +11,7 @@
 #include "recio/unit_table.h"
 #include "tests/support/fake_system_calls.h"
 #include "tests/support/files.h"
+#include "tests/support/memory_files.h"
 #include "tests/support/random_text.h"
 
 namespace recio {
@@ -38,7 +39,7 @@ std::ostream& operator<<(std::ostream& out, const RowRead& r) {
 template <typename Read>
 std::vector<RowRead> read_rows(const std::string& file, const std::string& format,
                                std::size_t count, Read read) {
-  auto unit = FileUnit::in_memory(file);
+  auto unit = testing_support::memory_unit(file);
   std::vector<RowRead> reads;
   for (int n = 0; n < 64; ++n) {
     RowRead r;

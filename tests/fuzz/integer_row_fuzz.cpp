@@ -16,6 +16,7 @@
 #include "recio/file_unit.h"
 #include "recio/integer_row_read.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/memory_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
@@ -27,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (repeat > 247) format = input.part("\n");
   const std::string file = input.rest();
 
-  auto quick_unit = recio::FileUnit::in_memory(file);
-  auto general_unit = recio::FileUnit::in_memory(file);
+  auto quick_unit = testing_support::memory_unit(file);
+  auto general_unit = testing_support::memory_unit(file);
   for (std::size_t row = 0; row <= file.size() + 1; ++row) {
     std::vector<std::int32_t> quick(count, -777);
     std::vector<std::int32_t> general(count, -777);
