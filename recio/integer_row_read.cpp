@@ -1,6 +1,7 @@
 #include "recio/integer_row_read.h"
 
-#include <limits>
+#include <cstdint>
+#include <string_view>
 
 #include "recio/field_edit.h"
 #include "recio/format_cache.h"
@@ -10,8 +11,10 @@
 namespace recio {
 namespace {
 
-// Fields wider than this go the general way: no format of an array is that wide.
-constexpr int kWidestQuickField = 32;
+// Fields wider than this go the general way: a field is held in one 64-bit register
+// while it is taken, which keeps the loop free of stores that the compiler would have to
+// assume change the file's buffer pointers.
+constexpr int kWidestQuickField = 8;
 
 // Whether the format is one I descriptor with a repeat count and nothing else: then
 // each record holds `repeat` fields of `width` characters, and reversion starts every
@@ -24,23 +27,30 @@ bool is_one_integer_descriptor(const EditFormat& format) {
          node.width >= 1 && node.width <= kWidestQuickField;
 }
 
-// The quick conversion of an I field: blanks, an optional sign, 1 to 9 digits and
-// nothing after them. Anything else (blanks among the digits, more digits, a bad
-// character) is left to the field editing itself.
-bool convert_plain_field(const char* field, int length, std::int32_t& value) {
+// The characters of a field, the first in the lowest byte.
+struct PackedField {
+  std::uint64_t bytes = 0;
+  int length = 0;
+
+  char at(int i) const { return static_cast<char>(bytes >> (8 * i)); }
+};
+
+// The quick conversion of an I field: blanks, an optional sign, 1 to 8 digits and
+// nothing after them. Anything else (blanks among the digits, a bad character) is left
+// to the field editing itself.
+bool convert_plain_field(const PackedField& field, std::int32_t& value) {
   int at = 0;
-  while (at < length && field[at] == ' ') ++at;
-  if (at == length) {
+  while (at < field.length && field.at(at) == ' ') ++at;
+  if (at == field.length) {
     value = 0;
     return true;
   }
-  const bool negative = field[at] == '-';
-  if (negative || field[at] == '+') ++at;
-  const int digits = length - at;
-  if (digits < 1 || digits > 9) return false;
+  const bool negative = field.at(at) == '-';
+  if (negative || field.at(at) == '+') ++at;
+  if (at == field.length) return false;
   std::int32_t magnitude = 0;
-  for (; at < length; ++at) {
-    const auto digit = static_cast<unsigned>(field[at] - '0');
+  for (; at < field.length; ++at) {
+    const auto digit = static_cast<unsigned>(field.at(at) - '0');
     if (digit > 9) return false;
     magnitude = magnitude * 10 + static_cast<std::int32_t>(digit);
   }
@@ -48,103 +58,99 @@ bool convert_plain_field(const char* field, int length, std::int32_t& value) {
   return true;
 }
 
+// The conversion of the field editing, for the fields the quick one leaves.
+IoStatus convert_field(const PackedField& field, std::int32_t& value) {
+  char text[kWidestQuickField];
+  for (int i = 0; i < field.length; ++i) text[i] = field.at(i);
+  return read_integer_field(std::string_view(text, static_cast<std::size_t>(field.length)), 10,
+                            BlankMode::null, value);
+}
+
+// Where a character taken from a record is not an ordinary one (`c` is negative, LF or
+// CR): the end of the line or of the file, or a failed read. Sets `line_end_seen`, or
+// fills `status` and returns false on a condition: the file ending before the record's
+// first character, or a read that failed. Kept out of the loop that takes characters.
+[[gnu::noinline]] bool take_line_end(FileUnit& unit, int c, bool& started, bool& line_end_seen,
+                                     IoStatus& status) {
+  if (c < 0 && (c == FileUnit::kError || !started)) {
+    status = unit.read_error() != 0 ? IoStatus::system(unit.read_error()) : IoStatus::end_of_file();
+    return false;
+  }
+  if (c >= 0) started = true;
+  if (c == '\r' && unit.peek() == '\n') unit.get();
+  line_end_seen = true;
+  return true;
+}
+
+// Passes over the rest of the line and its line end; a record not begun must exist.
+[[gnu::noinline]] bool finish_line(FileUnit& unit, bool& started, bool& line_end_seen,
+                                   IoStatus& status) {
+  if (!started && !line_end_seen) {
+    const int c = unit.get();
+    if (c < 0 || c == '\n' || c == '\r')
+      return take_line_end(unit, c, started, line_end_seen, status);
+    started = true;
+  }
+  while (!line_end_seen) {
+    const int c = unit.get();
+    if (c == FileUnit::kError) {
+      status = IoStatus::system(unit.read_error());
+      return false;
+    }
+    if (c == FileUnit::kEof || c == '\n') break;
+    if (c == '\r') {
+      if (unit.peek() == '\n') unit.get();
+      break;
+    }
+  }
+  line_end_seen = true;
+  return true;
+}
+
 // The operation of the general runner on a file, for this one shape of format: the
-// record is taken a character at a time, exactly as far as the fields need it.
-class QuickIntegerRead {
- public:
-  explicit QuickIntegerRead(FileUnit& unit) : unit_(unit) {}
-
-  IoStatus run(const FormatNode& descriptor, std::span<std::int32_t> values) {
-    IoStatus status;
-    int copies_left = descriptor.repeat;
-    for (std::int32_t& value : values) {
-      if (copies_left == 0) {
-        // Reversion: the rest of the line is passed over and a new record begins.
-        if (!finish_line(status)) return status;
-        line_end_seen_ = false;
-        started_ = false;
-        copies_left = descriptor.repeat;
-      }
-      --copies_left;
-      char field[kWidestQuickField];
-      int length = 0;
-      if (!take_field(descriptor.width, field, length, status)) return status;
-      if (!convert_plain_field(field, length, value)) {
-        status = read_integer_field(std::string_view(field, static_cast<std::size_t>(length)), 10,
-                                    BlankMode::null, value);
-        if (!status.ok()) {
-          // A bad value: the rest of its line is passed over, and the read fails.
-          IoStatus ignored;
-          (void)finish_line(ignored);
-          return status;
-        }
-      }
+// record is taken a character at a time, exactly as far as the fields need it. A line
+// ends at LF, CR LF or a lone CR; the file ending inside a line ends that line.
+IoStatus read_quickly(FileUnit& unit, const FormatNode& descriptor,
+                      std::span<std::int32_t> values) {
+  IoStatus status;
+  bool line_end_seen = false;
+  bool started = false;  // a character or the line end of the record has been taken
+  const int width = descriptor.width;
+  int copies_left = descriptor.repeat;
+  for (std::int32_t& value : values) {
+    if (copies_left == 0) {
+      // Reversion: the rest of the line is passed over and a new record begins.
+      if (!finish_line(unit, started, line_end_seen, status)) return status;
+      line_end_seen = false;
+      started = false;
+      copies_left = descriptor.repeat;
     }
-    (void)finish_line(status);
-    return status;
-  }
-
- private:
-  // The next character of the record, or false at its end (the line end, taken) or on a
-  // condition (`status` set): the file ending before the record's first character, or a
-  // failed read.
-  bool next_character(char& c, IoStatus& status) {
-    if (line_end_seen_) return false;
-    const int got = unit_.get();
-    if (got == FileUnit::kEof || got == FileUnit::kError) {
-      if (got == FileUnit::kError || !started_) {
-        status = unit_.read_error() != 0 ? IoStatus::system(unit_.read_error())
-                                         : IoStatus::end_of_file();
-        return false;
-      }
-      line_end_seen_ = true;  // a last line without a line end
-      return false;
-    }
-    started_ = true;
-    if (got == '\n' || got == '\r') {
-      line_end_seen_ = true;
-      if (got == '\r' && unit_.peek() == '\n') unit_.get();
-      return false;
-    }
-    c = static_cast<char>(got);
-    return true;
-  }
-
-  // Up to `width` characters, fewer at the line end or at a comma (taken, not kept).
-  bool take_field(int width, char* field, int& length, IoStatus& status) {
-    char c = 0;
-    while (length < width) {
-      if (!next_character(c, status)) return status.ok();
-      if (c == ',') break;
-      field[length++] = c;
-    }
-    return true;
-  }
-
-  // Passes over the rest of the line and its line end; a record not begun must exist.
-  bool finish_line(IoStatus& status) {
-    char c = 0;
-    if (!started_ && !line_end_seen_ && !next_character(c, status) && !status.ok()) return false;
-    while (!line_end_seen_) {
-      const int got = unit_.get();
-      if (got == FileUnit::kError) {
-        status = IoStatus::system(unit_.read_error());
-        return false;
-      }
-      if (got == FileUnit::kEof || got == '\n') break;
-      if (got == '\r') {
-        if (unit_.peek() == '\n') unit_.get();
+    --copies_left;
+    // Up to `width` characters, fewer at the line end or at a comma (taken, not kept).
+    PackedField field;
+    while (field.length < width && !line_end_seen) {
+      const int c = unit.get();
+      if (c < 0 || c == '\n' || c == '\r') {
+        if (!take_line_end(unit, c, started, line_end_seen, status)) return status;
         break;
       }
+      started = true;
+      if (c == ',') break;
+      field.bytes |= static_cast<std::uint64_t>(c) << (8 * field.length++);
     }
-    line_end_seen_ = true;
-    return true;
+    if (!convert_plain_field(field, value)) {
+      status = convert_field(field, value);
+      if (!status.ok()) {
+        // A bad value: the rest of its line is passed over, and the read fails.
+        IoStatus ignored;
+        (void)finish_line(unit, started, line_end_seen, ignored);
+        return status;
+      }
+    }
   }
-
-  FileUnit& unit_;
-  bool line_end_seen_ = false;
-  bool started_ = false;
-};
+  (void)finish_line(unit, started, line_end_seen, status);
+  return status;
+}
 
 }  // namespace
 
@@ -161,7 +167,7 @@ IoStatus read_integer_row(FileUnit& unit, std::string_view format, std::span<std
   if (!compiled || values.empty() || !is_one_integer_descriptor(*compiled)) {
     return read_integer_row_generally(unit, format, values);
   }
-  return QuickIntegerRead(unit).run(compiled->root().children.front(), values);
+  return read_quickly(unit, compiled->root().children.front(), values);
 }
 
 void read_integer_row_or_stop(FileUnit& unit, std::string_view format,
