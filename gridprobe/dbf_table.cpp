@@ -14,7 +14,7 @@ namespace {
 
 // Cells per block: big enough that handing blocks between threads costs nothing to
 // speak of, small enough that a few blocks in hand take little memory.
-constexpr std::size_t kCellsPerBlock = 4096;
+constexpr std::size_t kCellsPerBlock = 8192;
 
 // An integer item of a free-form record: its separator blank and its 11-character field.
 constexpr std::size_t kItemLength = 1 + recio::kIntegerFieldWidth;
