@@ -1,8 +1,11 @@
 #include "gridprobe/dbf_table.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <source_location>
 #include <string>
+#include <string_view>
 
 #include "gridprobe/dbf_table_blocks.h"
 #include "recio/free_form_fields.h"
