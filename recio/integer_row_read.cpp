@@ -67,29 +67,25 @@ IoStatus convert_field(const PackedField& field, std::int32_t& value) {
 }
 
 // Where a character taken from a record is not an ordinary one (`c` is negative, LF or
-// CR): the end of the line or of the file, or a failed read. Sets `line_end_seen`, or
-// fills `status` and returns false on a condition: the file ending before the record's
-// first character, or a read that failed. Kept out of the loop that takes characters.
-[[gnu::noinline]] bool take_line_end(FileUnit& unit, int c, bool& started, bool& line_end_seen,
-                                     IoStatus& status) {
+// CR): the end of the line or of the file, or a failed read. False with `status` filled
+// on a condition: the file ending before the record's first character (`started` false),
+// or a read that failed. Kept out of the loop that takes characters, and given the
+// state by value, so that the loop keeps its state in registers.
+[[gnu::noinline]] bool take_line_end(FileUnit& unit, int c, bool started, IoStatus& status) {
   if (c < 0 && (c == FileUnit::kError || !started)) {
     status = unit.read_error() != 0 ? IoStatus::system(unit.read_error()) : IoStatus::end_of_file();
     return false;
   }
-  if (c >= 0) started = true;
   if (c == '\r' && unit.peek() == '\n') unit.get();
-  line_end_seen = true;
   return true;
 }
 
 // Passes over the rest of the line and its line end; a record not begun must exist.
-[[gnu::noinline]] bool finish_line(FileUnit& unit, bool& started, bool& line_end_seen,
+[[gnu::noinline]] bool finish_line(FileUnit& unit, bool started, bool line_end_seen,
                                    IoStatus& status) {
   if (!started && !line_end_seen) {
     const int c = unit.get();
-    if (c < 0 || c == '\n' || c == '\r')
-      return take_line_end(unit, c, started, line_end_seen, status);
-    started = true;
+    if (c < 0 || c == '\n' || c == '\r') return take_line_end(unit, c, started, status);
   }
   while (!line_end_seen) {
     const int c = unit.get();
@@ -103,7 +99,6 @@ IoStatus convert_field(const PackedField& field, std::int32_t& value) {
       break;
     }
   }
-  line_end_seen = true;
   return true;
 }
 
@@ -131,7 +126,9 @@ IoStatus read_quickly(FileUnit& unit, const FormatNode& descriptor,
     while (field.length < width && !line_end_seen) {
       const int c = unit.get();
       if (c < 0 || c == '\n' || c == '\r') {
-        if (!take_line_end(unit, c, started, line_end_seen, status)) return status;
+        if (!take_line_end(unit, c, started, status)) return status;
+        if (c >= 0) started = true;
+        line_end_seen = true;
         break;
       }
       started = true;
