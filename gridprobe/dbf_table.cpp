@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "gridprobe/dbf_table_blocks.h"
 #include "recio/free_form_fields.h"
 #include "recio/free_form_writer.h"
+#include "recio/source_location.h"
 #include "recio/termination.h"
 
 namespace gridprobe {
@@ -100,7 +100,7 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
     if (status.ok()) status = output.end_write_statement();
     return status.ok();
   };
-  const std::source_location where = std::source_location::current();
+  const recio::source_location where = recio::source_location::current();
   make_and_write_blocks((cells + kCellsPerBlock - 1) / kCellsPerBlock, threads, make, write);
   recio::stop_unless_ok(status, &output, where);
 }

@@ -168,7 +168,7 @@ IoStatus read_integer_row(FileUnit& unit, std::string_view format, std::span<std
 }
 
 void read_integer_row_or_stop(FileUnit& unit, std::string_view format,
-                              std::span<std::int32_t> values, std::source_location where) {
+                              std::span<std::int32_t> values, source_location where) {
   stop_unless_ok(read_integer_row(unit, format, values), &unit, where);
 }
 

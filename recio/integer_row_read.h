@@ -7,12 +7,12 @@
 // not take, goes the general way, so the results never differ.
 
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string_view>
 
 #include "recio/file_unit.h"
 #include "recio/io_status.h"
+#include "recio/source_location.h"
 
 namespace recio {
 
@@ -23,7 +23,7 @@ namespace recio {
 // The same for a caller that takes no status: any failure ends the run, placed at `where`.
 void read_integer_row_or_stop(FileUnit& unit, std::string_view format,
                               std::span<std::int32_t> values,
-                              std::source_location where = std::source_location::current());
+                              source_location where = source_location::current());
 // The general way alone, for comparing with the quick one.
 [[nodiscard]] IoStatus read_integer_row_generally(FileUnit& unit, std::string_view format,
                                                   std::span<std::int32_t> values);
