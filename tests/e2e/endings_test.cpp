@@ -46,6 +46,9 @@ void write_model(const TempDir& dir) {
   for (int m = 1; m <= 24; ++m) {
     model_files::HeadsHeader header;
     header.kstp = m;
+    header.ncol = 3;
+    header.nrow = 2;
+    header.ilay = 1;
     heads += model_files::heads_pair(header, std::vector<double>(6, 1.0 * m));
   }
   write_file(dir.file("model.hds"), heads);
@@ -80,8 +83,8 @@ TEST(Endings, EveryKindOfEndingHasItsExitStatus) {
        false},
       {"tally, parameter file", "tally", args, "0 1 2000\n", hydmod(1, 24), "", 1,
        " Invalid start year 0 1 2000\r\n", false},
-      {"tally, HYDMOD file", "tally", args, "0 2000 2000\n", hydmod(257, 1), "", 1,
-       " Too many HYDMOD items          257\r\n", false},
+      {"tally, HYDMOD file", "tally", args, "0 2000 2000\n", "", "", 1,
+       " Cannot read count ref.hyd\r\n", false},
       {"tally, run-time error", "tally", args, "30 2000 2000\n", hydmod(1, 24), "", 2, "", true},
       {"gridprobe, complete",
        "gridprobe",
