@@ -518,9 +518,7 @@ void FreeFormReader::read_quoted(int quote) {
 
 // --- conditions --------------------------------------------------------------------
 
-void FreeFormReader::fail(IoStatus status) {
-  if (status_.ok()) status_ = std::move(status);
-}
+void FreeFormReader::fail(IoStatus status) { status_.keep_first(std::move(status)); }
 
 // A bad integer or real: the rest of the line goes, unless the offending character
 // was the line's LF itself.

@@ -46,9 +46,9 @@ class FreeFormReader {
   // depends on the values read (a table index) asks before it names that item.
   bool ok() const { return status_.ok(); }
 
-  // Ends the operation and returns its status: ok, end of file or an error.
+  // Ends the operation and returns its status: ok, end of file or an error. Both follow
+  // the contract of every operation (io_status.h).
   [[nodiscard]] IoStatus finish();
-  // Ends the operation for a caller that takes no status: any outcome but ok ends the run.
   void finish_or_stop();
 
  private:

@@ -79,9 +79,9 @@ class RecordReader {
   // Goes past `bytes` data bytes as if reading them, without copying them anywhere.
   RecordReader& pass_over(std::int64_t bytes);
 
-  // Passes over what is left of the record and returns the operation's status.
+  // Passes over what is left of the record and returns the operation's status (the
+  // contract of every operation: io_status.h).
   [[nodiscard]] IoStatus finish();
-  // For a caller that takes no status: any outcome but ok ends the run.
   void finish_or_stop();
 
  private:
@@ -122,9 +122,9 @@ class RecordWriter {
   RecordWriter& items(std::span<const double> values);
   RecordWriter& items(std::span<const std::int32_t> values);
 
-  // Closes the last subrecord, completes the write statement and returns the status.
+  // Closes the last subrecord, completes the write statement and returns the status (the
+  // contract of every operation: io_status.h).
   [[nodiscard]] IoStatus finish();
-  // For a caller that takes no status: any outcome but ok ends the run.
   void finish_or_stop();
 
  private:
