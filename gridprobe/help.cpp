@@ -11,8 +11,7 @@ namespace gridprobe {
 namespace {
 
 #if defined(_WIN32)
-constexpr std::string_view kManualLine =
-    "Manual page: gridprobe.html, beside gridprobe.exe";
+constexpr std::string_view kManualLine = "Manual page: gridprobe.html, beside gridprobe.exe";
 #else
 constexpr std::string_view kManualLine = "Manual page: man gridprobe";
 #endif
@@ -58,17 +57,16 @@ constexpr std::string_view kHelp[] = {
 constexpr std::string_view kVersion = "gridprobe (modflow-tools) " MT_VERSION;
 
 void write_lines(std::span<const std::string_view> lines) {
-  recio::FileUnit &out = recio::UnitTable::instance().get(recio::kStdoutUnit);
+  recio::FileUnit& out = recio::UnitTable::instance().get(recio::kStdoutUnit);
   for (std::string_view line : lines) {
     recio::FormattedWriter(out, "(A)").item(line).finish_or_stop();
   }
 }
 
-} // namespace
+}  // namespace
 
-void answer_help_or_version(int argc, char **argv) {
-  if (argc != 2)
-    return;
+void answer_help_or_version(int argc, char** argv) {
+  if (argc != 2) return;
   const std::string_view argument = argv[1];
   if (argument == "--help") {
     write_lines(kHelp);
@@ -80,4 +78,4 @@ void answer_help_or_version(int argc, char **argv) {
   recio::normal_end();
 }
 
-} // namespace gridprobe
+}  // namespace gridprobe

@@ -11,8 +11,7 @@ namespace tally {
 namespace {
 
 #if defined(_WIN32)
-constexpr std::string_view kManualLine =
-    "Manual page: tally.html, beside tally.exe";
+constexpr std::string_view kManualLine = "Manual page: tally.html, beside tally.exe";
 #else
 constexpr std::string_view kManualLine = "Manual page: man tally";
 #endif
@@ -52,17 +51,16 @@ constexpr std::string_view kHelp[] = {
 constexpr std::string_view kVersion = "tally (modflow-tools) " MT_VERSION;
 
 void write_lines(std::span<const std::string_view> lines) {
-  recio::FileUnit &out = recio::UnitTable::instance().get(recio::kStdoutUnit);
+  recio::FileUnit& out = recio::UnitTable::instance().get(recio::kStdoutUnit);
   for (std::string_view line : lines) {
     recio::FormattedWriter(out, "(A)").item(line).finish_or_stop();
   }
 }
 
-} // namespace
+}  // namespace
 
-void answer_help_or_version(int argc, char **argv) {
-  if (argc != 2)
-    return;
+void answer_help_or_version(int argc, char** argv) {
+  if (argc != 2) return;
   const std::string_view argument = argv[1];
   if (argument == "--help") {
     write_lines(kHelp);
@@ -74,4 +72,4 @@ void answer_help_or_version(int argc, char **argv) {
   recio::normal_end();
 }
 
-} // namespace tally
+}  // namespace tally

@@ -7,6 +7,6 @@ namespace tally {
 // When `--help` or `--version` is the only argument, writes the help text or
 // the version line to standard output and ends the run normally. Any other
 // command line returns at once and the run goes on as without this call.
-void answer_help_or_version(int argc, char **argv);
+void answer_help_or_version(int argc, char** argv);
 
-} // namespace tally
+}  // namespace tally

@@ -22,33 +22,30 @@ using testing_support::write_file;
 
 // The lines of a console text whose every line ends with CR LF; a line without
 // its CR LF fails the test.
-std::vector<std::string> crlf_split(const std::string &text) {
+std::vector<std::string> crlf_split(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = text.find("\r\n", start);
     EXPECT_NE(end, std::string::npos) << "unended line: " << text.substr(start);
-    if (end == std::string::npos)
-      break;
+    if (end == std::string::npos) break;
     lines.push_back(text.substr(start, end - start));
     start = end + 2;
   }
   return lines;
 }
 
-std::size_t entries(const std::filesystem::path &folder) {
-  return static_cast<std::size_t>(
-      std::distance(std::filesystem::directory_iterator(folder),
-                    std::filesystem::directory_iterator()));
+std::size_t entries(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                std::filesystem::directory_iterator()));
 }
 
 // Positions of `texts` in `haystack`, each searched after the one before; npos
 // when one is missing or out of order.
-bool appear_in_order(const std::string &haystack,
-                     const std::vector<std::string> &texts,
-                     std::string &missing) {
+bool appear_in_order(const std::string& haystack, const std::vector<std::string>& texts,
+                     std::string& missing) {
   std::size_t from = 0;
-  for (const std::string &text : texts) {
+  for (const std::string& text : texts) {
     const std::size_t at = haystack.find(text, from);
     if (at == std::string::npos) {
       missing = text;
@@ -74,30 +71,28 @@ const std::vector<std::string> kQuestions = {
 };
 
 TEST(Help, BothProgramsAnswerHelpAndVersionAloneWithStatusZeroAndNoFile) {
-  for (const char *program : {"tally", "gridprobe"}) {
-    for (const char *option : {"--help", "--version"}) {
+  for (const char* program : {"tally", "gridprobe"}) {
+    for (const char* option : {"--help", "--version"}) {
       const std::string context = std::string(program) + " " + option;
       TempDir dir;
       // gridprobe must not take this as its first answer.
-      ChildResult r = run_program(built_program(program), {option},
-                                  "model.dis\n", dir.path().string());
+      ChildResult r =
+          run_program(built_program(program), {option}, "model.dis\n", dir.path().string());
       EXPECT_EQ(r.exit_status, 0) << context;
       EXPECT_EQ(r.err, "") << context;
       EXPECT_EQ(entries(dir.path()), 0u) << context << ": a file was made";
       const std::vector<std::string> lines = crlf_split(r.out);
       ASSERT_FALSE(lines.empty()) << context;
-      for (const std::string &line : lines) {
+      for (const std::string& line : lines) {
         EXPECT_LE(line.size(), 79u) << context << ": " << line;
       }
       if (std::string(option) == "--version") {
         ASSERT_EQ(lines.size(), 1u) << context;
         EXPECT_TRUE(std::regex_match(
-            lines[0], std::regex(std::string(program) +
-                                 R"( \(modflow-tools\) \d+\.\d+\.\d+)")))
+            lines[0], std::regex(std::string(program) + R"( \(modflow-tools\) \d+\.\d+\.\d+)")))
             << lines[0];
       } else {
-        EXPECT_EQ(lines[0].rfind(std::string(program) + ": ", 0), 0u)
-            << lines[0];
+        EXPECT_EQ(lines[0].rfind(std::string(program) + ": ", 0), 0u) << lines[0];
         EXPECT_NE(r.out.find("Exit status: 0 "), std::string::npos) << context;
         EXPECT_NE(r.out.find("; 1 "), std::string::npos) << context;
         EXPECT_NE(r.out.find("; 2 "), std::string::npos) << context;
@@ -109,48 +104,40 @@ TEST(Help, BothProgramsAnswerHelpAndVersionAloneWithStatusZeroAndNoFile) {
 
 TEST(Help, TallysUsageLineIsTheUsageMessageOfAWrongArgumentCount) {
   TempDir dir;
-  ChildResult help =
-      run_program(built_program("tally"), {"--help"}, "", dir.path().string());
-  ChildResult wrong =
-      run_program(built_program("tally"), {"a", "b"}, "", dir.path().string());
+  ChildResult help = run_program(built_program("tally"), {"--help"}, "", dir.path().string());
+  ChildResult wrong = run_program(built_program("tally"), {"a", "b"}, "", dir.path().string());
   // The message is written with its leading blank.
   ASSERT_EQ(wrong.out.rfind(" Usage: ", 0), 0u) << wrong.out;
   const std::string usage_line = wrong.out.substr(1);
   EXPECT_NE(help.out.find("\r\n" + usage_line), std::string::npos) << help.out;
-  for (const char *argument :
-       {"  par ", "  ref ", "  imp ", "  ver ", "  root "}) {
+  for (const char* argument : {"  par ", "  ref ", "  imp ", "  ver ", "  root "}) {
     EXPECT_NE(help.out.find(argument), std::string::npos) << argument;
   }
 }
 
 // Copies the example model into `dir` for a gridprobe run.
-void put_example_model(const TempDir &dir) {
-  for (const char *name : {"model.dis", "model.hds", "ibound.txt"}) {
-    write_file(dir.file(name), read_file(source_path(
-                                   std::string("examples/gridprobe/") + name)));
+void put_example_model(const TempDir& dir) {
+  for (const char* name : {"model.dis", "model.hds", "ibound.txt"}) {
+    write_file(dir.file(name), read_file(source_path(std::string("examples/gridprobe/") + name)));
   }
 }
 
 TEST(Help, GridprobesQuestionsAreListedInTheOrderTheDialogueAsksThem) {
   TempDir dir;
-  ChildResult help = run_program(built_program("gridprobe"), {"--help"}, "",
-                                 dir.path().string());
+  ChildResult help = run_program(built_program("gridprobe"), {"--help"}, "", dir.path().string());
   std::string missing;
-  EXPECT_TRUE(appear_in_order(help.out, kQuestions, missing))
-      << "help lacks: " << missing;
+  EXPECT_TRUE(appear_in_order(help.out, kQuestions, missing)) << "help lacks: " << missing;
   EXPECT_NE(help.out.find("gridprobe.log"), std::string::npos);
 
   // A run that asks every question: the ibound array, then the month after the
   // steady-state solution is declined.
   put_example_model(dir);
-  ChildResult run =
-      run_program(built_program("gridprobe"), {},
-                  "model.dis\nmodel.hds\n2000 2001\nout.txt\nd\na\nibound.txt\n"
-                  "(5I3)\ny\nn\n7 2000\n",
-                  dir.path().string());
+  ChildResult run = run_program(built_program("gridprobe"), {},
+                                "model.dis\nmodel.hds\n2000 2001\nout.txt\nd\na\nibound.txt\n"
+                                "(5I3)\ny\nn\n7 2000\n",
+                                dir.path().string());
   ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
-  EXPECT_TRUE(appear_in_order(run.out, kQuestions, missing))
-      << "dialogue lacks: " << missing;
+  EXPECT_TRUE(appear_in_order(run.out, kQuestions, missing)) << "dialogue lacks: " << missing;
 }
 
 TEST(Help, AnyOtherArgumentListBehavesAsBefore) {
@@ -158,8 +145,7 @@ TEST(Help, AnyOtherArgumentListBehavesAsBefore) {
       {"--help", "x"}, {"x", "--help"}, {"--version", "--help"}, {"--HELP"},
       {"-h"},          {"--help "},     {"--version=1"},
   };
-  const std::string answers =
-      "model.dis\nmodel.hds\n2000 2001\nout.hds\nu\nn\n";
+  const std::string answers = "model.dis\nmodel.hds\n2000 2001\nout.hds\nu\nn\n";
   // What the programs do with an argument list they do not know: tally's usage
   // message; gridprobe ignores its arguments.
   TempDir tally_dir;
@@ -167,30 +153,26 @@ TEST(Help, AnyOtherArgumentListBehavesAsBefore) {
       run_program(built_program("tally"), {"a"}, "", tally_dir.path().string());
   TempDir plain_dir;
   put_example_model(plain_dir);
-  const ChildResult plain = run_program(built_program("gridprobe"), {}, answers,
-                                        plain_dir.path().string());
+  const ChildResult plain =
+      run_program(built_program("gridprobe"), {}, answers, plain_dir.path().string());
   ASSERT_NE(plain.out.find("Continue? (y/n)"), std::string::npos) << plain.out;
 
-  for (const std::vector<std::string> &args : lists) {
-    const std::string context =
-        args[0] + (args.size() > 1 ? " " + args[1] : "");
-    ChildResult t = run_program(built_program("tally"), args, "",
-                                tally_dir.path().string());
+  for (const std::vector<std::string>& args : lists) {
+    const std::string context = args[0] + (args.size() > 1 ? " " + args[1] : "");
+    ChildResult t = run_program(built_program("tally"), args, "", tally_dir.path().string());
     EXPECT_EQ(t.out, tally_usage.out) << context;
     EXPECT_EQ(t.err, tally_usage.err) << context;
     EXPECT_EQ(t.exit_status, tally_usage.exit_status) << context;
 
     TempDir dir;
     put_example_model(dir);
-    ChildResult g = run_program(built_program("gridprobe"), args, answers,
-                                dir.path().string());
+    ChildResult g = run_program(built_program("gridprobe"), args, answers, dir.path().string());
     EXPECT_EQ(g.out, plain.out) << context;
     EXPECT_EQ(g.err, plain.err) << context;
     EXPECT_EQ(g.exit_status, plain.exit_status) << context;
-    EXPECT_EQ(read_file(dir.file("gridprobe.log")),
-              read_file(plain_dir.file("gridprobe.log")))
+    EXPECT_EQ(read_file(dir.file("gridprobe.log")), read_file(plain_dir.file("gridprobe.log")))
         << context;
   }
 }
 
-} // namespace
+}  // namespace
