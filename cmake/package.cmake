@@ -12,6 +12,11 @@ set(CPACK_PACKAGE_CONTACT "modflow-tools developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Post-processing of MODFLOW runs: annual impacts (tally) and head extraction (gridprobe)")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "tally compares a reference run and an impact run of a model through their HYDMOD "
+       "files and writes the yearly impacts in acre-feet at named accounting points. "
+       "gridprobe extracts the heads of one saved time from a binary heads file, as a heads "
+       "file of one array or as a dbf-style text table.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
@@ -25,7 +30,5 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   # The package's dependencies are those of the built programs (dpkg-shlibdeps).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "Post-processing of MODFLOW groundwater model runs\n tally compares a reference run and an impact run of a model through their HYDMOD\n files and writes the yearly impacts in acre-feet at named accounting points.\n gridprobe extracts the heads of one saved time from a binary heads file, as a\n heads file of one array or as a dbf-style text table.")
 endif()
 include(CPack)

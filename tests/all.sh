@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Every test, in four builds: the release build with warnings as errors; the same tests
+# Every test, in five builds: the release build with warnings as errors; the same tests
 # under the address and undefined-behaviour sanitizers; a short run of each fuzz target
-# from its seed corpus; and the Windows build, cross-compiled and tested under Wine
-# (its compiler and Wine are installed with apt-get when missing).
+# from its seed corpus; the programs alone, packaged, installed three ways and run on
+# the examples, after `mandoc -T lint` of the manual pages; and the Windows build,
+# cross-compiled and tested under Wine (the tools each step needs are installed with
+# apt-get when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --workflow --preset release
 cmake --workflow --preset sanitize
 bash tests/fuzz/smoke.sh 20
+bash tests/install_check.sh
 bash .ci/windows
