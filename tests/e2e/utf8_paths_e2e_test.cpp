@@ -17,13 +17,19 @@ using testing_support::source_path;
 using testing_support::TempDir;
 using testing_support::write_file;
 
+// A file in `dir` by its UTF-8 name. Not through std::filesystem, whose MinGW build takes
+// the bytes of a narrow name for characters of their own.
+std::string in(const TempDir& dir, const std::string& name) {
+  return dir.path().string() + "/" + name;
+}
+
 std::string example(const std::string& name) { return read_file(source_path("examples/" + name)); }
 
 TEST(Utf8Paths, TallyOpensAGreekParameterFileAndWritesTheTitleAsGiven) {
   TempDir dir;
-  write_file(dir.file("παράμετροι.txt"), example("tally/params.txt"));
-  write_file(dir.file("reference.hyd"), example("tally/reference.hyd"));
-  write_file(dir.file("impact.hyd"), example("tally/impact.hyd"));
+  write_file(in(dir, "παράμετροι.txt"), example("tally/params.txt"));
+  write_file(in(dir, "reference.hyd"), example("tally/reference.hyd"));
+  write_file(in(dir, "impact.hyd"), example("tally/impact.hyd"));
   ChildResult r = testing_support::run_program(
       built_program("tally"),
       {"παράμετροι.txt", "reference.hyd", "impact.hyd", "Τίτλος é", "αποτέλεσμα"}, "",
@@ -32,24 +38,24 @@ TEST(Utf8Paths, TallyOpensAGreekParameterFileAndWritesTheTitleAsGiven) {
   EXPECT_EQ(r.exit_status, 0);
   const std::string expected = example("expected/tally/impacts.dat");
   const std::string title = "Τίτλος é\r\n";
-  EXPECT_EQ(read_file(dir.file("αποτέλεσμα.dat")),
+  EXPECT_EQ(read_file(in(dir, "αποτέλεσμα.dat")),
             title + expected.substr(expected.find("\r\n") + 2));
-  EXPECT_NE(read_file(dir.file("αποτέλεσμα.htm")).find("<title>Τίτλος é</title>"),
+  EXPECT_NE(read_file(in(dir, "αποτέλεσμα.htm")).find("<title>Τίτλος é</title>"),
             std::string::npos);
 }
 
 TEST(Utf8Paths, GridprobeOpensAndLogsGreekPathsTypedAtTheConsole) {
   TempDir dir;
-  write_file(dir.file("μοντέλο.dis"), example("gridprobe/model.dis"));
-  write_file(dir.file("ύψη.hds"), example("gridprobe/model.hds"));
+  write_file(in(dir, "μοντέλο.dis"), example("gridprobe/model.dis"));
+  write_file(in(dir, "ύψη.hds"), example("gridprobe/model.hds"));
   ChildResult r = testing_support::run_program(
       built_program("gridprobe"), {},
       "μοντέλο.dis\nύψη.hds\n2000 2001\nέξοδος.hds\nu\ny\nn\n3 2001\n", dir.path().string());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.out.find(" Open output file έξοδος.hds "), std::string::npos) << r.out;
-  EXPECT_EQ(read_file(dir.file("έξοδος.hds")), example("expected/answers-u/heads-u.hds"));
-  const std::string log = read_file(dir.file("gridprobe.log"));
+  EXPECT_EQ(read_file(in(dir, "έξοδος.hds")), example("expected/answers-u/heads-u.hds"));
+  const std::string log = read_file(in(dir, "gridprobe.log"));
   EXPECT_NE(log.find(" Discretization file: μοντέλο.dis "), std::string::npos) << log;
   EXPECT_NE(log.find(" Computed heads input file: ύψη.hds "), std::string::npos) << log;
 }
