@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "examples/generator/model_files.h"
+#include "tests/support/model_files.h"
 
 namespace {
 

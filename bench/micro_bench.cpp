@@ -15,6 +15,8 @@
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
 #include "recio/record_file.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/model_files.h"
 
 namespace {
 
@@ -69,20 +71,17 @@ BENCHMARK(BM_RealFieldMixed);
 
 // A file of 16 records of `cells` 8-byte reals each.
 std::string records_file(std::size_t cells) {
-  const std::vector<double> values = heads(cells);
-  const auto bytes = static_cast<std::int32_t>(cells * sizeof(double));
+  std::string array;
+  for (double value : heads(cells)) model_files::put_real(array, value);
+  const std::string record = model_files::framed(array);
   std::string file;
-  for (int r = 0; r < 16; ++r) {
-    file.append(reinterpret_cast<const char*>(&bytes), sizeof bytes);
-    file.append(reinterpret_cast<const char*>(values.data()), cells * sizeof(double));
-    file.append(reinterpret_cast<const char*>(&bytes), sizeof bytes);
-  }
+  for (int r = 0; r < 16; ++r) file += record;
   return file;
 }
 
 void BM_RecordReaderBulk(benchmark::State& state) {
   const auto cells = static_cast<std::size_t>(state.range(0));
-  auto unit = recio::FileUnit::in_memory(records_file(cells), recio::Form::unformatted);
+  auto unit = testing_support::memory_unit(records_file(cells), recio::Form::unformatted);
   std::vector<double> array(cells);
   for (auto _ : state) {
     (void)unit->seek(0);
@@ -99,7 +98,7 @@ BENCHMARK(BM_RecordReaderBulk)->Arg(1000)->Arg(1000000);
 
 void BM_RecordReaderItemByItem(benchmark::State& state) {
   const auto cells = static_cast<std::size_t>(state.range(0));
-  auto unit = recio::FileUnit::in_memory(records_file(cells), recio::Form::unformatted);
+  auto unit = testing_support::memory_unit(records_file(cells), recio::Form::unformatted);
   std::vector<double> array(cells);
   for (auto _ : state) {
     (void)unit->seek(0);
@@ -121,7 +120,7 @@ void BM_FreeFormReaderAttributeRecords(benchmark::State& state) {
     text += std::to_string(i) + " " + std::to_string(1 + i / 100) + " " +
             std::to_string(1 + i % 100) + " 1 12 0 3 4 CO\r\n";
   }
-  auto unit = recio::FileUnit::in_memory(text);
+  auto unit = testing_support::memory_unit(text);
   std::int32_t values[8];
   std::string state_code(2, ' ');
   for (auto _ : state) {
@@ -148,7 +147,7 @@ void BM_FreeFormReaderReals(benchmark::State& state) {
     text += field;
     if (i % 10 == 9) text += "\r\n";
   }
-  auto unit = recio::FileUnit::in_memory(text);
+  auto unit = testing_support::memory_unit(text);
   double read[10];
   for (auto _ : state) {
     (void)unit->seek(0);
@@ -166,7 +165,7 @@ BENCHMARK(BM_FreeFormReaderReals);
 // One cell line of the dbf-style table: four integers and a head.
 void BM_FreeFormWriterCellLine(benchmark::State& state) {
   const std::vector<double> values = heads(4096);
-  auto unit = recio::FileUnit::in_memory();
+  auto unit = testing_support::memory_unit();
   std::int32_t cell = 0;
   for (auto _ : state) {
     if (cell % 4096 == 0) (void)unit->seek(0);

@@ -8,6 +8,7 @@
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/memory_files.h"
 
 namespace gridprobe {
 namespace {
@@ -29,7 +30,7 @@ constexpr char kWidthsAndElevations[] =
 class DisFileTest : public ::testing::Test {
  protected:
   DisFileTest()
-      : console_(recio::UnitTable::instance().attach(recio::FileUnit::in_memory(
+      : console_(recio::UnitTable::instance().attach(testing_support::memory_unit(
             "", recio::Form::formatted, recio::kStdoutUnit, "stdout"))) {}
 
   Discretization read(const std::string& text) {
@@ -45,7 +46,7 @@ class DisFileTest : public ::testing::Test {
 TEST_F(DisFileTest, GridLineGoesToTheConsoleAndNodesCountEveryLayer) {
   Discretization dis =
       read(std::string("2 3 4 1 -5 99\n") + kWidthsAndElevations + "1.0 1 1.0 SS steady\n");
-  EXPECT_EQ(console_.contents(),
+  EXPECT_EQ(testing_support::memory_contents(console_),
             "           2           3           4           1          -5          99"
             " [nlay,nrows,ncols,nper,itmuni,lenuni]\r\n");
   const Grid& g = dis.grid;

@@ -236,11 +236,17 @@ struct CharacterReadCase {
 
 TEST(ReadCharacterField, FitsTheFieldToTheItem) {
   const CharacterReadCase cases[] = {
-      {"abcde", 5, 5, "abcde"},   {"ab", 5, 5, "ab   "},  // a short line: missing characters are
-                                                          // blanks
-      {"a,b ", 4, 4, "a,b "},     {"abc", 3, 5, "abc  "}, {"ab", 3, 5, "ab   "},
-      {"abcdefg", 7, 5, "cdefg"}, {"abc", 7, 5, "c    "}, {"ab", 7, 5, "     "},
-      {"abcdefg", 4, 5, "abcd "},  // characters beyond the width are not the field's
+      {"abcde", 5, 5, "abcde"},
+      // a short line: missing characters are blanks
+      {"ab", 5, 5, "ab   "},
+      {"a,b ", 4, 4, "a,b "},
+      {"abc", 3, 5, "abc  "},
+      {"ab", 3, 5, "ab   "},
+      {"abcdefg", 7, 5, "cdefg"},
+      {"abc", 7, 5, "c    "},
+      {"ab", 7, 5, "     "},
+      // characters beyond the width are not the field's
+      {"abcdefg", 4, 5, "abcd "},
       {"abc", 3, 0, ""},
   };
   for (const CharacterReadCase& c : cases) {

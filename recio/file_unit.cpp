@@ -33,19 +33,6 @@ FileUnit::FileUnit(int number, std::string path, int fd, Form form, Access acces
       capacity_(kBufferSize),
       next_fill_(kBufferSize) {}
 
-std::unique_ptr<FileUnit> FileUnit::in_memory(std::string bytes, Form form, int number,
-                                              std::string path) {
-  std::unique_ptr<FileUnit> unit(new FileUnit());
-  unit->number_ = number;
-  unit->path_ = std::move(path);
-  unit->form_ = form;
-  unit->memory_ = true;
-  unit->seekable_ = true;
-  unit->at_end_ = bytes.empty();
-  unit->memory_bytes_ = std::move(bytes);
-  return unit;
-}
-
 FileUnit::~FileUnit() { close(); }
 
 // --- reading ---------------------------------------------------------------------
@@ -56,30 +43,13 @@ void FileUnit::start_reading() {
     // A failed flush while switching is reported by the next write, flush or close.
     if (IoStatus status = stop_writing(); !status.ok() && deferred_.ok()) deferred_ = status;
   }
-  if (memory_) {
-    // At or beyond the end there is nothing to read: the unit stays idle and keeps its
-    // position, as a file does.
-    const auto size = static_cast<std::int64_t>(memory_bytes_.size());
-    if (base_ >= size) {
-      rcur_ = rend_ = nullptr;
-      return;
-    }
-    const auto* data = reinterpret_cast<const unsigned char*>(memory_bytes_.data());
-    rcur_ = data + base_;
-    rend_ = data + size;
-  } else {
-    rcur_ = rend_ = buffer_.get();
-  }
+  rcur_ = rend_ = buffer_.get();
   mode_ = Mode::reading;
 }
 
 bool FileUnit::refill() {
   start_reading();
   if (rcur_ < rend_) return true;
-  if (memory_) {
-    at_end_ = true;
-    return false;
-  }
   base_ += rcur_ - buffer_.get();
   rcur_ = rend_ = buffer_.get();
   int err = 0;
@@ -123,10 +93,6 @@ std::size_t FileUnit::read_slow(void* destination, std::size_t count) {
       rcur_ += take;
       done += take;
       continue;
-    }
-    if (memory_) {
-      at_end_ = true;
-      break;
     }
     std::size_t wanted = count - done;
     if (wanted >= capacity_) {
@@ -175,9 +141,7 @@ IoStatus FileUnit::skip(std::int64_t count) {
 
 std::int64_t FileUnit::position() const {
   switch (mode_) {
-    case Mode::reading:
-      if (memory_) return rcur_ - reinterpret_cast<const unsigned char*>(memory_bytes_.data());
-      return base_ + (rcur_ - buffer_.get());
+    case Mode::reading: return base_ + (rcur_ - buffer_.get());
     case Mode::writing: return base_ + static_cast<std::int64_t>(wlen_);
     case Mode::idle: break;
   }
@@ -199,10 +163,6 @@ IoStatus FileUnit::seek(std::int64_t offset) {
 }
 
 IoStatus FileUnit::size(std::int64_t& bytes) {
-  if (memory_) {
-    bytes = static_cast<std::int64_t>(memory_bytes_.size());
-    return {};
-  }
   if (!seekable_) return IoStatus::system(ESPIPE);
   FileInfo info;
   int err = 0;
@@ -244,13 +204,6 @@ IoStatus FileUnit::write(const void* data, std::size_t count) {
     mode_ = Mode::writing;
     wlen_ = 0;
   }
-  if (memory_) {
-    std::size_t at = static_cast<std::size_t>(base_);
-    if (memory_bytes_.size() < at + count) memory_bytes_.resize(at + count, '\0');
-    memory_bytes_.replace(at, count, bytes, count);
-    base_ += static_cast<std::int64_t>(count);
-    return {};
-  }
   if (wlen_ + count <= capacity_) {
     std::memcpy(buffer_.get() + wlen_, bytes, count);
     wlen_ += count;
@@ -271,12 +224,6 @@ IoStatus FileUnit::patch(std::int64_t offset, const void* data, std::size_t coun
     mode_ = Mode::idle;
     base_ = at;
     rcur_ = rend_ = nullptr;
-  }
-  if (memory_) {
-    std::size_t at = static_cast<std::size_t>(offset);
-    if (memory_bytes_.size() < at + count) memory_bytes_.resize(at + count, '\0');
-    memory_bytes_.replace(at, count, static_cast<const char*>(data), count);
-    return {};
   }
   std::int64_t end = offset + static_cast<std::int64_t>(count);
   const std::int64_t buffered_end = base_ + static_cast<std::int64_t>(wlen_);
@@ -310,7 +257,7 @@ IoStatus FileUnit::take_deferred() {
 
 IoStatus FileUnit::flush() {
   if (!deferred_.ok()) return take_deferred();
-  if (memory_ || mode_ != Mode::writing || wlen_ == 0) return {};
+  if (mode_ != Mode::writing || wlen_ == 0) return {};
   std::size_t pending = wlen_;
   wlen_ = 0;
   return write_through(reinterpret_cast<const char*>(buffer_.get()), pending);
@@ -321,15 +268,9 @@ IoStatus FileUnit::end_write_statement() {
   if (!deferred_.ok()) return take_deferred();
   if (!at_end_ && seekable_) {
     std::int64_t here = position();
-    if (memory_) {
-      if (static_cast<std::int64_t>(memory_bytes_.size()) > here) {
-        memory_bytes_.resize(static_cast<std::size_t>(here));
-      }
-    } else {
-      if (IoStatus status = flush(); !status.ok()) return status;
-      int err = 0;
-      if (system_calls().truncate(fd_, here, err) < 0) return IoStatus::system(err);
-    }
+    if (IoStatus status = flush(); !status.ok()) return status;
+    int err = 0;
+    if (system_calls().truncate(fd_, here, err) < 0) return IoStatus::system(err);
     at_end_ = true;
   }
   if (!seekable_) return flush();

@@ -1,6 +1,6 @@
 #pragma once
-// FileUnit: one connection between a unit number and an open file, a console stream or
-// a block of bytes in memory, with its buffered byte stream.
+// FileUnit: one connection between a unit number and an open file or a console stream,
+// with its buffered byte stream.
 //
 // Regular files are read and written through one buffer and repositioned by offset, so
 // passing over data moves the position instead of reading it. Consoles, pipes and
@@ -44,10 +44,6 @@ class FileUnit {
   // console streams) flushes but never closes it.
   FileUnit(int number, std::string path, int fd, Form form, Access access, const FileInfo& info,
            bool owns_descriptor);
-  // A unit over bytes held in memory, repositionable like a regular file: for tests and
-  // fuzzing. What is written replaces or extends the bytes; contents() shows them.
-  static std::unique_ptr<FileUnit> in_memory(std::string bytes = {}, Form form = Form::formatted,
-                                             int number = 99, std::string path = "memory");
   ~FileUnit();
   FileUnit(const FileUnit&) = delete;
   FileUnit& operator=(const FileUnit&) = delete;
@@ -58,7 +54,7 @@ class FileUnit {
   Access access() const { return access_; }
   bool repositionable() const { return seekable_; }
   const FileIdentity& identity() const { return identity_; }
-  bool is_console() const { return !owns_descriptor_ && !memory_; }
+  bool is_console() const { return !owns_descriptor_; }
 
   // --- reading -------------------------------------------------------------------
   // The next byte (0 to 255), kEof or kError.
@@ -112,13 +108,9 @@ class FileUnit {
 
   bool at_end() const { return at_end_; }
 
-  // The bytes of an in-memory unit.
-  const std::string& contents() const { return memory_bytes_; }
-
   std::array<CachedFormat, 16>& format_cache() { return format_cache_; }
 
  private:
-  FileUnit() = default;
   enum class Mode { idle, reading, writing };
 
   int get_slow();
@@ -138,7 +130,6 @@ class FileUnit {
   FileIdentity identity_;
   bool owns_descriptor_ = false;
   bool seekable_ = false;
-  bool memory_ = false;
   bool at_end_ = false;
   bool closed_ = false;
   int read_error_ = 0;
@@ -152,8 +143,6 @@ class FileUnit {
   const unsigned char* rcur_ = nullptr;
   const unsigned char* rend_ = nullptr;
   std::size_t wlen_ = 0;  // bytes waiting in buffer_ while writing
-
-  std::string memory_bytes_;  // the file of an in-memory unit
 
   std::array<CachedFormat, 16> format_cache_;
 };

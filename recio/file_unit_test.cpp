@@ -14,6 +14,7 @@
 #include "recio/unit_table.h"
 #include "tests/support/fake_system_calls.h"
 #include "tests/support/files.h"
+#include "tests/support/memory_files.h"
 #include "tests/support/pipe.h"
 
 namespace recio {
@@ -45,7 +46,7 @@ class FileUnitTest : public ::testing::TestWithParam<Backing> {
   // A unit at the start of an existing file holding `bytes`.
   FileUnit& unit_over(const std::string& bytes) {
     table_.close(kUnit);
-    if (GetParam() == Backing::memory) return table_.attach(FileUnit::in_memory(bytes));
+    if (GetParam() == Backing::memory) return table_.attach(testing_support::memory_unit(bytes));
     write_file(path_, bytes);
     const IoStatus opened = table_.open(kUnit, path_, "OLD");
     EXPECT_TRUE(opened.ok()) << opened.message();
@@ -54,7 +55,7 @@ class FileUnitTest : public ::testing::TestWithParam<Backing> {
 
   // What the file holds once everything written has been handed to the system.
   std::string contents(FileUnit& unit) {
-    if (GetParam() == Backing::memory) return unit.contents();
+    if (GetParam() == Backing::memory) return testing_support::memory_contents(unit);
     EXPECT_TRUE(unit.flush().ok());
     return read_file(path_);
   }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "tests/support/memory_files.h"
+
 namespace recio {
 namespace {
 
@@ -15,7 +17,7 @@ TEST(FormatCacheSlot, IsTheLowFourBitsOfTheExclusiveOrOfTheBytes) {
 }
 
 TEST(CachedFormat, ReusesTheFormatCompiledForTheSameTextAndDirection) {
-  auto unit = FileUnit::in_memory();
+  auto unit = testing_support::memory_unit();
   IoStatus error = IoStatus::error(code::bad_value);
   auto first = cached_format(*unit, "(I4)", FormatDirection::input, error);
   ASSERT_NE(first, nullptr);
@@ -31,7 +33,7 @@ TEST(CachedFormat, ReusesTheFormatCompiledForTheSameTextAndDirection) {
 }
 
 TEST(CachedFormat, CompilesAgainForTheOtherDirection) {
-  auto unit = FileUnit::in_memory();
+  auto unit = testing_support::memory_unit();
   IoStatus error;
   // "(I0)" is a good output format but a bad input format: the cached output form must
   // not be handed to a read.
@@ -43,7 +45,7 @@ TEST(CachedFormat, CompilesAgainForTheOtherDirection) {
 }
 
 TEST(CachedFormat, ATextSharingASlotReplacesTheOneBefore) {
-  auto unit = FileUnit::in_memory();
+  auto unit = testing_support::memory_unit();
   ASSERT_EQ(format_cache_slot("(I4,I5)"), format_cache_slot("(I5,I4)"));
   IoStatus error;
   auto first = cached_format(*unit, "(I4,I5)", FormatDirection::input, error);
@@ -61,7 +63,7 @@ TEST(CachedFormat, ATextSharingASlotReplacesTheOneBefore) {
 }
 
 TEST(CachedFormat, DoesNotCacheAMalformedFormat) {
-  auto unit = FileUnit::in_memory();
+  auto unit = testing_support::memory_unit();
   ASSERT_EQ(format_cache_slot("(4I)"), format_cache_slot("(I4)"));
   IoStatus error;
   auto good = cached_format(*unit, "(I4)", FormatDirection::input, error);

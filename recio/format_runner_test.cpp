@@ -4,15 +4,22 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "recio/file_unit.h"
 #include "recio/format_cache.h"
-#include "recio/format_runner_test_support.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_system_calls.h"
 #include "tests/support/files.h"
+#include "tests/support/formatted_items.h"
+#include "tests/support/memory_files.h"
 
 namespace recio {
 namespace {
@@ -218,15 +225,47 @@ TEST(FormattedWriter, FillsAStringAndBlanksTheRestOrFailsWhereItHasNoRoom) {
   }
 }
 
+// Inputs found by fuzzing the formatted writes: G fields too narrow for their blanks.
+struct GeneralCase {
+  const char* format;
+  double value;
+  const char* field;
+};
+
+// A value in the fixed-point range of Gw.d is written as F(w-n) followed by n blanks;
+// where w leaves no room for the F part the field is asterisks.
+TEST(FormattedWriter, WritesNarrowGeneralFieldsAsAsterisks) {
+  const GeneralCase cases[] = {
+      {"(G2.3)", 1.5, "**"},      {"(G4.1)", 1.5, "****"},        {"(G3.1E2)", 0.0, "***"},
+      {"(G4.2E2)", -0.5, "****"}, {"(G10.3)", 1.5, "  1.50    "},
+  };
+  for (const GeneralCase& c : cases) {
+    std::string record(std::string(c.field).size(), '?');
+    ASSERT_TRUE(FormattedWriter(record, c.format).item(c.value).finish().ok()) << c.format;
+    EXPECT_EQ(record, c.field) << c.format << " " << c.value;
+  }
+}
+
+// More significant digits than a fixed buffer held: the digits of a double's exact
+// decimal value, then zeros.
+TEST(FormattedWriter, WritesHundredsOfSignificantDigits) {
+  std::string record(700, '?');
+  ASSERT_TRUE(FormattedWriter(record, "(ES700.600)").item(0.5).finish().ok());
+  EXPECT_EQ(record, std::string(94, ' ') + "5." + std::string(600, '0') + "E-01");
+  std::string general(700, '?');
+  ASSERT_TRUE(FormattedWriter(general, "(G700.591)").item(0.125).finish().ok());
+  EXPECT_EQ(general, std::string(103, ' ') + "0.125" + std::string(588, '0') + "    ");
+}
+
 // --- files that already hold data ------------------------------------------------------
 
 TEST(FormattedWriter, CutsALongerFileBehindTheRecordsItWrites) {
   EXPECT_EQ(write_to_file("(A)", {"new"}, "old line one\r\nold line two\r\n").bytes, "new\r\n");
 
-  auto unit = FileUnit::in_memory("aaaa\r\nbbbb\r\ncccc\r\n");
+  auto unit = testing_support::memory_unit("aaaa\r\nbbbb\r\ncccc\r\n");
   ASSERT_TRUE(FormattedWriter(*unit, "(A)").item("x").finish().ok());
   ASSERT_TRUE(FormattedWriter(*unit, "(A)").item("y").finish().ok());
-  EXPECT_EQ(unit->contents(), "x\r\ny\r\n");
+  EXPECT_EQ(testing_support::memory_contents(*unit), "x\r\ny\r\n");
 }
 
 TEST(FormattedWriter, LeavesAnExistingFileOnDiskHoldingExactlyWhatWasWritten) {
@@ -362,7 +401,7 @@ TEST(FormattedReader, EndsLinesAtLfCrLfOrALoneCr) {
       {"1\r\n\r\n", {1, 0}},
   };
   for (const LineEndCase& c : cases) {
-    auto unit = FileUnit::in_memory(c.bytes);
+    auto unit = testing_support::memory_unit(c.bytes);
     std::vector<std::int32_t> values;
     for (;;) {
       std::int32_t value = -1;
@@ -381,7 +420,7 @@ TEST(FormattedReader, EndsLinesAtLfCrLfOrALoneCr) {
 TEST(FormattedReader, ReadsA1500CharacterLineIntoItsFirst1024Characters) {
   std::string line;
   for (int i = 0; i < 1500; ++i) line += static_cast<char>('a' + i % 26);
-  auto unit = FileUnit::in_memory(line + "\r\nsecond\r\n");
+  auto unit = testing_support::memory_unit(line + "\r\nsecond\r\n");
   std::string buffer(1024, '?');
   ASSERT_TRUE(FormattedReader(*unit, "(A)").item(buffer).finish().ok());
   EXPECT_EQ(buffer, line.substr(0, 1024));
@@ -548,7 +587,7 @@ TEST(FormattedReader, LetsGTakeEveryTypeAndAnyDescriptorTakeTheTypesItDoesNotRef
 }
 
 TEST(FormattedReader, KeepsTheCompiledFormatWithItsFile) {
-  auto unit = FileUnit::in_memory(" 1 2\n 3 4\n");
+  auto unit = testing_support::memory_unit(" 1 2\n 3 4\n");
   std::int32_t a = 0;
   std::int32_t b = 0;
   ASSERT_TRUE(FormattedReader(*unit, "(2I2)").item(a).item(b).finish().ok());
@@ -564,7 +603,8 @@ TEST(FormattedReader, KeepsTheCompiledFormatWithItsFile) {
 TEST(FormattedReader, EndsTheRunOnAConditionWhenTheCallerTakesNoStatus) {
   const auto result = testing_support::run_in_child([] {
     auto& units = UnitTable::instance();
-    FileUnit& unit = units.attach(FileUnit::in_memory(" 1\n", Form::formatted, 12, "ibound.txt"));
+    FileUnit& unit =
+        units.attach(testing_support::memory_unit(" 1\n", Form::formatted, 12, "ibound.txt"));
     std::int32_t value = 0;
     FormattedReader(unit, "(I2)").item(value).finish_or_stop();
     FormattedReader(unit, "(I2)").item(value).finish_or_stop();
@@ -572,6 +612,75 @@ TEST(FormattedReader, EndsTheRunOnAConditionWhenTheCallerTakesNoStatus) {
   EXPECT_EQ(result.exit_status, 2);
   EXPECT_NE(result.err.find("(unit = 12, file = 'ibound.txt')\n"), std::string::npos) << result.err;
   EXPECT_TRUE(result.err.ends_with("runtime error: End of file\n")) << result.err;
+}
+
+// Inputs found by fuzzing the formatted reads: fields far wider than their line.
+struct WideIntegerCase {
+  const char* format;
+  const char* record;
+  int status;
+  std::int32_t value;
+};
+
+// A width near 2^31 on a short line: the missing characters still count as blanks.
+TEST(FormattedReader, ReadsIntegerFieldsWiderThanTheLine) {
+  const WideIntegerCase cases[] = {
+      {"(I2147483647)", "12", code::ok, 12},
+      {"(BZ,I2147483647)", "12", code::numeric_overflow, -1},
+      {"(BZ,I2147483647)", " 0", code::ok, 0},
+      {"(BZ,B2147483647)", "1", code::numeric_overflow, -1},
+      {"(I2147483647)", "1a", code::bad_value, -1},
+  };
+  for (const WideIntegerCase& c : cases) {
+    for (bool from_file : {false, true}) {
+      std::int32_t value = -1;
+      auto unit = testing_support::memory_unit(std::string(c.record) + "\n");
+      IoStatus status =
+          from_file ? FormattedReader(*unit, c.format).item(value).finish()
+                    : FormattedReader(std::string_view(c.record), c.format).item(value).finish();
+      EXPECT_EQ(status.code(), c.status) << c.format << " " << c.record << " file " << from_file;
+      EXPECT_EQ(value, c.value) << c.format << " " << c.record << " file " << from_file;
+    }
+  }
+}
+
+struct WideRealCase {
+  const char* format;
+  const char* record;
+  double value;
+};
+
+TEST(FormattedReader, ReadsRealFieldsWiderThanTheLineWithTheirValue) {
+  const WideRealCase cases[] = {
+      // Blanks ignored: 15 with two decimals.
+      {"(F2147483647.2)", "15", 0.15},
+      // Blanks as zeros: 15 and 2147483645 zeros, over 10^2147483600.
+      {"(BZ,F2147483647.2147483600)", "15", 1.5e46},
+      // A decimal point: the zeros after it change nothing.
+      {"(BZ,F2147483647.2147483600)", "1.5", 1.5},
+      // An exponent of zeros only: 1 over 10^2147483600.
+      {"(BZ,E2147483647.2147483600)", "1E", 0.0},
+      // An exponent of 1 and 2147483644 zeros.
+      {"(BZ,E2147483647.0)", "2E1", INFINITY},
+      {"(BZ,F2147483647.3)", "-", 0.0},
+  };
+  for (const WideRealCase& c : cases) {
+    for (bool from_file : {false, true}) {
+      double value = -1.0;
+      auto unit = testing_support::memory_unit(std::string(c.record) + "\n");
+      IoStatus status =
+          from_file ? FormattedReader(*unit, c.format).item(value).finish()
+                    : FormattedReader(std::string_view(c.record), c.format).item(value).finish();
+      EXPECT_TRUE(status.ok()) << c.format << " " << c.record << ": " << status.message();
+      EXPECT_EQ(value, c.value) << c.format << " " << c.record << " file " << from_file;
+    }
+  }
+}
+
+TEST(FormattedReader, ReadsACharacterFieldWiderThanTheLineAsBlanks) {
+  std::string text(4, '#');
+  ASSERT_TRUE(FormattedReader(std::string_view("abcd"), "(A2147483647)").item(text).finish().ok());
+  EXPECT_EQ(text, "    ");
 }
 
 // --- failures of the file -------------------------------------------------------------
@@ -669,10 +778,224 @@ TEST(FormattedReader, ConvertsTokensWithI32AndG32) {
 }
 
 TEST(FormattedReader, ReadsAFourByteReal) {
-  auto unit = FileUnit::in_memory("  0.1\n");
+  auto unit = testing_support::memory_unit("  0.1\n");
   float value = -1.0f;
   ASSERT_TRUE(FormattedReader(*unit, "(F5.0)").item(value).finish().ok());
   EXPECT_EQ(value, 0.1f);
+}
+
+// --- odd formats ---------------------------------------------------------------------
+
+// Odd and malformed formats, huge counts and widths, deep nesting and random formats
+// over random lines: every operation must end in a status, without crashing, hanging or
+// allocating without bound.
+const std::string kInsufficient = "5006 Insufficient data descriptors in format after reversion";
+const std::string kEndOfRecord = "-2 End of record";
+
+std::string nested(int depth, const std::string& inside) {
+  return std::string(static_cast<std::size_t>(depth), '(') + inside +
+         std::string(static_cast<std::size_t>(depth), ')');
+}
+
+struct OddReadCase {
+  std::string format;
+  std::vector<Item> items;
+  std::vector<Item> values;
+  std::string status;
+};
+
+TEST(FormattedReader, EndsEveryOddFormatInAStatus) {
+  const OddReadCase cases[] = {
+      {"(999999999(X))", {}, {}, "ok"},
+      {"(999999999(X))", {-1}, {-1}, kInsufficient},
+      {"(1000000000(1000000000X))", {-1}, {-1}, kInsufficient},
+      {"(2147483647(2147483647(2147483647X,TL1)))", {-1}, {-1}, kInsufficient},
+      {"(*(TL1,TR2))",
+       {-1},
+       {-1},
+       "5006 '*' requires at least one associated data descriptor\n(*(TL1,TR2))\n          ^"},
+      {"(*(TL1,TR2,I1))", {-1, -1, -1}, {3, 5, 0}, "ok"},
+      {"(999999999(T2,TL1),I2)", {-1}, {12}, "ok"},
+      {"(I2147483647)", {-1}, {12345}, "ok"},
+      {"(BZ,I2147483647)", {-1}, {-1}, "5011 Value overflowed during integer read"},
+      {"(BZ,F2147483647.0)", {-1.0}, {std::numeric_limits<double>::infinity()}, "ok"},
+      {"(BZ,F2147483647.2147483647)", {-1.0}, {0.12345}, "ok"},
+      {"(BZ,F2147483647.2147483646)", {-1.0}, {1.2345}, "ok"},
+      {"(A2147483647)", {"???"}, {"   "}, "ok"},
+      {"(F2147483647.2147483647)", {-1.0}, {0.0}, "ok"},
+      {"(T2147483647,I1,TL2147483647,I2)", {-1, -1}, {0, 12}, "ok"},
+      {"(2147483647/)", {}, {}, "-1 End of file"},
+      {"(2147483647(/),I1)", {-1}, {-1}, "-1 End of file"},
+      {"(-2147483647P,F5.0,2147483647P,F5.0)",
+       {-1.0, -1.0},
+       {std::numeric_limits<double>::infinity(), 0.0},
+       "ok"},
+      {nested(256, "I2"), {-1}, {12}, "ok"},
+      {nested(300, "I2"),
+       {-1},
+       {-1},
+       "5006 Unexpected element '(' in format\n" + std::string(80, '(') + "\n" +
+           std::string(40, ' ') + "^"},
+  };
+  for (const OddReadCase& c : cases) {
+    const auto outcome = read_from_file("12345\n67890\n", c.format, c.items);
+    EXPECT_EQ(outcome.values, c.values) << c.format.substr(0, 60);
+    EXPECT_EQ(outcome.status, c.status) << c.format.substr(0, 60);
+  }
+}
+
+struct OddWriteCase {
+  std::string format;
+  std::vector<Item> items;
+  std::string bytes;
+  std::string status;
+};
+
+TEST(FormattedWriter, EndsEveryOddFormatInAStatus) {
+  const OddWriteCase cases[] = {
+      {"(999999999(X))", {}, "\r\n", "ok"},
+      {"(999999999(X))", {1}, "", kInsufficient},
+      {"(1000000000(1000000000X))", {1}, "", kInsufficient},
+      {"(2147483647(2147483647(2147483647X)),I1)", {1}, "", kEndOfRecord},
+      {"(999999999(X),I1)", {1}, "", kEndOfRecord},
+      {"(T2147483647,I1)", {1}, "", kEndOfRecord},
+      {"(T2147483647,TL2147483647,I1)", {1}, "1\r\n", "ok"},
+      {"(*(TL1,TR2))",
+       {1},
+       "",
+       "5006 '*' requires at least one associated data descriptor\n(*(TL1,TR2))\n          ^"},
+      {"(*(TL1,TR2,I1))", {1, 2, 3}, "  1 2 3\r\n", "ok"},
+      {"(I2147483647)", {1}, "", kEndOfRecord},
+      {"(A2147483647)", {"x"}, "", kEndOfRecord},
+      {"(I0.2147483647)", {1}, "", kEndOfRecord},
+      {"(Z0.2147483647)", {1.0}, "", kEndOfRecord},
+      {"(F2147483647.2)", {1.0}, "", kEndOfRecord},
+      {"(F0.2147483647)", {1.0}, "", kEndOfRecord},
+      {"(G0.2147483647)", {1.0}, "", kEndOfRecord},
+      {"(G0.1E2147483647)", {1.0}, "", kEndOfRecord},
+      {"(F5.2147483647,E5.2147483647,G5.2147483647)", {1.0, 1.0, 1.0}, "***************\r\n", "ok"},
+      {"(E9.1E2147483647)", {1.0}, "*********\r\n", "ok"},
+      {"(F0.1000)", {0.5}, ".5" + std::string(999, '0') + "\r\n", "ok"},
+      {nested(256, "I2"), {1}, " 1\r\n", "ok"},
+  };
+  for (const OddWriteCase& c : cases) {
+    const auto outcome = write_to_file(c.format, c.items);
+    EXPECT_EQ(outcome.bytes, c.bytes) << c.format.substr(0, 60);
+    EXPECT_EQ(outcome.status, c.status) << c.format.substr(0, 60);
+  }
+}
+
+TEST(FormattedWriter, HoldsARecordOfAMebibyteAndNoMore) {
+  const std::size_t limit = OutputRecord::kRecordLimit;
+  auto fits = write_to_file("(" + std::to_string(limit - 1) + "X,I1)", {7});
+  EXPECT_EQ(fits.status, "ok");
+  EXPECT_EQ(fits.bytes, std::string(limit - 1, ' ') + "7\r\n");
+  EXPECT_EQ(write_to_file("(" + std::to_string(limit) + "X,I1)", {7}).status, kEndOfRecord);
+  EXPECT_EQ(write_to_file("(A,A)", {std::string(limit - 1, 'a'), "bc"}).status, kEndOfRecord);
+}
+
+// --- random formats ------------------------------------------------------------------
+
+// Pieces of format text: descriptors of every kind, some with extreme numbers, and
+// characters that do not belong.
+const char* const kPieces[] = {
+    "I4",    "I1",   "I0",    "I3.2", "F8.3", "F0.2", "F3.5", "E12.4", "E9.2E1", "EN10.2",
+    "ES9.3", "D9.2", "G10.3", "G0.2", "G4.0", "A",    "A3",   "L2",    "B8",     "O6.2",
+    "Z4",    "Z0",   "X",     "3X",   "T5",   "T1",   "TL2",  "TR3",   "/",      "2/",
+    ":",     "$",    "'lit'", "''",   "2Hab", "BN",   "BZ",   "DC",    "DP",     "SP",
+    "SS",    "S",    "RN",    "RZ",   "1P",   "-2P",  "0P",   "(",     "2(",     "3(",
+    "*(",    ")",    ",",     ",",    ",",    "Q",    "@",    "'",     "\"",     "5",
+    ".",     "-",    " ",     "I",    "F8",   "P",    "*",    "(",     ")",
+};
+// Pieces with huge counts, for operations that cannot write without end.
+const char* const kHugePieces[] = {
+    "999999999(", "1000000000X",   "2147483647X", "I2147483647", "T2147483647", "TL2147483647",
+    "A1000000",   "F2147483647.1", "G0.99999999", "2147483647P", "2147483647(", "I0.99999999",
+};
+
+std::string random_format(std::mt19937& random, bool huge) {
+  std::uniform_int_distribution<int> length(0, 12);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
+  std::uniform_int_distribution<std::size_t> huge_piece(0, std::size(kHugePieces) - 1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::string text = percent(random) < 97 ? "(" : "";
+  int depth = 1;
+  for (int n = length(random); n > 0; --n) {
+    const std::string next =
+        huge && percent(random) < 10 ? kHugePieces[huge_piece(random)] : kPieces[piece(random)];
+    text += next;
+    if (next.ends_with("(")) ++depth;
+    if (next == ")") --depth;
+    if (percent(random) < 50) text += ",";
+  }
+  // Mostly balanced, sometimes cut short.
+  if (percent(random) < 90) {
+    for (; depth > 0; --depth) text += ")";
+  }
+  return text;
+}
+
+std::string random_lines(std::mt19937& random) {
+  static const std::string kCharacters = " 0123456789+-.,eEdDtTfFab\t";
+  static const char* const kLineEnds[] = {"\n", "\r\n", "\r", ""};
+  std::uniform_int_distribution<int> lines(0, 4);
+  std::uniform_int_distribution<int> length(0, 30);
+  std::uniform_int_distribution<std::size_t> character(0, kCharacters.size() - 1);
+  std::uniform_int_distribution<std::size_t> line_end(0, 3);
+  std::string bytes;
+  for (int n = lines(random); n > 0; --n) {
+    for (int i = length(random); i > 0; --i) bytes += kCharacters[character(random)];
+    bytes += kLineEnds[line_end(random)];
+  }
+  return bytes;
+}
+
+std::vector<Item> random_items(std::mt19937& random) {
+  std::uniform_int_distribution<int> count(0, 6);
+  std::uniform_int_distribution<int> kind(0, 2);
+  std::uniform_int_distribution<int> value(-100000, 100000);
+  std::uniform_int_distribution<std::size_t> length(0, 8);
+  std::vector<Item> items;
+  for (int n = count(random); n > 0; --n) {
+    switch (kind(random)) {
+      case 0: items.emplace_back(value(random)); break;
+      case 1: items.emplace_back(value(random) / 7.0); break;
+      default: items.emplace_back(std::string(length(random), 'c')); break;
+    }
+  }
+  return items;
+}
+
+// The status codes an operation may end with: ok, end of file, end of record, format
+// error, bad value, overflow.
+bool is_expected_status(const std::string& shown) {
+  static const std::set<std::string> codes = {"ok", "-1", "-2", "5006", "5010", "5011"};
+  return codes.contains(shown.substr(0, shown.find(' ')));
+}
+
+TEST(FormattedReaderAndWriter, EndsEveryRandomOperationInAStatus) {
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<std::size_t> string_length(0, 40);
+  for (int round = 0; round < 4000; ++round) {
+    const std::string input_format = random_format(random, true);
+    const std::string lines = random_lines(random);
+    const std::vector<Item> items = random_items(random);
+    const std::string label = input_format + " on " + ::testing::PrintToString(lines);
+
+    const auto from_file = read_from_file(lines, input_format, items);
+    EXPECT_TRUE(is_expected_status(from_file.status)) << label << ": " << from_file.status;
+    const auto from_string = read_from_string(lines, input_format, items);
+    EXPECT_TRUE(is_expected_status(from_string.status)) << label << ": " << from_string.status;
+
+    // A file takes every record a format asks for: huge counts only into strings.
+    const std::string output_format = random_format(random, false);
+    const auto to_file = write_to_file(output_format, items);
+    EXPECT_TRUE(is_expected_status(to_file.status)) << output_format << ": " << to_file.status;
+    const std::string huge_output_format = random_format(random, true);
+    const auto to_string = write_to_string(huge_output_format, items, string_length(random));
+    EXPECT_TRUE(is_expected_status(to_string.status))
+        << huge_output_format << ": " << to_string.status;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "recio/file_unit.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
+#include "tests/support/memory_files.h"
 
 namespace recio {
 namespace {
@@ -125,7 +126,7 @@ void check_item(const Item& want, const Slot& got, std::size_t index) {
 
 void check(const ReadCase& c) {
   SCOPED_TRACE("input \"" + shown(c.input) + "\"");
-  auto unit = FileUnit::in_memory(c.input);
+  auto unit = testing_support::memory_unit(c.input);
   std::vector<Slot> slots(c.items.size());
   FreeFormReader reader(*unit);
   for (std::size_t i = 0; i < c.items.size(); ++i) {
@@ -435,7 +436,7 @@ TEST(FreeFormReader, ReturnsOnAnyBytes) {
       c = random() % 8 == 0 ? static_cast<char>(random() % 256)
                             : alphabet[random() % alphabet.size()];
     }
-    auto unit = FileUnit::in_memory(input);
+    auto unit = testing_support::memory_unit(input);
     // Operations follow each other until the source ends; each takes at least one byte.
     for (std::size_t operation = 0; operation <= input.size(); ++operation) {
       FreeFormReader reader(*unit);

@@ -10,6 +10,7 @@
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/memory_files.h"
 
 namespace recio {
 namespace {
@@ -46,11 +47,11 @@ TEST(FreeFormWriter, LaysOutRecords) {
        " -2147483648 x\r\n"},
   };
   for (const RecordCase& c : cases) {
-    auto unit = FileUnit::in_memory();
+    auto unit = testing_support::memory_unit();
     FreeFormWriter writer(*unit);
     c.items(writer);
     EXPECT_TRUE(writer.finish().ok()) << c.name;
-    EXPECT_EQ(unit->contents(), c.record) << c.name;
+    EXPECT_EQ(testing_support::memory_contents(*unit), c.record) << c.name;
   }
 }
 
@@ -76,54 +77,54 @@ TEST(FreeFormWriter, LongRecordsKeepTheirBytesInOrder) {
        }()},
   };
   for (const RecordCase& c : cases) {
-    auto unit = FileUnit::in_memory();
+    auto unit = testing_support::memory_unit();
     FreeFormWriter writer(*unit);
     c.items(writer);
     EXPECT_TRUE(writer.finish().ok()) << c.name;
-    EXPECT_EQ(unit->contents(), c.record) << c.name;
+    EXPECT_EQ(testing_support::memory_contents(*unit), c.record) << c.name;
   }
 }
 
 TEST(FreeFormWriter, ItemsOfAnUnfinishedRecordReachTheUnit) {
-  auto unit = FileUnit::in_memory();
+  auto unit = testing_support::memory_unit();
   { FreeFormWriter(*unit).item(5).item("x"); }
-  EXPECT_EQ(unit->contents(), "           5 x");
+  EXPECT_EQ(testing_support::memory_contents(*unit), "           5 x");
 }
 
 TEST(FreeFormWriter, ExampleRecordLengths) {
-  auto unit = FileUnit::in_memory();
+  auto unit = testing_support::memory_unit();
   FreeFormWriter(*unit).item("nlay*nrows*ncols = ").item(12345).item(" nodes").finish_or_stop();
-  EXPECT_EQ(unit->contents().size(), 39u + 2u);
-  auto second = FileUnit::in_memory();
+  EXPECT_EQ(testing_support::memory_contents(*unit).size(), 39u + 2u);
+  auto second = testing_support::memory_unit();
   FreeFormWriter(*second).item(7).item(1.5).finish_or_stop();
-  EXPECT_EQ(second->contents().size(), 38u + 2u);
+  EXPECT_EQ(testing_support::memory_contents(*second).size(), 38u + 2u);
 }
 
 TEST(FreeFormWriter, RecordsFollowOneAnotherAndCutAnOldFile) {
-  auto unit = FileUnit::in_memory("an old file that is longer than what is written\r\n");
+  auto unit = testing_support::memory_unit("an old file that is longer than what is written\r\n");
   FreeFormWriter(*unit).item(1).finish_or_stop();
   FreeFormWriter(*unit).item("b").finish_or_stop();
-  EXPECT_EQ(unit->contents(), "           1\r\n b\r\n");
+  EXPECT_EQ(testing_support::memory_contents(*unit), "           1\r\n b\r\n");
 }
 
 TEST(FreeFormWriter, FileRecordBeyondItsLimitEndsWithEndOfRecord) {
-  auto unit = FileUnit::in_memory();
+  auto unit = testing_support::memory_unit();
   FreeFormWriter writer(*unit, std::source_location::current(), 20);
   writer.item(5).item(6).item("ab");  // 12 characters fit; 24 do not; "ab" comes too late
   IoStatus status = writer.finish();
   EXPECT_TRUE(status.is_end_of_record());
   EXPECT_EQ(status.code(), -2);
   EXPECT_EQ(status.message(), "End of record");
-  EXPECT_EQ(unit->contents(), "           5");
+  EXPECT_EQ(testing_support::memory_contents(*unit), "           5");
 }
 
 TEST(FreeFormWriter, FileRecordMayFillItsLimitExactly) {
-  auto unit = FileUnit::in_memory();
+  auto unit = testing_support::memory_unit();
   FreeFormWriter writer(*unit, std::source_location::current(), 28);
   writer.item(5).item(6).item("abc");  // 12 + 12 + 4 characters
   EXPECT_TRUE(writer.finish().ok());
-  EXPECT_EQ(unit->contents(), "           5           6 abc\r\n");
-  EXPECT_EQ(unit->contents().size(), 28u + 2u);
+  EXPECT_EQ(testing_support::memory_contents(*unit), "           5           6 abc\r\n");
+  EXPECT_EQ(testing_support::memory_contents(*unit).size(), 28u + 2u);
 }
 
 TEST(FreeFormWriter, ConsoleRecordGoesOnBeyondTheLimit) {

@@ -7,20 +7,28 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "recio/file_unit.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_system_calls.h"
 #include "tests/support/files.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/model_files.h"
 #include "tests/support/pipe.h"
 
 namespace recio {
 namespace {
 
+using model_files::framed;
+using model_files::int_bytes;
+using model_files::subrecord;
 using testing_support::FakeSystemCalls;
 using testing_support::read_file;
 using testing_support::run_in_child;
@@ -57,22 +65,6 @@ std::string hex(std::string_view bytes) {
     text += digits[c & 15];
   }
   return text;
-}
-
-std::string le32(std::int32_t value) {
-  std::string bytes(4, '\0');
-  std::memcpy(bytes.data(), &value, 4);
-  return bytes;
-}
-
-std::string subrecord(std::int32_t leading, const std::string& data, std::int32_t trailing) {
-  return le32(leading) + data + le32(trailing);
-}
-
-// A record of one subrecord.
-std::string record(const std::string& data) {
-  const auto n = static_cast<std::int32_t>(data.size());
-  return subrecord(n, data, n);
 }
 
 // `count` distinct bytes.
@@ -119,7 +111,8 @@ class RecordFileTest : public ::testing::TestWithParam<Backing> {
     if (feeder_.joinable()) feeder_.join();
     switch (GetParam()) {
       case Backing::memory:
-        return table_.attach(FileUnit::in_memory(bytes, Form::unformatted, kUnit, "heads.bin"));
+        return table_.attach(
+            testing_support::memory_unit(bytes, Form::unformatted, kUnit, "heads.bin"));
       case Backing::disk: {
         write_file(path_, bytes);
         const IoStatus opened = table_.open(kUnit, path_, "OLD", "UNFORMATTED");
@@ -157,7 +150,7 @@ class RecordFileTest : public ::testing::TestWithParam<Backing> {
 
   // What the file holds, everything written so far included.
   std::string bytes_of(FileUnit& unit) {
-    if (GetParam() == Backing::memory) return unit.contents();
+    if (GetParam() == Backing::memory) return testing_support::memory_contents(unit);
     EXPECT_TRUE(unit.flush().ok());
     return read_file(path_);
   }
@@ -216,7 +209,7 @@ TEST_P(RecordFileTest, WriterLaysDownMarkersAndTheBytesOfEachItemType) {
 TEST_P(RecordFileTest, WriterCutsAnExistingLongerFileBehindTheRecord) {
   FileUnit& unit = unit_over(std::string(1000, 'x'));
   EXPECT_TRUE(RecordWriter(unit).item(std::int32_t{5}).finish().ok());
-  EXPECT_EQ(hex(bytes_of(unit)), hex(record(le32(5))));
+  EXPECT_EQ(hex(bytes_of(unit)), hex(framed(int_bytes(5))));
 }
 
 struct SplitCase {
@@ -290,8 +283,8 @@ TEST_P(RecordFileTest, ARecordLargerThanTheBufferRoundTripsWithItsMarkersPatched
     std::size_t at = 0;
     for (const auto& [leading, trailing] : c.markers) {
       const auto length = static_cast<std::size_t>(leading < 0 ? -leading : leading);
-      EXPECT_EQ(hex(file.substr(at, 4)), hex(le32(leading))) << trace << " at " << at;
-      EXPECT_EQ(hex(file.substr(at + 4 + length, 4)), hex(le32(trailing))) << trace;
+      EXPECT_EQ(hex(file.substr(at, 4)), hex(int_bytes(leading))) << trace << " at " << at;
+      EXPECT_EQ(hex(file.substr(at + 4 + length, 4)), hex(int_bytes(trailing))) << trace;
       at += length + 8;
     }
 
@@ -327,7 +320,7 @@ TEST_P(RecordReadTest, ReaderDeliversEachItemTypeFromItsBytes) {
   FileUnit& unit =
       unit_over(unhex("0C000000 05000000 000000000000F83F 0C000000") +
                 unhex("04000000 FFFFFFFF 04000000") + unhex("08000000 000000000000E03F 08000000") +
-                unhex("04000000 0000803F 04000000") + record("Ab c") +
+                unhex("04000000 0000803F 04000000") + framed("Ab c") +
                 unhex("18000000 01000000 FEFFFFFF 000000000000E03F 00000000000000C0 18000000"));
   std::int32_t five = 0, minus_one = 0;
   double one_and_a_half = 0, half = 0;
@@ -365,10 +358,10 @@ struct ReadCase {
 // Each case is read twice: into text fields, and passed over with pass_over; both must
 // meet the same outcome and leave the file at the same place.
 TEST_P(RecordReadTest, ReaderMeetsEachConditionAndLeavesTheFileWhereItShould) {
-  const std::string seventy_seven = record(le32(77));
+  const std::string seventy_seven = framed(int_bytes(77));
   const std::string record52 = pattern(52);
   const std::string split12 = subrecord(-4, "ABCD", 12345) + subrecord(8, "EFGHIJKL", -999);
-  const std::string cut_at_400 = le32(1000) + std::string(400, 'a');
+  const std::string cut_at_400 = int_bytes(1000) + std::string(400, 'a');
   const ReadCase cases[] = {
       {"empty file", "", {4}, -1, {"~~~~"}, -1},
       {"file of 2 bytes", "\x01\x00", {}, 5009, {}},
@@ -377,64 +370,70 @@ TEST_P(RecordReadTest, ReaderMeetsEachConditionAndLeavesTheFileWhereItShould) {
       {"1000 announced, 400 held, 100 read", cut_at_400, {100}, 0, {std::string(100, 'a')}, -1},
       {"1000 announced, 400 held, none read", cut_at_400, {}, 0, {}, -1},
       {"52-byte record, 44 read",
-       record(record52) + seventy_seven,
+       framed(record52) + seventy_seven,
        {20, 24},
        0,
        {record52.substr(0, 20), record52.substr(20, 24)},
        0,
-       le32(77)},
+       int_bytes(77)},
       {"52-byte record, 60 read",
-       record(record52) + seventy_seven,
+       framed(record52) + seventy_seven,
        {60},
        5016,
        {record52 + "~~~~~~~~"},
        0,
-       le32(77)},
+       int_bytes(77)},
       {"52-byte record, 40+8+8 read",
-       record(record52) + seventy_seven,
+       framed(record52) + seventy_seven,
        {40, 8, 8},
        5016,
        {record52.substr(0, 40), record52.substr(40, 8), record52.substr(48) + "~~~~"},
        0,
-       le32(77)},
+       int_bytes(77)},
       {"52-byte record, items after the failure",
-       record(record52) + seventy_seven,
+       framed(record52) + seventy_seven,
        {52, 4, 4},
        5016,
        {record52, "~~~~", "~~~~"},
        0,
-       le32(77)},
-      {"empty record, no items", record("") + seventy_seven, {}, 0, {}, 0, le32(77)},
-      {"empty record, one item", record("") + seventy_seven, {4}, 5016, {"~~~~"}, 0, le32(77)},
+       int_bytes(77)},
+      {"empty record, no items", framed("") + seventy_seven, {}, 0, {}, 0, int_bytes(77)},
+      {"empty record, one item", framed("") + seventy_seven, {4}, 5016, {"~~~~"}, 0, int_bytes(77)},
       {"subrecords -4 and +8 as one record",
        split12 + seventy_seven,
        {12},
        0,
        {"ABCDEFGHIJKL"},
        0,
-       le32(77)},
+       int_bytes(77)},
       {"items across subrecords",
        split12 + seventy_seven,
        {2, 5, 5},
        0,
        {"AB", "CDEFG", "HIJKL"},
        0,
-       le32(77)},
+       int_bytes(77)},
       {"past the end of a split record",
        split12 + seventy_seven,
        {13},
        5016,
        {"ABCDEFGHIJKL~"},
        0,
-       le32(77)},
-      {"rest of a split record passed over", split12 + seventy_seven, {1}, 0, {"A"}, 0, le32(77)},
+       int_bytes(77)},
+      {"rest of a split record passed over",
+       split12 + seventy_seven,
+       {1},
+       0,
+       {"A"},
+       0,
+       int_bytes(77)},
       {"three subrecords passed over",
        subrecord(-2, "ab", 0) + subrecord(-3, "cde", 0) + subrecord(1, "f", 0) + seventy_seven,
        {},
        0,
        {},
        0,
-       le32(77)},
+       int_bytes(77)},
       {"continuation marker of 2 bytes",
        subrecord(-4, "ABCD", 4) + "\x08\x00",
        {12},
@@ -446,8 +445,8 @@ TEST_P(RecordReadTest, ReaderMeetsEachConditionAndLeavesTheFileWhereItShould) {
        {4},
        -1,
        {"ABCD"}},
-      {"last trailing marker missing", le32(4) + "ABCD", {4}, 0, {"ABCD"}, -1},
-      {"largest negative marker", le32(INT32_MIN) + "ABCD", {8}, 5017, {}, -1},
+      {"last trailing marker missing", int_bytes(4) + "ABCD", {4}, 0, {"ABCD"}, -1},
+      {"largest negative marker", int_bytes(INT32_MIN) + "ABCD", {8}, 5017, {}, -1},
   };
   for (bool passing_over : {false, true}) {
     for (const ReadCase& c : cases) {
@@ -480,7 +479,7 @@ TEST_P(RecordReadTest, ReaderMeetsEachConditionAndLeavesTheFileWhereItShould) {
 }
 
 TEST_P(RecordReadTest, TypedItemsAfterAConditionKeepTheirValues) {
-  FileUnit& unit = unit_over(record(le32(5)) + record(le32(6)));
+  FileUnit& unit = unit_over(framed(int_bytes(5)) + framed(int_bytes(6)));
   std::int32_t first = 0, second = -3;
   double third = -4.0;
   RecordReader reader(unit);
@@ -499,8 +498,8 @@ TEST_P(RecordFileTest, AnOperationLeftUnfinishedIsFinishedWhenItEnds) {
     RecordWriter writer(unit);
     writer.item(std::int32_t{5});
   }
-  ASSERT_EQ(hex(bytes_of(unit)), hex(record(le32(5))));
-  FileUnit& again = unit_over(record("abcdefgh") + record(le32(6)));
+  ASSERT_EQ(hex(bytes_of(unit)), hex(framed(int_bytes(5))));
+  FileUnit& again = unit_over(framed("abcdefgh") + framed(int_bytes(6)));
   {
     std::string part(2, ' ');
     RecordReader reader(again);
@@ -513,7 +512,7 @@ TEST_P(RecordFileTest, AnOperationLeftUnfinishedIsFinishedWhenItEnds) {
 
 TEST_P(RecordReadTest, ALargeRecordIsPassedOverInPartsAndTheNextRecordFollows) {
   const std::string data = pattern(200000);
-  const std::string file = record(data) + record(le32(77));
+  const std::string file = framed(data) + framed(int_bytes(77));
   struct Case {
     std::vector<std::int64_t> passed;  // bytes passed over, then 10 read, then the rest passed
     std::size_t read_from;
@@ -559,9 +558,9 @@ struct Layout {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const auto n = static_cast<std::int32_t>(pieces[i].size());
       const bool last = i + 1 == pieces.size();
-      append(rec, i == 0 ? Part::first_leading : Part::next_leading, le32(last ? n : -n));
+      append(rec, i == 0 ? Part::first_leading : Part::next_leading, int_bytes(last ? n : -n));
       append(rec, Part::data, pieces[i]);
-      append(rec, last ? Part::last_trailing : Part::inner_trailing, le32(i == 0 ? n : -n));
+      append(rec, last ? Part::last_trailing : Part::inner_trailing, int_bytes(i == 0 ? n : -n));
     }
     rec.end = bytes.size();
     records.push_back(rec);
@@ -626,12 +625,12 @@ TEST_P(RecordReadTest, EveryPrefixOfAFileGivesACleanStatus) {
   double two_and_a_half = 2.5;
   std::string real_bytes(8, '\0');
   std::memcpy(real_bytes.data(), &two_and_a_half, 8);
-  const std::string first = le32(7) + real_bytes + "xyz";
-  const std::string fourth = le32(1) + le32(2) + le32(3) + "ab";
+  const std::string first = int_bytes(7) + real_bytes + "xyz";
+  const std::string fourth = int_bytes(1) + int_bytes(2) + int_bytes(3) + "ab";
   Layout layout;
   layout.add({first.substr(0, 6), first.substr(6, 7), first.substr(13)});
   layout.add({""});
-  layout.add({le32(-1)});
+  layout.add({int_bytes(-1)});
   layout.add({fourth.substr(0, 3), fourth.substr(3, 8), fourth.substr(11)});
 
   for (bool passing_over : {false, true}) {
@@ -652,10 +651,43 @@ TEST_P(RecordReadTest, EveryPrefixOfAFileGivesACleanStatus) {
 
 // --- system errors and runs without a status -------------------------------------
 
+// Records written to a stream that cannot be repositioned (a pipe, a device such as
+// /dev/full), cases found by the fault tests of the programs. A record that fits the
+// buffer has its leading marker patched there, so it reaches a pipe whole; on a device
+// that is full the write fails with the device's own error.
+TEST(RecordWriterOnAStream, RecordsReachAStreamThatCannotBeRepositioned) {
+  int fds[2];
+  ASSERT_TRUE(testing_support::open_pipe(fds));
+  {
+    FileUnit pipe(50, "pipe", fds[1], Form::unformatted, Access::write_only, FileInfo{}, false);
+    RecordWriter writer(pipe);
+    writer.item(std::int32_t{5}).item(1.5);
+    ASSERT_TRUE(writer.finish().ok());
+  }
+  ::close(fds[1]);
+  char bytes[64];
+  const ssize_t n = ::read(fds[0], bytes, sizeof bytes);
+  ::close(fds[0]);
+  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(n > 0 ? n : 0)),
+            std::string("\x0c\0\0\0\x05\0\0\0\0\0\0\0\0\0\xf8\x3f\x0c\0\0\0", 20));
+}
+
+TEST(RecordWriterOnAStream, AFullDeviceGivesItsOwnError) {
+  auto& calls = system_calls();
+  int err = 0;
+  const int fd = calls.open("/dev/full", false, Access::write_only, err);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  FileUnit device(51, "/dev/full", fd, Form::unformatted, Access::write_only, FileInfo{}, true);
+  RecordWriter writer(device);
+  writer.item(std::int32_t{5});
+  const IoStatus status = writer.finish();
+  EXPECT_EQ(status.code(), ENOSPC) << status.message();
+}
+
 TEST(RecordFileSystemErrors, ReadAndWriteFailuresCarryTheErrorNumberAndItsText) {
   TempDir dir;
   const std::string path = dir.file("heads.bin");
-  write_file(path, record(pattern(16)));
+  write_file(path, framed(pattern(16)));
   UnitTable table;
   {
     FakeSystemCalls fake;
@@ -707,17 +739,17 @@ struct StopCase {
 
 TEST(RecordFileWithoutStatus, AnyOutcomeButOkEndsTheRunWithTheConditionsMessage) {
   const StopCase cases[] = {
-      {"record read", record("abcd"), 4, 0, ""},
+      {"record read", framed("abcd"), 4, 0, ""},
       {"end of file", "", 0, 2, "End of file"},
-      {"past end of record", record("abcd"), 8, 2, "I/O past end of record on unformatted file"},
-      {"structure corrupted", le32(100) + "abcd", 8, 2,
+      {"past end of record", framed("abcd"), 8, 2, "I/O past end of record on unformatted file"},
+      {"structure corrupted", int_bytes(100) + "abcd", 8, 2,
        "Unformatted file structure has been corrupted"},
   };
   for (const StopCase& c : cases) {
     const std::source_location where = std::source_location::current();
     const auto result = run_in_child([&] {
       FileUnit& unit = UnitTable::instance().attach(
-          FileUnit::in_memory(c.file, Form::unformatted, kUnit, "heads.bin"));
+          testing_support::memory_unit(c.file, Form::unformatted, kUnit, "heads.bin"));
       std::string field(c.field, ' ');
       RecordReader(unit, where).item(field).finish_or_stop();
     });

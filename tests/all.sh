@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test, in five builds: the release build with warnings as errors; the same tests
+# First the cheap check that every tracked source file is formatted as .clang-format says.
+# Then every test, in five builds: the release build with warnings as errors; the same tests
 # under the address and undefined-behaviour sanitizers; a short run of each fuzz target
 # from its seed corpus; the programs alone, packaged, installed three ways and run on
 # the examples, after `mandoc -T lint` of the manual pages; and the Windows build,
@@ -7,6 +8,7 @@
 # apt-get when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tests/check_format.sh
 cmake --workflow --preset release
 cmake --workflow --preset sanitize
 bash tests/fuzz/smoke.sh 20

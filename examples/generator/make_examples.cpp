@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "examples/generator/model_files.h"
+#include "tests/support/model_files.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "examples/generator/model_files.h"
 #include "recio/file_unit.h"
 #include "recio/os_file.h"
 #include "recio/record_file.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/model_files.h"
 #include "tests/support/running_program.h"
 
 namespace {
@@ -171,12 +171,6 @@ void write_at(int fd, std::int64_t offset, const std::string& bytes) {
             static_cast<ssize_t>(bytes.size()));
 }
 
-std::string marker(std::int32_t value) {
-  std::string bytes;
-  model_files::put_int(bytes, value);
-  return bytes;
-}
-
 #endif
 
 TEST_F(Faults, HeadsFileBeyondFourGibibytesIsScannedToTheMonthAsked) {
@@ -204,8 +198,9 @@ TEST_F(Faults, HeadsFileBeyondFourGibibytesIsScannedToTheMonthAsked) {
     head.resize(60);  // the header record alone
     const std::int64_t at = (pair - 1) * kPairBytes;
     write_at(fd, at, head);
-    write_at(fd, at + 60, marker(static_cast<std::int32_t>(kArrayBytes)));
-    write_at(fd, at + 60 + 4 + kArrayBytes, marker(static_cast<std::int32_t>(kArrayBytes)));
+    write_at(fd, at + 60, model_files::int_bytes(static_cast<std::int32_t>(kArrayBytes)));
+    write_at(fd, at + 60 + 4 + kArrayBytes,
+             model_files::int_bytes(static_cast<std::int32_t>(kArrayBytes)));
   }
   header.kstp = kPairs;
   header.kper = 77;

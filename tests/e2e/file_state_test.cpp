@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "examples/generator/model_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/model_files.h"
 
 namespace {
 

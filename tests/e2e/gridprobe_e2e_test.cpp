@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "examples/generator/model_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/model_files.h"
 
 namespace {
 
@@ -988,18 +988,13 @@ TEST_F(GridprobeRun, GridsTooLargeToAllocate) {
 
 // --- files written by real model runs ----------------------------------------------
 
-// A file of the real model runs kept beside the repository.
+// A file written by a real model run, kept in tests/data.
 std::string ext_file(const std::string& name) {
-  return testing_support::source_path("../shared/ext/mf6-testmodels/" + name);
+  return testing_support::source_path("tests/data/mf6-testmodels/" + name);
 }
 
 class RealModelRun : public GridprobeRun {
  protected:
-  void SetUp() override {
-    if (!std::filesystem::is_directory(testing_support::source_path("../shared/ext"))) {
-      GTEST_SKIP() << "the files of real model runs are not beside the repository";
-    }
-  }
   void copy(const std::string& name, const std::string& as) { put(as, read_file(ext_file(name))); }
 };
 

@@ -3,9 +3,9 @@
 
 #include <regex>
 
-#include "examples/generator/model_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/model_files.h"
 
 namespace {
 
@@ -259,13 +259,12 @@ TEST_F(TallyRun, ExistingOutputsAreReplacedWhole) {
   EXPECT_EQ(output("out.htm").substr(output("out.htm").size() - 9), "</html>\r\n");
 }
 
-// The real HYDMOD files of a public test model, kept beside the repository.
+// The real HYDMOD files of a public test model, kept in tests/data.
 std::string real_file(const std::string& name) {
-  return testing_support::source_path("../shared/ext/mf2005-hydmod/" + name);
+  return testing_support::source_path("tests/data/mf2005-hydmod/" + name);
 }
 
 TEST_F(TallyRun, RealHydmodFilesEndInTheirMessages) {
-  if (!file_exists(real_file("freyberg_pcg.framed.hyd"))) GTEST_SKIP() << "no model files";
   struct Case {
     std::string file;
     std::string stdout_text;

@@ -16,6 +16,7 @@
 #include "recio/format_runner.h"
 #include "recio/io_status.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void read_internal(const std::string& format, const std::string& record, std::ve
 // each one that does not fail takes at least one byte.
 void read_file(const std::string& format, const std::string& bytes,
                const std::vector<Item>& items) {
-  auto unit = recio::FileUnit::in_memory(bytes);
+  auto unit = testing_support::memory_unit(bytes);
   for (std::size_t operation = 0; operation <= bytes.size() + 1; ++operation) {
     const std::int64_t before = unit->position();
     std::vector<Item> values = items;

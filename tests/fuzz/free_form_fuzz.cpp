@@ -15,6 +15,7 @@
 #include "recio/free_form_reader.h"
 #include "recio/io_status.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzInput input(data, size);
   const std::vector<Item> items = items_from(input);
   const std::string source = input.rest();
-  auto unit = recio::FileUnit::in_memory(source);
+  auto unit = testing_support::memory_unit(source);
 
   for (std::size_t operation = 0; operation <= source.size() + 1; ++operation) {
     const std::int64_t before = unit->position();

@@ -21,11 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "examples/generator/model_files.h"
 #include "recio/file_unit.h"
 #include "recio/io_status.h"
 #include "recio/record_file.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/model_files.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ void check_against_model(const std::vector<Step>& plan, const std::string& recor
 
 void read_all(const std::string& file, const std::vector<Step>& plan) {
   const auto model = model_records(file);
-  auto unit = recio::FileUnit::in_memory(file, recio::Form::unformatted);
+  auto unit = testing_support::memory_unit(file, recio::Form::unformatted);
   for (std::size_t index = 0; index <= file.size() / 8 + 1; ++index) {
     const std::int64_t before = unit->position();
     std::string copied;
@@ -179,7 +180,7 @@ void write_and_read_back(const std::string& bytes, std::int64_t limit) {
     records.push_back(bytes.substr(at, length));
     at += length + 1;
   }
-  auto unit = recio::FileUnit::in_memory({}, recio::Form::unformatted);
+  auto unit = testing_support::memory_unit({}, recio::Form::unformatted);
   std::string expected;
   for (const std::string& record : records) {
     recio::RecordWriter writer(*unit, std::source_location::current(), limit);
@@ -187,7 +188,8 @@ void write_and_read_back(const std::string& bytes, std::int64_t limit) {
     fuzz::require(writer.finish().ok(), "writing to memory succeeds");
     expected += model_files::framed(record, limit);
   }
-  fuzz::require(unit->contents() == expected, "records are framed as laid down");
+  fuzz::require(testing_support::memory_contents(*unit) == expected,
+                "records are framed as laid down");
 
   fuzz::require(unit->seek(0).ok(), "a memory file can be rewound");
   for (const std::string& record : records) {

@@ -30,6 +30,7 @@
 #include "recio/unit_table.h"
 #include "tally/run.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -99,12 +100,13 @@ std::vector<std::string> command_line(const std::string& title) {
 void connect_console(int stdout_fd) {
   auto& units = recio::UnitTable::instance();
   units.discard_all();
-  units.attach(recio::FileUnit::in_memory({}, recio::Form::formatted, recio::kStdinUnit, "stdin"));
+  units.attach(
+      testing_support::memory_unit({}, recio::Form::formatted, recio::kStdinUnit, "stdin"));
   units.attach(std::make_unique<recio::FileUnit>(recio::kStdoutUnit, "stdout", stdout_fd,
                                                  recio::Form::formatted, recio::Access::write_only,
                                                  recio::FileInfo{}, false));
   units.attach(
-      recio::FileUnit::in_memory({}, recio::Form::formatted, recio::kStderrUnit, "stderr"));
+      testing_support::memory_unit({}, recio::Form::formatted, recio::kStderrUnit, "stderr"));
 }
 
 std::vector<char*> argv_of(std::vector<std::string>& args) {

@@ -4,9 +4,11 @@
 
 namespace testing_support {
 
-FakeSystemCalls::FakeSystemCalls() { recio::install_system_calls(this); }
+FakeSystemCalls::FakeSystemCalls() : previous_(&recio::system_calls()) {
+  recio::install_system_calls(this);
+}
 
-FakeSystemCalls::~FakeSystemCalls() { recio::install_system_calls(nullptr); }
+FakeSystemCalls::~FakeSystemCalls() { recio::install_system_calls(previous_); }
 
 bool FakeSystemCalls::read_fails(int& err) {
   if (reads_before_failure >= 0 && read_calls >= reads_before_failure) {
@@ -36,29 +38,29 @@ int FakeSystemCalls::open(const std::string& path, bool create, recio::Access ac
     err = refusal->second;
     return -1;
   }
-  return SystemCalls::open(path, create, access, err);
+  return previous_->open(path, create, access, err);
 }
 
 long long FakeSystemCalls::read(int fd, void* buffer, std::size_t count, int& err) {
   if (read_fails(err)) return -1;
-  return SystemCalls::read(fd, buffer, limited(count), err);
+  return previous_->read(fd, buffer, limited(count), err);
 }
 
 long long FakeSystemCalls::read_at(int fd, void* buffer, std::size_t count, std::int64_t offset,
                                    int& err) {
   if (read_fails(err)) return -1;
-  return SystemCalls::read_at(fd, buffer, limited(count), offset, err);
+  return previous_->read_at(fd, buffer, limited(count), offset, err);
 }
 
 long long FakeSystemCalls::write(int fd, const void* buffer, std::size_t count, int& err) {
   if (write_fails(err)) return -1;
-  return SystemCalls::write(fd, buffer, limited(count), err);
+  return previous_->write(fd, buffer, limited(count), err);
 }
 
 long long FakeSystemCalls::write_at(int fd, const void* buffer, std::size_t count,
                                     std::int64_t offset, int& err) {
   if (write_fails(err)) return -1;
-  return SystemCalls::write_at(fd, buffer, limited(count), offset, err);
+  return previous_->write_at(fd, buffer, limited(count), offset, err);
 }
 
 int FakeSystemCalls::truncate(int fd, std::int64_t size, int& err) {
@@ -66,7 +68,17 @@ int FakeSystemCalls::truncate(int fd, std::int64_t size, int& err) {
     err = truncate_failure;
     return -1;
   }
-  return SystemCalls::truncate(fd, size, err);
+  return previous_->truncate(fd, size, err);
+}
+
+int FakeSystemCalls::close(int fd, int& err) { return previous_->close(fd, err); }
+
+int FakeSystemCalls::inspect(int fd, recio::FileInfo& info, int& err) {
+  return previous_->inspect(fd, info, err);
+}
+
+int FakeSystemCalls::inspect_path(const std::string& path, recio::FileInfo& info, int& err) {
+  return previous_->inspect_path(path, info, err);
 }
 
 }  // namespace testing_support

@@ -1,7 +1,8 @@
 #pragma once
-// A stand-in for the system calls of the file layer: it passes every call on to the real
-// system, except for the refusals, failures and short transfers a test asks for. It is in
-// force from construction to destruction.
+// A stand-in for the system calls of the file layer: it passes every call on to the calls
+// in force before it (the real system, or the memory files of memory_files.h), except for
+// the refusals, failures and short transfers a test asks for. It is in force from
+// construction to destruction, which puts the earlier calls back.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,11 +48,16 @@ class FakeSystemCalls : public recio::SystemCalls {
   long long write_at(int fd, const void* buffer, std::size_t count, std::int64_t offset,
                      int& err) override;
   int truncate(int fd, std::int64_t size, int& err) override;
+  int close(int fd, int& err) override;
+  int inspect(int fd, recio::FileInfo& info, int& err) override;
+  int inspect_path(const std::string& path, recio::FileInfo& info, int& err) override;
 
  private:
   bool read_fails(int& err);
   bool write_fails(int& err);
   std::size_t limited(std::size_t count) const;
+
+  recio::SystemCalls* previous_;
 };
 
 }  // namespace testing_support

@@ -1,6 +1,6 @@
 #pragma once
-// Builders for the model's binary files, for the example generator, the tests and the
-// benchmarks: length-framed records, HYDMOD files and heads files.
+// Builders for the model's binary files, for the example generator, the tests, the fuzz
+// targets and the benchmarks: length-framed records, HYDMOD files and heads files.
 
 #include <cstdint>
 #include <string>
@@ -16,9 +16,15 @@ void put_int(std::string& data, std::int32_t value);
 void put_real(std::string& data, double value);
 // `text` cut or blank-padded to `length` characters.
 void put_text(std::string& data, std::string_view text, std::size_t length);
+// The same values alone, for files laid down byte by byte.
+std::string int_bytes(std::int32_t value);
+std::string real_bytes(double value);
 
 // One record of `data`, split into subrecords of at most `limit` bytes.
 std::string framed(std::string_view data, std::int64_t limit = kMaxSubrecordBytes);
+// One subrecord with the markers given, which need not agree with `data` or with each
+// other: the pieces of split and of damaged files.
+std::string subrecord(std::int32_t leading, std::string_view data, std::int32_t trailing);
 
 struct Hydmod {
   std::vector<std::string> labels;          // 20 characters each once written

@@ -1,4 +1,4 @@
-#include "examples/generator/model_files.h"
+#include "tests/support/model_files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +20,25 @@ void put_text(std::string& data, std::string_view text, std::size_t length) {
   std::string field(length, ' ');
   field.replace(0, std::min(length, text.size()), text.substr(0, length));
   data += field;
+}
+
+std::string int_bytes(std::int32_t value) {
+  std::string bytes;
+  put_int(bytes, value);
+  return bytes;
+}
+
+std::string real_bytes(double value) {
+  std::string bytes;
+  put_real(bytes, value);
+  return bytes;
+}
+
+std::string subrecord(std::int32_t leading, std::string_view data, std::int32_t trailing) {
+  std::string bytes = int_bytes(leading);
+  bytes.append(data);
+  put_int(bytes, trailing);
+  return bytes;
 }
 
 std::string framed(std::string_view data, std::int64_t limit) {

@@ -14,6 +14,7 @@
 #include "recio/file_unit.h"
 #include "recio/format_runner.h"
 #include "recio/io_status.h"
+#include "tests/support/memory_files.h"
 
 namespace recio::testing {
 
@@ -59,11 +60,11 @@ struct WriteOutcome {
 // One write statement into an in-memory file holding `existing`.
 inline WriteOutcome write_to_file(std::string_view format, const std::vector<Item>& items,
                                   std::string existing = {}) {
-  auto unit = FileUnit::in_memory(std::move(existing));
+  auto unit = testing_support::memory_unit(std::move(existing));
   FormattedWriter writer(*unit, format);
   put_items(writer, items);
   const IoStatus status = writer.finish();
-  return {unit->contents(), shown(status)};
+  return {testing_support::memory_contents(*unit), shown(status)};
 }
 
 // One write statement into a string of `length` characters that holds `fill` before it.
@@ -85,7 +86,7 @@ struct ReadOutcome {
 // One read statement from an in-memory file holding `bytes`, into `items`.
 inline ReadOutcome read_from_file(std::string bytes, std::string_view format,
                                   std::vector<Item> items) {
-  auto unit = FileUnit::in_memory(std::move(bytes));
+  auto unit = testing_support::memory_unit(std::move(bytes));
   FormattedReader reader(*unit, format);
   take_items(reader, items);
   const IoStatus status = reader.finish();
