@@ -10,7 +10,7 @@
 namespace gridprobe {
 
 void index_out_of_bounds(const std::string& name, std::int64_t index, int dimension,
-                         std::int64_t upper, std::source_location where) {
+                         std::int64_t upper, recio::source_location where) {
   std::string message = "Index '" + std::to_string(index) + "' of dimension " +
                         std::to_string(dimension) + " of array '" + name + "' ";
   message += index < 1 ? "below lower bound of 1" : "above upper bound of " + std::to_string(upper);

@@ -3,18 +3,18 @@
 // run-time error that names the table, the index, its dimension and the bound passed.
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <vector>
 
 #include "recio/os_process.h"
+#include "recio/source_location.h"
 
 namespace gridprobe {
 
 // Ends the run: index `index` of dimension `dimension` of table `name` lies outside
 // 1 to `upper`.
 [[noreturn]] void index_out_of_bounds(const std::string& name, std::int64_t index, int dimension,
-                                      std::int64_t upper, std::source_location where);
+                                      std::int64_t upper, recio::source_location where);
 
 // Ends the run with the size-overflow error when a table of `elements` values of
 // `element_size` bytes has a size in bytes that a 32-bit unsigned count cannot hold.
@@ -43,7 +43,7 @@ class CheckedTable {
   }
 
   T& at(std::int32_t column, std::int32_t row,
-        std::source_location where = std::source_location::current()) {
+        recio::source_location where = recio::source_location::current()) {
     check(row, 2, upper_rows_, where);
     check(column, 1, upper_cols_, where);
     return cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ncols_) +
@@ -56,7 +56,7 @@ class CheckedTable {
 
  private:
   void check(std::int64_t index, int dimension, std::int64_t upper,
-             std::source_location where) const {
+             recio::source_location where) const {
     if (index < 1 || index > upper) index_out_of_bounds(name_, index, dimension, upper, where);
   }
 

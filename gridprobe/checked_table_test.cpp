@@ -56,7 +56,7 @@ TEST(CheckedTable, AnIndexOutsideEndsTheRunNamingTableIndexDimensionAndBound) {
   };
   for (const Case& c : cases) {
     CheckedTable<std::int32_t> table("ibound", 4, 3);
-    const auto line = std::source_location::current().line() + 1;
+    const auto line = recio::source_location::current().line() + 1;
     auto result = run_in_child([&] { table.at(c.column, c.row) = 1; });
     const std::string where = "(" + std::to_string(c.column) + ", " + std::to_string(c.row) + ")";
     EXPECT_EQ(result.exit_status, 2) << where;

@@ -52,7 +52,7 @@ void read_grid_line(recio::FileUnit& dis, Grid& grid) {
 
 }  // namespace
 
-void write_grid_line(recio::FileUnit& unit, const Grid& grid, std::source_location where) {
+void write_grid_line(recio::FileUnit& unit, const Grid& grid, recio::source_location where) {
   recio::FreeFormWriter(unit, where)
       .item(grid.nlay)
       .item(grid.nrows)
@@ -120,7 +120,7 @@ Discretization read_discretization(const std::string& disfile) {
   grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
   // The table of periods has nper entries: period 1 must be one of them.
   if (grid.nper < 1) {
-    index_out_of_bounds("chsstr", 1, 1, grid.nper, std::source_location::current());
+    index_out_of_bounds("chsstr", 1, 1, grid.nper, recio::source_location::current());
   }
   grid.steady = chsstr == "SS";
   return result;

@@ -12,11 +12,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 
 #include "gridprobe/checked_table.h"
 #include "recio/file_unit.h"
+#include "recio/source_location.h"
 
 namespace gridprobe {
 
@@ -48,7 +48,7 @@ struct Discretization {
 // Writes the grid line: the six values of line 1 and their names, as one free-form
 // record on `unit` (the console, and the run log).
 void write_grid_line(recio::FileUnit& unit, const Grid& grid,
-                     std::source_location where = std::source_location::current());
+                     recio::source_location where = recio::source_location::current());
 
 // Opens, reads and closes the discretization file `disfile`; writes the grid line to
 // the console as soon as line 1 is read. Every failure ends the run.

@@ -11,7 +11,6 @@
 // statement on a connection that is not at its end cuts the file behind the data just
 // written (end_write_statement).
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,13 +25,11 @@ namespace recio {
 
 enum class Form { formatted, unformatted };
 
-class EditFormat;
-
-// One slot of a connection's cache of compiled formats.
-struct CachedFormat {
-  std::string text;
-  bool for_input = false;
-  std::shared_ptr<const EditFormat> format;
+// What a layer above keeps with a connection and gives up with it (the compiled formats of
+// the format runner); the unit only holds it.
+class UnitAttachment {
+ public:
+  virtual ~UnitAttachment() = default;
 };
 
 class FileUnit {
@@ -108,7 +105,7 @@ class FileUnit {
 
   bool at_end() const { return at_end_; }
 
-  std::array<CachedFormat, 16>& format_cache() { return format_cache_; }
+  std::unique_ptr<UnitAttachment>& attachment() { return attachment_; }
 
  private:
   enum class Mode { idle, reading, writing };
@@ -144,7 +141,7 @@ class FileUnit {
   const unsigned char* rend_ = nullptr;
   std::size_t wlen_ = 0;  // bytes waiting in buffer_ while writing
 
-  std::array<CachedFormat, 16> format_cache_;
+  std::unique_ptr<UnitAttachment> attachment_;
 };
 
 }  // namespace recio

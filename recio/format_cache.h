@@ -1,10 +1,13 @@
 #pragma once
-// Each connection keeps its compiled formats in 16 slots, so that a format used once per
-// line of a large file is compiled once. A text's slot is chosen by the low four bits of
-// the exclusive-or of all its bytes; a slot holds the last format compiled into it.
+// Compiled formats kept for reuse, so that a format used once per line of a large file is
+// compiled once. Each connection keeps its own 16 slots, and internal records share one
+// set. A text's slot is chosen by the low four bits of the exclusive-or of all its bytes;
+// a slot holds the last format compiled into it.
 
+#include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "recio/file_unit.h"
@@ -13,12 +16,36 @@
 
 namespace recio {
 
-// The slot of `unit.format_cache()` that `text` goes to.
+// One slot of a cache of compiled formats.
+struct CachedFormat {
+  std::string text;
+  bool for_input = false;
+  std::shared_ptr<const EditFormat> format;
+};
+
+class FormatCache : public UnitAttachment {
+ public:
+  static constexpr std::size_t kSlots = 16;
+
+  // The compiled `text` for `direction`, from the cache when its slot holds the same
+  // text for the same direction, else compiled and put into the slot. A malformed format
+  // gives nullptr and the error in `error`, and leaves the slot as it was.
+  std::shared_ptr<const EditFormat> get(std::string_view text, FormatDirection direction,
+                                        IoStatus& error);
+
+  const CachedFormat& slot(std::size_t index) const { return slots_[index]; }
+
+ private:
+  std::array<CachedFormat, kSlots> slots_;
+};
+
+// The slot that `text` goes to.
 std::size_t format_cache_slot(std::string_view text);
 
-// The compiled `text` for `direction`, from the unit's cache when the slot holds the same
-// text for the same direction, else compiled and put into the slot. A malformed format
-// gives nullptr and the error in `error`, and leaves the slot as it was.
+// The cache of the connection `unit`, made at its first use.
+FormatCache& format_cache_of(FileUnit& unit);
+
+// The compiled `text` for `direction` from the cache of `unit` (FormatCache::get).
 std::shared_ptr<const EditFormat> cached_format(FileUnit& unit, std::string_view text,
                                                 FormatDirection direction, IoStatus& error);
 

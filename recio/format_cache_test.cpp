@@ -22,7 +22,7 @@ TEST(CachedFormat, ReusesTheFormatCompiledForTheSameTextAndDirection) {
   auto first = cached_format(*unit, "(I4)", FormatDirection::input, error);
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(error.ok());
-  const CachedFormat& slot = unit->format_cache()[12];
+  const CachedFormat& slot = format_cache_of(*unit).slot(12);
   EXPECT_EQ(slot.text, "(I4)");
   EXPECT_TRUE(slot.for_input);
   EXPECT_EQ(slot.format, first);
@@ -54,7 +54,7 @@ TEST(CachedFormat, ATextSharingASlotReplacesTheOneBefore) {
   ASSERT_NE(other, nullptr);
   EXPECT_NE(other, first);
   EXPECT_EQ(other->text(), "(I5,I4)");
-  EXPECT_EQ(unit->format_cache()[format_cache_slot("(I4,I5)")].text, "(I5,I4)");
+  EXPECT_EQ(format_cache_of(*unit).slot(format_cache_slot("(I4,I5)")).text, "(I5,I4)");
 
   auto again = cached_format(*unit, "(I4,I5)", FormatDirection::input, error);
   ASSERT_NE(again, nullptr);
@@ -71,7 +71,7 @@ TEST(CachedFormat, DoesNotCacheAMalformedFormat) {
   EXPECT_EQ(cached_format(*unit, "(4I)", FormatDirection::input, error), nullptr);
   EXPECT_EQ(error.code(), code::format_error);
   EXPECT_EQ(error.message(), "Positive width required in format\n(4I)\n   ^");
-  EXPECT_EQ(unit->format_cache()[12].text, "(I4)");
+  EXPECT_EQ(format_cache_of(*unit).slot(12).text, "(I4)");
   EXPECT_EQ(cached_format(*unit, "(I4)", FormatDirection::input, error), good);
   EXPECT_TRUE(error.ok());
 }

@@ -110,14 +110,6 @@ bool takes_exponent_width(DataDescriptor d) {
          d == DataDescriptor::g;
 }
 
-bool holds_data_descriptor(const FormatNode& node) {
-  if (node.kind == NodeKind::data) return true;
-  for (const FormatNode& child : node.children) {
-    if (holds_data_descriptor(child)) return true;
-  }
-  return false;
-}
-
 // Recursive descent over the format text. Every parse_ function returns false after
 // recording the error (message and caret) through fail().
 class FormatParser {
@@ -292,7 +284,7 @@ class FormatParser {
     if (c == kEnd) return fail(kUnexpectedEnd);
     if (c != '(') return fail(kStarWithoutGroup);
     if (!parse_group(item, 1, depth + 1)) return false;
-    if (!holds_data_descriptor(item)) return fail(kStarWithoutData);
+    if (!holds_data(item)) return fail(kStarWithoutData);
     item.kind = NodeKind::unlimited_group;
     return true;
   }

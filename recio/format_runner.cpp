@@ -13,22 +13,6 @@
 namespace recio {
 namespace {
 
-// Formats of internal records share one cache: the token readers convert every token
-// with the same two formats.
-std::shared_ptr<const EditFormat> internal_format(std::string_view text, FormatDirection direction,
-                                                  IoStatus& error) {
-  static std::array<CachedFormat, 16> cache;
-  CachedFormat& slot = cache[format_cache_slot(text)];
-  const bool for_input = direction == FormatDirection::input;
-  if (slot.format && slot.text == text && slot.for_input == for_input) {
-    error = IoStatus();
-    return slot.format;
-  }
-  auto format = EditFormat::compile(text, direction, error);
-  if (format) slot = {std::string(text), for_input, format};
-  return format;
-}
-
 // Under BZ the blanks that stand for the missing characters of a short numeric field
 // are zeros. The padding stops after this many: beyond them an integer or a bit pattern
 // has overflowed (or is 0), an exponent is out of any range, and in a real's mantissa
@@ -119,8 +103,11 @@ void write_real_field(std::string& out, const FormatNode& node, double value) {
 
 void FormattedOperation::begin(std::string_view format, FormatDirection direction) {
   IoStatus error;
+  // Formats of internal records share one cache: the token readers convert every token
+  // with the same two formats.
+  static FormatCache internal_records;
   format_ = unit_ != nullptr ? cached_format(*unit_, format, direction, error)
-                             : internal_format(format, direction, error);
+                             : internal_records.get(format, direction, error);
   if (!format_) {
     fail(std::move(error));
     return;
@@ -191,13 +178,13 @@ void FormattedOperation::stop_on_condition() const { stop_unless_ok(status_, uni
 // --- reading ---------------------------------------------------------------------
 
 FormattedReader::FormattedReader(FileUnit& unit, std::string_view format,
-                                 std::source_location where)
+                                 recio::source_location where)
     : FormattedOperation(&unit, where), record_(unit) {
   begin(format, FormatDirection::input);
 }
 
 FormattedReader::FormattedReader(std::string_view record, std::string_view format,
-                                 std::source_location where)
+                                 recio::source_location where)
     : FormattedOperation(nullptr, where), record_(record) {
   begin(format, FormatDirection::input);
 }
@@ -371,13 +358,13 @@ void FormattedReader::finish_or_stop() {
 // --- writing -------------------------------------------------------------------
 
 FormattedWriter::FormattedWriter(FileUnit& unit, std::string_view format,
-                                 std::source_location where)
+                                 recio::source_location where)
     : FormattedOperation(&unit, where), record_(unit) {
   begin(format, FormatDirection::output);
 }
 
 FormattedWriter::FormattedWriter(std::string& record, std::string_view format,
-                                 std::source_location where)
+                                 recio::source_location where)
     : FormattedOperation(nullptr, where), record_(record) {
   begin(format, FormatDirection::output);
 }

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -24,6 +23,7 @@
 #include "recio/format_compiler.h"
 #include "recio/format_walker.h"
 #include "recio/io_status.h"
+#include "recio/source_location.h"
 #include "recio/text_record.h"
 
 namespace recio {
@@ -39,7 +39,7 @@ class FormattedOperation : protected FormatControl {
   bool ok() const { return status_.ok(); }
 
  protected:
-  FormattedOperation(FileUnit* unit, std::source_location where) : unit_(unit), where_(where) {}
+  FormattedOperation(FileUnit* unit, recio::source_location where) : unit_(unit), where_(where) {}
   ~FormattedOperation() override = default;
 
   // Compiles the format (a file keeps it in its cache) and acts on the nodes before its
@@ -68,7 +68,7 @@ class FormattedOperation : protected FormatControl {
   // new record by reversion where the format runs out.
   const FormatNode* next_data_descriptor();
 
-  std::source_location where_;
+  recio::source_location where_;
   std::shared_ptr<const EditFormat> format_;
   std::unique_ptr<FormatWalker> walker_;
   bool delivered_ = false;  // a data descriptor has taken an item since the last reversion
@@ -79,10 +79,10 @@ class FormattedOperation : protected FormatControl {
 class FormattedReader : public FormattedOperation {
  public:
   FormattedReader(FileUnit& unit, std::string_view format,
-                  std::source_location where = std::source_location::current());
+                  recio::source_location where = recio::source_location::current());
   // Reads from `record`, one record that reads as blanks past its end.
   FormattedReader(std::string_view record, std::string_view format,
-                  std::source_location where = std::source_location::current());
+                  recio::source_location where = recio::source_location::current());
 
   FormattedReader& item(std::int32_t& value);
   FormattedReader& item(double& value);
@@ -127,10 +127,10 @@ class FormattedReader : public FormattedOperation {
 class FormattedWriter : public FormattedOperation {
  public:
   FormattedWriter(FileUnit& unit, std::string_view format,
-                  std::source_location where = std::source_location::current());
+                  recio::source_location where = recio::source_location::current());
   // Writes into `record`: one record of record.size() characters, blank-filled at finish.
   FormattedWriter(std::string& record, std::string_view format,
-                  std::source_location where = std::source_location::current());
+                  recio::source_location where = recio::source_location::current());
 
   FormattedWriter& item(std::int32_t value);
   FormattedWriter& item(double value);

@@ -14,6 +14,7 @@
 
 #include "recio/file_unit.h"
 #include "recio/format_cache.h"
+#include "recio/os_process.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_system_calls.h"
@@ -591,11 +592,11 @@ TEST(FormattedReader, KeepsTheCompiledFormatWithItsFile) {
   std::int32_t a = 0;
   std::int32_t b = 0;
   ASSERT_TRUE(FormattedReader(*unit, "(2I2)").item(a).item(b).finish().ok());
-  const auto first = unit->format_cache()[format_cache_slot("(2I2)")].format;
+  const auto first = format_cache_of(*unit).slot(format_cache_slot("(2I2)")).format;
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->text(), "(2I2)");
   ASSERT_TRUE(FormattedReader(*unit, "(2I2)").item(a).item(b).finish().ok());
-  EXPECT_EQ(unit->format_cache()[format_cache_slot("(2I2)")].format, first);
+  EXPECT_EQ(format_cache_of(*unit).slot(format_cache_slot("(2I2)")).format, first);
   EXPECT_EQ(a, 3);
   EXPECT_EQ(b, 4);
 }

@@ -2,6 +2,14 @@
 
 namespace recio {
 
+bool holds_data(const FormatNode& node) {
+  if (node.kind == NodeKind::data) return true;
+  for (const FormatNode& child : node.children) {
+    if (holds_data(child)) return true;
+  }
+  return false;
+}
+
 std::string_view descriptor_name(DataDescriptor descriptor) {
   switch (descriptor) {
     case DataDescriptor::i: return "I";

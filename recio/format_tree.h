@@ -69,6 +69,9 @@ struct FormatNode {
   std::vector<FormatNode> children;               // groups
 };
 
+// Whether `node` or any node inside it is a data descriptor.
+bool holds_data(const FormatNode& node);
+
 // The descriptor's name as written in a format: "I", "EN", "A", ...
 std::string_view descriptor_name(DataDescriptor descriptor);
 // The mode descriptor as written in a format: "SP", "BZ", ...

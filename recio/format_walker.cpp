@@ -2,14 +2,6 @@
 
 namespace recio {
 
-bool holds_data(const FormatNode& node) {
-  if (node.kind == NodeKind::data) return true;
-  for (const FormatNode& child : node.children) {
-    if (holds_data(child)) return true;
-  }
-  return false;
-}
-
 FormatWalker::FormatWalker(const EditFormat& format) : format_(format) {
   const FormatNode& root = format.root();
   stack_.push_back({&root.children, 0, 1, !holds_data(root), 0});

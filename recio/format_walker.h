@@ -65,7 +65,4 @@ class FormatWalker {
   int copies_left_ = 0;  // of the current data descriptor
 };
 
-// Whether `node` or any node inside it is a data descriptor.
-bool holds_data(const FormatNode& node);
-
 }  // namespace recio

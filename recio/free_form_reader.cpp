@@ -97,7 +97,7 @@ const char* FreeFormReader::type_name(ValueType type) {
 
 // --- the operation -----------------------------------------------------------------
 
-FreeFormReader::FreeFormReader(FileUnit& unit, std::source_location where)
+FreeFormReader::FreeFormReader(FileUnit& unit, recio::source_location where)
     : unit_(unit), where_(where) {}
 
 FreeFormReader& FreeFormReader::item(std::int32_t& value) {

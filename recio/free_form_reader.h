@@ -17,11 +17,11 @@
 // item calls do nothing and finish() only returns the status.
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "recio/file_unit.h"
 #include "recio/io_status.h"
+#include "recio/source_location.h"
 
 namespace recio {
 
@@ -29,7 +29,7 @@ class FreeFormReader {
  public:
   // Begins a read operation at the current line of `unit`.
   explicit FreeFormReader(FileUnit& unit,
-                          std::source_location where = std::source_location::current());
+                          recio::source_location where = recio::source_location::current());
   FreeFormReader(const FreeFormReader&) = delete;
   FreeFormReader& operator=(const FreeFormReader&) = delete;
 
@@ -117,7 +117,7 @@ class FreeFormReader {
   static const char* type_name(ValueType type);
 
   FileUnit& unit_;
-  std::source_location where_;
+  recio::source_location where_;
   IoStatus status_;
   bool finished_ = false;
 

@@ -7,7 +7,8 @@
 
 namespace recio {
 
-FreeFormWriter::FreeFormWriter(FileUnit& unit, std::source_location where, std::size_t record_limit)
+FreeFormWriter::FreeFormWriter(FileUnit& unit, recio::source_location where,
+                               std::size_t record_limit)
     : unit_(unit), where_(where), record_limit_(record_limit) {}
 
 FreeFormWriter::~FreeFormWriter() { write_buffered(); }

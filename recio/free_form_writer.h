@@ -15,12 +15,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "recio/file_unit.h"
 #include "recio/io_status.h"
+#include "recio/source_location.h"
 
 namespace recio {
 
@@ -30,7 +30,7 @@ class FreeFormWriter {
 
   // Begins a record on `unit`; `where` places the statement in a fatal error report.
   explicit FreeFormWriter(FileUnit& unit,
-                          std::source_location where = std::source_location::current(),
+                          recio::source_location where = recio::source_location::current(),
                           std::size_t record_limit = kRecordLimit);
   // Items of a record left unfinished still reach the unit, without the line end.
   ~FreeFormWriter();
@@ -74,7 +74,7 @@ class FreeFormWriter {
   static constexpr std::size_t kBufferSize = 256;
 
   FileUnit& unit_;
-  std::source_location where_;
+  recio::source_location where_;
   std::size_t record_limit_;
   std::size_t record_length_ = 0;
   bool has_items_ = false;

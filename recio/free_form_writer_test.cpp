@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "recio/os_process.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
@@ -109,7 +110,7 @@ TEST(FreeFormWriter, RecordsFollowOneAnotherAndCutAnOldFile) {
 
 TEST(FreeFormWriter, FileRecordBeyondItsLimitEndsWithEndOfRecord) {
   auto unit = testing_support::memory_unit();
-  FreeFormWriter writer(*unit, std::source_location::current(), 20);
+  FreeFormWriter writer(*unit, recio::source_location::current(), 20);
   writer.item(5).item(6).item("ab");  // 12 characters fit; 24 do not; "ab" comes too late
   IoStatus status = writer.finish();
   EXPECT_TRUE(status.is_end_of_record());
@@ -120,7 +121,7 @@ TEST(FreeFormWriter, FileRecordBeyondItsLimitEndsWithEndOfRecord) {
 
 TEST(FreeFormWriter, FileRecordMayFillItsLimitExactly) {
   auto unit = testing_support::memory_unit();
-  FreeFormWriter writer(*unit, std::source_location::current(), 28);
+  FreeFormWriter writer(*unit, recio::source_location::current(), 28);
   writer.item(5).item(6).item("abc");  // 12 + 12 + 4 characters
   EXPECT_TRUE(writer.finish().ok());
   EXPECT_EQ(testing_support::memory_contents(*unit), "           5           6 abc\r\n");
@@ -143,7 +144,7 @@ TEST(FreeFormWriter, ConsoleRecordGoesOnBeyondTheLimit) {
     // A unit that does not own its descriptor is a console stream.
     FileUnit console(6, "", fd, Form::formatted, Access::read_write, info, false);
     ASSERT_TRUE(console.is_console());
-    FreeFormWriter writer(console, std::source_location::current(), 20);
+    FreeFormWriter writer(console, recio::source_location::current(), 20);
     writer.item(5).item(6).item(std::string(30, 'x'));
     EXPECT_TRUE(writer.finish().ok());
     EXPECT_TRUE(console.flush().ok());
@@ -169,7 +170,7 @@ TEST(FreeFormWriter, FinishOrStopEndsTheRunOnFailure) {
 #if defined(_WIN32)
   GTEST_SKIP() << "Windows has no device that is always full";
 #endif
-  const std::source_location where = std::source_location::current();
+  const recio::source_location where = recio::source_location::current();
   auto result = run_in_child([&] {
     UnitTable::instance().open_or_stop(10, "/dev/full");
     FreeFormWriter(UnitTable::instance().get(10), where).item("lost").finish_or_stop();

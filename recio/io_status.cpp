@@ -1,6 +1,10 @@
 #include "recio/io_status.h"
 
+#include "recio/os_process.h"
+
 namespace recio {
+
+IoStatus IoStatus::system(int errnum) { return {Kind::error, errnum, os_error_text(errnum)}; }
 
 std::string_view status_text(int status) {
   switch (status) {

@@ -32,12 +32,9 @@ inline constexpr int structure_corrupted = 5017;
 }  // namespace code
 
 // The fixed text of a status code ("Unknown error code" for codes without one).
-// Operating-system error numbers have no fixed text: use os_error_text for them.
+// Operating-system error numbers have no fixed text: the system gives theirs
+// (os_error_text in os_process.h).
 std::string_view status_text(int status);
-
-// The platform's own text for an operating-system error number (with the other calls to
-// the operating system, in os_process.cpp).
-std::string os_error_text(int errnum);
 
 class IoStatus {
  public:
@@ -57,7 +54,7 @@ class IoStatus {
     return {Kind::error, status, std::string(status_text(status))};
   }
   // A failed system call: the status is the error number, the message the system's text.
-  static IoStatus system(int errnum) { return {Kind::error, errnum, os_error_text(errnum)}; }
+  static IoStatus system(int errnum);
 
   Kind kind() const { return kind_; }
   int code() const { return code_; }

@@ -6,12 +6,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace recio {
 
 // Switches standard input, output and error to byte-exact mode: no line-end translation.
 void set_console_byte_mode();
+
+// The platform's own text for an operating-system error number.
+std::string os_error_text(int errnum);
 
 // Writes straight to standard error, unbuffered; safe inside a signal handler.
 void write_stderr(std::string_view text);

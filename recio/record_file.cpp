@@ -25,7 +25,7 @@ void keep_first(IoStatus& status, IoStatus next) {
 
 // --- RecordReader ----------------------------------------------------------------
 
-RecordReader::RecordReader(FileUnit& unit, std::source_location where)
+RecordReader::RecordReader(FileUnit& unit, recio::source_location where)
     : unit_(unit), where_(where) {
   begin_subrecord();
 }
@@ -172,7 +172,8 @@ void RecordReader::finish_or_stop() { stop_unless_ok(finish(), &unit_, where_); 
 
 // --- RecordWriter ----------------------------------------------------------------
 
-RecordWriter::RecordWriter(FileUnit& unit, std::source_location where, std::int64_t subrecord_limit)
+RecordWriter::RecordWriter(FileUnit& unit, recio::source_location where,
+                           std::int64_t subrecord_limit)
     : unit_(unit),
       where_(where),
       limit_(std::clamp<std::int64_t>(subrecord_limit, 1, kMaxSubrecordBytes)) {

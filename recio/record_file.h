@@ -44,13 +44,13 @@
 // destinations keep their values, and finish() returns that condition.
 
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "recio/file_unit.h"
 #include "recio/io_status.h"
+#include "recio/source_location.h"
 
 namespace recio {
 
@@ -62,7 +62,7 @@ class RecordReader {
  public:
   // Begins the operation by reading the record's leading marker.
   explicit RecordReader(FileUnit& unit,
-                        std::source_location where = std::source_location::current());
+                        recio::source_location where = recio::source_location::current());
   // An operation left unfinished is finished here, its status dropped.
   ~RecordReader();
   RecordReader(const RecordReader&) = delete;
@@ -93,7 +93,7 @@ class RecordReader {
   void fail_short_read();
 
   FileUnit& unit_;
-  std::source_location where_;
+  recio::source_location where_;
   IoStatus status_;
   std::int64_t bytes_left_ = 0;  // data bytes not yet taken from the current subrecord
   bool more_follow_ = false;     // the current subrecord is not the last of its record
@@ -107,7 +107,7 @@ class RecordWriter {
   // Begins the operation with a placeholder leading marker. `subrecord_limit` (1 to
   // kMaxSubrecordBytes) is lowered only by tests, to make small records split.
   explicit RecordWriter(FileUnit& unit,
-                        std::source_location where = std::source_location::current(),
+                        recio::source_location where = recio::source_location::current(),
                         std::int64_t subrecord_limit = kMaxSubrecordBytes);
   // An operation left unfinished is finished here, its status dropped.
   ~RecordWriter();
@@ -134,7 +134,7 @@ class RecordWriter {
   void keep(IoStatus status);
 
   FileUnit& unit_;
-  std::source_location where_;
+  recio::source_location where_;
   std::int64_t limit_;
   IoStatus status_;
   std::int64_t free_ = 0;        // data bytes the current subrecord still has room for

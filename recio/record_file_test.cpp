@@ -234,7 +234,7 @@ TEST_P(RecordFileTest, RecordsLongerThanTheLimitSplitIntoSubrecordsWithSignedMar
     const std::string data = pattern(c.data_bytes);
     const std::size_t first_item = std::min<std::size_t>(3, data.size());
     FileUnit& unit = unit_over("");
-    RecordWriter writer(unit, std::source_location::current(), c.limit);
+    RecordWriter writer(unit, recio::source_location::current(), c.limit);
     writer.item(std::string_view(data).substr(0, first_item));
     writer.item(std::string_view(data).substr(first_item));
     ASSERT_TRUE(writer.finish().ok()) << trace;
@@ -273,7 +273,7 @@ TEST_P(RecordFileTest, ARecordLargerThanTheBufferRoundTripsWithItsMarkersPatched
   for (const Case& c : cases) {
     const std::string trace = "limit " + std::to_string(c.limit);
     FileUnit& unit = unit_over("");
-    RecordWriter writer(unit, std::source_location::current(), c.limit);
+    RecordWriter writer(unit, recio::source_location::current(), c.limit);
     for (double h : heads) writer.item(h);
     ASSERT_TRUE(writer.finish().ok()) << trace;
     ASSERT_TRUE(RecordWriter(unit).item(std::int32_t{77}).finish().ok()) << trace;
@@ -746,7 +746,7 @@ TEST(RecordFileWithoutStatus, AnyOutcomeButOkEndsTheRunWithTheConditionsMessage)
        "Unformatted file structure has been corrupted"},
   };
   for (const StopCase& c : cases) {
-    const std::source_location where = std::source_location::current();
+    const recio::source_location where = recio::source_location::current();
     const auto result = run_in_child([&] {
       FileUnit& unit = UnitTable::instance().attach(
           testing_support::memory_unit(c.file, Form::unformatted, kUnit, "heads.bin"));
@@ -768,7 +768,7 @@ TEST(RecordFileWithoutStatus, AnyOutcomeButOkEndsTheRunWithTheConditionsMessage)
 TEST(RecordFileWithoutStatus, AFailedWriteEndsTheRunWithTheSystemsText) {
   TempDir dir;
   const std::string path = dir.file("out.bin");
-  const std::source_location where = std::source_location::current();
+  const recio::source_location where = recio::source_location::current();
   const auto result = run_in_child([&] {
     FakeSystemCalls fake;
     fake.writes_before_failure = 0;

@@ -55,7 +55,7 @@ std::string_view base_name(const char* path) {
   return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
-std::string placing_line(std::source_location where) {
+std::string placing_line(recio::source_location where) {
   return "At line " + std::to_string(where.line()) + " of file " +
          std::string(base_name(where.file_name()));
 }
@@ -126,7 +126,7 @@ void stop() { leave(0); }
 
 void normal_end() { leave(0, Closing::check); }
 
-void fatal_io_error(const IoStatus& status, const FileUnit* unit, std::source_location where) {
+void fatal_io_error(const IoStatus& status, const FileUnit* unit, recio::source_location where) {
   if (unit == nullptr) {
     fatal_io_error(status, -1, "", where);
   }
@@ -134,7 +134,7 @@ void fatal_io_error(const IoStatus& status, const FileUnit* unit, std::source_lo
 }
 
 void fatal_io_error(const IoStatus& status, int unit, const std::string& path,
-                    std::source_location where) {
+                    recio::source_location where) {
   begin_report();
   std::string placing = placing_line(where);
   if (unit > 0) {
@@ -145,7 +145,7 @@ void fatal_io_error(const IoStatus& status, int unit, const std::string& path,
   report_and_leave(placing, status.message());
 }
 
-void fatal_check_error(std::string_view message, std::source_location where) {
+void fatal_check_error(std::string_view message, recio::source_location where) {
   begin_report();
   report_and_leave(placing_line(where), message);
 }

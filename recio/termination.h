@@ -9,11 +9,11 @@
 //
 // The lines on standard error end with LF alone.
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "recio/io_status.h"
+#include "recio/source_location.h"
 
 namespace recio {
 
@@ -33,11 +33,11 @@ const std::string& program_name();
 // A failed I/O statement that asked for no status. The placing line names the unit
 // and its path when the unit number is above 0.
 [[noreturn]] void fatal_io_error(const IoStatus& status, const FileUnit* unit,
-                                 std::source_location where);
+                                 recio::source_location where);
 [[noreturn]] void fatal_io_error(const IoStatus& status, int unit, const std::string& path,
-                                 std::source_location where);
+                                 recio::source_location where);
 // A failed run-time check (an index outside a table): the placing line without a unit.
-[[noreturn]] void fatal_check_error(std::string_view message, std::source_location where);
+[[noreturn]] void fatal_check_error(std::string_view message, recio::source_location where);
 // A failure that has no placing line (working out the size of an allocation).
 [[noreturn]] void fatal_unplaced_error(std::string_view message);
 // An operating-system failure such as memory that cannot be had.
@@ -52,7 +52,7 @@ void set_end_of_run_hook(void (*hook)(int exit_status));
 
 // For operations whose caller takes no status: any outcome but ok ends the run.
 inline void stop_unless_ok(const IoStatus& status, const FileUnit* unit,
-                           std::source_location where) {
+                           recio::source_location where) {
   if (!status.ok()) fatal_io_error(status, unit, where);
 }
 

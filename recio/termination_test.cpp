@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "recio/os_file.h"
+#include "recio/os_process.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
@@ -17,7 +18,7 @@ using testing_support::read_file;
 using testing_support::run_in_child;
 using testing_support::TempDir;
 
-std::string placing(const std::source_location& where) {
+std::string placing(const recio::source_location& where) {
   return "At line " + std::to_string(where.line()) + " of file termination_test.cpp";
 }
 
@@ -39,7 +40,7 @@ TEST(Termination, StopAndNormalEndWriteNothingAndExitZero) {
 TEST(Termination, FatalIoErrorPlacesTheFailureAndExitsTwo) {
   TempDir dir;
   const std::string path = dir.file("data.bin");
-  const auto where = std::source_location::current();
+  const auto where = recio::source_location::current();
   struct Case {
     int unit;
     std::string path;
@@ -61,7 +62,7 @@ TEST(Termination, FatalIoErrorPlacesTheFailureAndExitsTwo) {
 }
 
 TEST(Termination, CheckErrorsHaveAPlacingLineWithoutUnitAndSizeErrorsNone) {
-  const auto where = std::source_location::current();
+  const auto where = recio::source_location::current();
   auto checked = run_in_child([&] {
     fatal_check_error("Index '5' of dimension 1 of array 'ibound' above upper bound of 4", where);
   });

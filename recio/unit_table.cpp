@@ -129,7 +129,7 @@ IoStatus UnitTable::open(int unit, std::string_view path_text, std::string_view 
 }
 
 void UnitTable::open_or_stop(int unit, std::string_view path, std::string_view status,
-                             std::string_view form, std::source_location where) {
+                             std::string_view form, recio::source_location where) {
   IoStatus result = open(unit, path, status, form);
   if (!result.ok()) {
     // The placing line names the unit and the path that was asked for.
@@ -145,7 +145,7 @@ IoStatus UnitTable::close(int unit) {
   return status;
 }
 
-void UnitTable::close_or_stop(int unit, std::source_location where) {
+void UnitTable::close_or_stop(int unit, recio::source_location where) {
   FileUnit* connection = find(unit);
   if (connection == nullptr) return;
   const std::string path = connection->path();
@@ -158,7 +158,7 @@ FileUnit* UnitTable::find(int unit) {
   return it == units_.end() ? nullptr : it->second.get();
 }
 
-FileUnit& UnitTable::get(int unit, std::source_location where) {
+FileUnit& UnitTable::get(int unit, recio::source_location where) {
   if (FileUnit* found = find(unit)) return *found;
   fatal_io_error(IoStatus::error(code::unattached_unit), unit, "", where);
 }

@@ -4,12 +4,12 @@
 
 #include <map>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "recio/file_unit.h"
 #include "recio/io_status.h"
+#include "recio/source_location.h"
 
 namespace recio {
 
@@ -35,18 +35,18 @@ class UnitTable {
   // The same, for a caller that takes no status: a failure ends the run.
   void open_or_stop(int unit, std::string_view path, std::string_view status = "UNKNOWN",
                     std::string_view form = "FORMATTED",
-                    std::source_location where = std::source_location::current());
+                    recio::source_location where = recio::source_location::current());
 
   // Flushes and closes the file on `unit` and keeps it; nothing happens when the unit
   // is not connected.
   IoStatus close(int unit);
   // The same, for a caller that takes no status: a failed flush ends the run.
-  void close_or_stop(int unit, std::source_location where = std::source_location::current());
+  void close_or_stop(int unit, recio::source_location where = recio::source_location::current());
 
   // The connection of `unit`, or null.
   FileUnit* find(int unit);
   // The connection of `unit`; a unit that is not connected ends the run.
-  FileUnit& get(int unit, std::source_location where = std::source_location::current());
+  FileUnit& get(int unit, recio::source_location where = recio::source_location::current());
 
   // Connects a ready-made unit (an in-memory one, in tests), replacing any other.
   FileUnit& attach(std::unique_ptr<FileUnit> unit);

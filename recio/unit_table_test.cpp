@@ -361,7 +361,7 @@ TEST_F(UnitTableTest, TheEndOfARunClosesOpenFilesAndKeepsThem) {
 
 TEST_F(UnitTableTest, AFailedOpenOrAnUnconnectedUnitEndsTheRunWhenNoStatusIsTaken) {
   const std::string missing = dir_.file("missing.txt");
-  const std::source_location open_line = std::source_location::current();
+  const recio::source_location open_line = recio::source_location::current();
   const auto failed_open = run_in_child(
       [&] { UnitTable::instance().open_or_stop(kUnit, missing, "OLD", "FORMATTED", open_line); });
   EXPECT_EQ(failed_open.exit_status, 2);
@@ -369,7 +369,7 @@ TEST_F(UnitTableTest, AFailedOpenOrAnUnconnectedUnitEndsTheRunWhenNoStatusIsTake
                                  " of file unit_table_test.cpp (unit = 12, file = '" + missing +
                                  "')\ntest runtime error: File '" + missing + "' does not exist\n");
 
-  const std::source_location get_line = std::source_location::current();
+  const recio::source_location get_line = recio::source_location::current();
   const auto unconnected = run_in_child([&] { (void)UnitTable::instance().get(kUnit, get_line); });
   EXPECT_EQ(unconnected.exit_status, 2);
   EXPECT_EQ(unconnected.err, "At line " + std::to_string(get_line.line()) +

@@ -13,7 +13,7 @@ std::int64_t element_count(std::int32_t first, std::int32_t second) {
 }
 
 void require_room(std::string_view routine, std::string_view array, std::size_t held,
-                  std::int64_t needed, std::source_location where) {
+                  std::int64_t needed, recio::source_location where) {
   if (needed <= 0 || held >= static_cast<std::uint64_t>(needed)) return;
   recio::fatal_check_error("Array '" + std::string(array) + "' passed to " + std::string(routine) +
                                " is too small: size " + std::to_string(held) + ", needed " +

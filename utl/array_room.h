@@ -6,8 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <string_view>
+
+#include "recio/source_location.h"
 
 namespace utl {
 
@@ -20,6 +21,6 @@ std::int64_t element_count(std::int32_t first, std::int32_t second);
 // routine and its array: "Array 'grid' passed to readflags is too small: size 5, needed 6".
 void require_room(std::string_view routine, std::string_view array, std::size_t held,
                   std::int64_t needed,
-                  std::source_location where = std::source_location::current());
+                  recio::source_location where = recio::source_location::current());
 
 }  // namespace utl

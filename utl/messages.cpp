@@ -1,8 +1,7 @@
 #include "utl/messages.h"
 
-#include <source_location>
-
 #include "recio/free_form_writer.h"
+#include "recio/source_location.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
 #include "utl/tokens.h"
@@ -21,7 +20,7 @@ std::string_view at_least_one(std::string_view text) {
 
 template <typename Item>
 [[noreturn]] void write_and_stop(std::string_view message, const Item* second,
-                                 std::source_location where = std::source_location::current()) {
+                                 recio::source_location where = recio::source_location::current()) {
   recio::FreeFormWriter line(recio::UnitTable::instance().get(recio::kStdoutUnit), where);
   line.item(at_least_one(message));
   if (second != nullptr) {

@@ -99,7 +99,7 @@ void storemonth(std::span<const double> grid, double scale, std::int32_t nrows, 
   // What is still buffered goes out here: a failure to write it is not to pass unseen.
   const recio::IoStatus closed = units.close(kDataUnit);
   if (!closed.ok()) {
-    recio::fatal_io_error(closed, kDataUnit, path, std::source_location::current());
+    recio::fatal_io_error(closed, kDataUnit, path, recio::source_location::current());
   }
 }
 

@@ -36,7 +36,7 @@ bool read_line(recio::FileUnit& unit, std::string& line) {
   reader.item(line);
   recio::IoStatus status = reader.finish();
   if (status.is_end_of_file()) return false;
-  recio::stop_unless_ok(status, &unit, std::source_location::current());
+  recio::stop_unless_ok(status, &unit, recio::source_location::current());
   return true;
 }
 

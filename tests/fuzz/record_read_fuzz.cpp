@@ -183,7 +183,7 @@ void write_and_read_back(const std::string& bytes, std::int64_t limit) {
   auto unit = testing_support::memory_unit({}, recio::Form::unformatted);
   std::string expected;
   for (const std::string& record : records) {
-    recio::RecordWriter writer(*unit, std::source_location::current(), limit);
+    recio::RecordWriter writer(*unit, recio::source_location::current(), limit);
     writer.item(std::string_view(record));
     fuzz::require(writer.finish().ok(), "writing to memory succeeds");
     expected += model_files::framed(record, limit);
