@@ -3,6 +3,7 @@
 // run-time error that names the table, the index, its dimension and the bound passed.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,15 @@ class CheckedTable {
     check(column, 1, upper_cols_, where);
     return cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ncols_) +
                   static_cast<std::size_t>(column - 1)];
+  }
+
+  // The cells of one row, columns 1 to ncols.
+  std::span<T> row(std::int32_t row,
+                   recio::source_location where = recio::source_location::current()) {
+    check(row, 2, upper_rows_, where);
+    return std::span<T>(cells_).subspan(
+        static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ncols_),
+        static_cast<std::size_t>(ncols_));
   }
 
   // All cells, row by row with the column running fastest.
