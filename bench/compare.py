@@ -5,8 +5,10 @@ and prints the median times, their ratios and the peak memory of each run.
     compare.py BUILD_DIR INPUT_DIR [ROUNDS]
 
 Every round runs every case once, so that a change of load on the machine falls on all
-of them alike. Times are wall-clock times of the whole process; peak memory is the
-largest resident set, from /usr/bin/time -v when it is there, else from wait4.
+of them alike. Times are wall-clock times of the whole process, and beside them the
+processor time (user and system) the process took, which a busy machine disturbs less;
+peak memory is the largest resident set, from /usr/bin/time -v when it is there, else
+from wait4.
 """
 import os
 import shutil
@@ -29,6 +31,7 @@ class Case:
         self.before = before      # called before each run, outside the timing
         self.rounds = rounds      # fewer rounds for slow cases
         self.times = []
+        self.cpu = []             # user + system seconds of each timed run
         self.peak_kib = 0
 
 
@@ -56,6 +59,7 @@ def run_timed(case):
         case.before()
     seconds, usage = spawn(case, case.argv)
     case.times.append(seconds)
+    case.cpu.append(usage.ru_utime + usage.ru_stime)
     case.peak_kib = max(case.peak_kib, usage.ru_maxrss)
 
 
@@ -123,7 +127,7 @@ def main():
         os.makedirs(folder)
         lines = [os.path.join(grid, "model.dis"), os.path.join(grid, "heads.hds"), years, out, form]
         if form == "d":
-            lines += ["a", os.path.join(grid, "ibound.txt"), f"({os.path.basename(grid)[4:]}I2)"]
+            lines += ["a", os.path.join(grid, "ibound.txt"), "(40I3)"]
         lines += ["y", "n", when]
         answers(os.path.join(folder, "answers.txt"), lines)
         cases[name] = Case(name, [gridprobe], cwd=folder, stdin=os.path.join(folder, "answers.txt"),
@@ -180,10 +184,11 @@ def median(case):
 def report(cases, rounds, same, u_out, d_out, heads, passed):
     t = {name: median(case) for name, case in cases.items()}
     print(f"\n{rounds} rounds; load average now {os.getloadavg()[0]:.2f}\n")
-    print(f"| run | median time (s) | runs | peak memory (MiB) |")
-    print(f"|---|---:|---:|---:|")
+    print(f"| run | median time (s) | median processor time (s) | runs | peak memory (MiB) |")
+    print(f"|---|---:|---:|---:|---:|")
     for name, case in cases.items():
-        print(f"| {name} | {t[name]:.4f} | {len(case.times)} | {case.peak_kib / 1024:.1f} |")
+        print(f"| {name} | {t[name]:.4f} | {statistics.median(case.cpu):.4f} | {len(case.times)} "
+              f"| {case.peak_kib / 1024:.1f} |")
 
     def ratio(a, b):
         return t[a] / t[b]
@@ -198,7 +203,7 @@ def report(cases, rounds, same, u_out, d_out, heads, passed):
     checks = [
         ("U last month / U first month", ratio(u_last, u_first), "<= 1.5", ratio(u_last, u_first) <= 1.5),
         ("U last month / cat of the heads file", ratio(u_last, cat), "<= 0.25", ratio(u_last, cat) <= 0.25),
-        ("D one month / cp of its output", ratio(d, cp), "<= 3", ratio(d, cp) <= 3),
+        ("D one month / cp of its output", ratio(d, cp), "<= 2", ratio(d, cp) <= 2),
         ("numpy peer / D one month", ratio(peer, d), ">= 10", ratio(peer, d) >= 10),
         ("tally / cat of both HYDMOD files", ratio(tl, cat2), "<= 3", ratio(tl, cat2) <= 3),
         ("gridprobe peak, 1000x1000 (MiB)", peak_1 / 1024, f"<= {mem_limit_1 / 1024:.1f}", peak_1 <= mem_limit_1),
@@ -208,6 +213,8 @@ def report(cases, rounds, same, u_out, d_out, heads, passed):
     print(f"|---|---:|---:|---|")
     for name, value, wanted, met in checks:
         print(f"| {name} | {value:.3f} | {wanted} | {'yes' if met else 'NO'} |")
+    cpu = {name: statistics.median(case.cpu) for name, case in cases.items()}
+    print(f"\nprocessor time, D one month / cp of its output: {cpu[d] / cpu[cp]:.2f}")
     print(f"\nU output: {os.path.getsize(u_out)} bytes; D output: {os.path.getsize(d_out)} bytes, "
           f"{'the same bytes as' if same else 'DIFFERENT from'} the numpy peer's")
     # 121 pairs: the steady state and 120 months; the last month passes 119 of them.

@@ -1,6 +1,6 @@
 // Makes the large inputs of the benchmarks in one folder:
-//   grid1000/  model.dis, ibound.txt, heads.hds: 1000 x 1000 cells, a steady-state pair
-//              and 120 monthly pairs (1990 to 1999), about 1 GB
+//   grid1000/  model.dis, ibound.txt (40 I3 fields a line), heads.hds: 1000 x 1000 cells,
+//              a steady-state pair and 120 monthly pairs (1990 to 1999), about 1 GB
 //   grid2000/  the same for 2000 x 2000 cells with a steady-state pair and 3 months of 1990
 //   hydmod/    reference.hyd and impact.hyd (256 items, 1 record passed over and 128
 //              years of 24 records) and params.txt (32 points of 8 gages each)
@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Raise when the files below change, so that old folders are made again.
-constexpr const char* kStamp = "inputs version 1\n";
+constexpr const char* kStamp = "inputs version 2\n";
 
 std::uint64_t mix(std::uint64_t x) {
   x += 0x9e3779b97f4a7c15ULL;
@@ -60,16 +60,17 @@ std::string dis_file(int nrows, int ncols, int months) {
          std::to_string(months * 30) + ".0 " + std::to_string(months) + " 1.0 TR months\n";
 }
 
-// Rows of ncols I2 fields: mostly 1, some 0 and -1.
+// Rows of ncols I3 fields, 40 to a line as the format (40I3) reads them: mostly 1,
+// some 0 and -1.
 std::string ibound_file(int nrows, int ncols) {
   std::string text;
-  text.reserve(static_cast<std::size_t>(nrows) * (2 * static_cast<std::size_t>(ncols) + 1));
+  text.reserve(static_cast<std::size_t>(nrows) * (3 * static_cast<std::size_t>(ncols) + 26));
   for (int r = 0; r < nrows; ++r) {
     for (int c = 0; c < ncols; ++c) {
       const std::uint64_t pick = mix(static_cast<std::uint64_t>(r) * 100003u + c) % 10;
-      text += pick == 0 ? " 0" : pick == 1 ? "-1" : " 1";
+      text += pick == 0 ? "  0" : pick == 1 ? " -1" : "  1";
+      if (c % 40 == 39 || c == ncols - 1) text += '\n';
     }
-    text += '\n';
   }
   return text;
 }

@@ -1,12 +1,16 @@
 // Micro-benchmarks of the hot paths: the 25-character real field, the record reader
-// (one bulk call per array and one call per value), the free-form reader and the
-// free-form writer of a dbf-style cell line. Units live in memory, so the figures show
-// the library's own cost without the system's.
+// (one bulk call per array and one call per value), the free-form reader, the
+// free-form writer of a dbf-style cell line, and the read of a 1000 x 1000 ibound array
+// through (40I3) (the quick read, the general runner, and a plain parse of the same
+// bytes). Units live in memory, so the figures show the library's own cost without the
+// system's.
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "recio/free_form_fields.h"
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
+#include "recio/integer_row_read.h"
 #include "recio/record_file.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/model_files.h"
@@ -181,6 +186,65 @@ void BM_FreeFormWriterCellLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FreeFormWriterCellLine);
+
+// The ibound array of the benchmark's 1000 x 1000 grid: 40 I3 fields a line, mostly 1,
+// some 0 and -1.
+constexpr int kIboundSide = 1000;
+
+std::string ibound_text() {
+  std::string text;
+  for (int r = 0; r < kIboundSide; ++r) {
+    for (int c = 0; c < kIboundSide; ++c) {
+      const std::uint64_t pick = mix(static_cast<std::uint64_t>(r) * 100003u + c) % 10;
+      text += pick == 0 ? "  0" : pick == 1 ? " -1" : "  1";
+      if (c % 40 == 39) text += '\n';
+    }
+  }
+  return text;
+}
+
+template <typename Read>
+void ibound_read(benchmark::State& state, Read read) {
+  auto unit = testing_support::memory_unit(ibound_text());
+  std::vector<std::int32_t> ibound(kIboundSide * kIboundSide);
+  for (auto _ : state) {
+    (void)unit->seek(0);
+    for (int row = 0; row < kIboundSide; ++row) {
+      const auto cells = std::span(ibound).subspan(row * kIboundSide, kIboundSide);
+      if (!read(*unit, "(40I3)", cells).ok()) state.SkipWithError("read failed");
+    }
+    benchmark::DoNotOptimize(ibound.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kIboundSide * kIboundSide);
+}
+
+void BM_IboundRead40I3(benchmark::State& state) { ibound_read(state, recio::read_integer_row); }
+BENCHMARK(BM_IboundRead40I3)->Unit(benchmark::kMillisecond);
+
+void BM_IboundRead40I3GeneralRunner(benchmark::State& state) {
+  ibound_read(state, recio::read_integer_row_generally);
+}
+BENCHMARK(BM_IboundRead40I3GeneralRunner)->Unit(benchmark::kMillisecond);
+
+// The floor: the same bytes parsed by a plain loop that knows the layout (3-character
+// fields, a line end after every 40th) and checks nothing else.
+void BM_IboundPlainParse(benchmark::State& state) {
+  const std::string text = ibound_text();
+  std::vector<std::int32_t> ibound(kIboundSide * kIboundSide);
+  for (auto _ : state) {
+    const char* at = text.data();
+    for (std::size_t cell = 0; cell < ibound.size(); ++cell) {
+      if (*at == '\n') ++at;
+      const char* field_end = at + 3;
+      while (*at == ' ') ++at;
+      std::from_chars(at, field_end, ibound[cell]);
+      at = field_end;
+    }
+    benchmark::DoNotOptimize(ibound.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kIboundSide * kIboundSide);
+}
+BENCHMARK(BM_IboundPlainParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,8 @@ of a heads file and writes the same dbf-style table.
     peer.py HEADS NCOLS NROWS STEADY BGNYR MONTH YEAR IBOUND OUT
 
 The heads file holds single-subrecord pairs (a 52-byte header record, then the array
-record), the steady-state pair first when STEADY is 1; IBOUND holds rows of I2 fields.
+record), the steady-state pair first when STEADY is 1; IBOUND holds rows of I3 fields,
+40 to a line, each a one-digit value with its sign.
 Every head is taken to have 3 integer digits (100 <= head < 1000, as the benchmark
 inputs have), which gives the table's 17 significant digits in fixed point.
 """
@@ -23,9 +24,9 @@ def main():
     array_offset = (steady + k - 1) * pair_bytes + (4 + 52 + 4) + 4
     heads = np.fromfile(heads_path, dtype="<f8", count=cells, offset=array_offset)
 
-    text = np.fromfile(ibound_path, dtype=np.uint8).reshape(nrows, 2 * ncols + 1)
-    fields = text[:, : 2 * ncols].reshape(nrows, ncols, 2)
-    ibound = np.where(fields[:, :, 0] == ord("-"), -1, 1) * (fields[:, :, 1].astype(np.int64) - ord("0"))
+    text = np.fromfile(ibound_path, dtype=np.uint8)
+    fields = text[text != ord("\n")].reshape(nrows, ncols, 3)
+    ibound = np.where(fields[:, :, 1] == ord("-"), -1, 1) * (fields[:, :, 2].astype(np.int64) - ord("0"))
 
     row, col = np.divmod(np.arange(cells), ncols)
     table = np.column_stack([np.arange(1, cells + 1), row + 1, col + 1, ibound.ravel(), heads])

@@ -2,6 +2,7 @@
 
 #include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
+#include "recio/integer_row_read.h"
 #include "recio/unit_table.h"
 
 namespace gridprobe {
@@ -20,11 +21,8 @@ void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& t
   auto& units = recio::UnitTable::instance();
   recio::FileUnit& unit = units.get(kAttributeUnit);
   for (std::int32_t row = 1; row <= grid.nrows; ++row) {
-    recio::FormattedReader line(unit, ibfmt);
-    for (std::int32_t column = 1; column <= grid.ncols; ++column) {
-      line.item(tables.ibound.at(column, row));
-    }
-    line.finish_or_stop();
+    // One formatted read of the row's ncols values (a quick one for formats like (40I3)).
+    recio::read_integer_row_or_stop(unit, ibfmt, tables.ibound.row(row));
     for (std::int32_t column = 1; column <= grid.ncols; ++column) {
       tables.node.at(column, row) = (row - 1) * grid.ncols + column;
     }
@@ -39,6 +37,10 @@ void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTabl
 
   std::string header(kHeaderLength, ' ');
   recio::FormattedReader(unit, "(A)").item(header).finish_or_stop();
+
+  // Records may name a cell twice and leave another unnamed: an unnamed cell holds 0.
+  tables.ibound.fill(0);
+  tables.node.fill(0);
 
   // The values live across records: a null value keeps the previous record's value.
   std::int32_t node = 0;

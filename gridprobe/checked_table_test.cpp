@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 
@@ -26,9 +27,28 @@ TEST(CheckedTable, CellsLieRowByRowWithTheColumnRunningFastest) {
   EXPECT_EQ(table.cells()[11], 304);
 }
 
-TEST(CheckedTable, CreatedCleared) {
+TEST(CheckedTable, ARowIsItsCellsAndAnOutsideRowEndsTheRun) {
+  CheckedTable<std::int32_t> table("ibound", 4, 3);
+  for (std::int32_t i = 0; i < 12; ++i) table.cells()[static_cast<std::size_t>(i)] = i;
+  const auto second = table.row(2);
+  EXPECT_EQ(std::vector<std::int32_t>(second.begin(), second.end()),
+            (std::vector<std::int32_t>{4, 5, 6, 7}));
+  for (std::int32_t row : {0, 4}) {
+    const auto result = run_in_child([&] { (void)table.row(row); });
+    EXPECT_EQ(result.exit_status, 2) << row;
+    EXPECT_NE(result.err.find("test runtime error: Index '" + std::to_string(row) +
+                              "' of dimension 2 of array 'ibound' " +
+                              (row == 0 ? "below lower bound of 1" : "above upper bound of 3")),
+              std::string::npos)
+        << result.err;
+  }
+}
+
+TEST(CheckedTable, FillSetsEveryCell) {
   CheckedTable<double> table("heads", 3, 2);
-  for (double value : table.cells()) EXPECT_EQ(value, 0.0);
+  table.fill(2.5);
+  ASSERT_EQ(table.cells().size(), 6u);
+  for (double value : table.cells()) EXPECT_EQ(value, 2.5);
 }
 
 TEST(CheckedTable, ANegativeExtentMakesAnEmptyTable) {

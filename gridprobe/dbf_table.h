@@ -3,6 +3,9 @@
 // free-form line per cell, row by row with the column running fastest: node number,
 // row, column, ibound flag and head.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "gridprobe/dis_file.h"
 #include "recio/file_unit.h"
 
@@ -13,7 +16,21 @@ enum class CellChoice {
   every_cell,   // a month: every cell, inactive ones included
 };
 
+// Writes the table; a write that fails ends the run, and the file keeps the lines
+// written before it. The cell lines are made on as many threads as the machine has
+// cores and written in order.
 void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tables,
                      CellChoice choice);
+// The same with the cell lines made on `threads` worker threads (0: on this one).
+void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tables,
+                     CellChoice choice, unsigned threads);
+
+// A cell line is 76 characters: a blank and four integer fields of 11 characters, each
+// field followed by a blank, the head's field of 25 characters, and CR LF.
+inline constexpr std::size_t kCellLineLength = 76;
+// Writes the cell line of one cell at `out`, as a free-form record of the four integers
+// and the head gives it; returns its end.
+char* put_cell_line(char* out, std::int32_t node, std::int32_t row, std::int32_t column,
+                    std::int32_t ibound, double head);
 
 }  // namespace gridprobe

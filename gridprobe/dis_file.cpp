@@ -1,9 +1,13 @@
 #include "gridprobe/dis_file.h"
 
 #include <new>
+#include <optional>
 
+#include "gridprobe/dis_file_forms.h"
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
+#include "recio/source_location.h"
+#include "recio/termination.h"
 #include "recio/unit_table.h"
 
 namespace gridprobe {
@@ -39,15 +43,33 @@ std::unique_ptr<CellTables> create_tables(const Grid& grid) {
   }
 }
 
-void read_grid_line(recio::FileUnit& dis, Grid& grid) {
-  recio::FreeFormReader line(dis);
+// A read that failed: its status and the statement that made it, so that the run can end
+// as that statement would have ended it.
+struct Failure {
+  recio::IoStatus status;
+  recio::source_location where;
+};
+using Outcome = std::optional<Failure>;  // empty: every read succeeded
+
+Outcome failure_of(recio::IoStatus status, recio::source_location where) {
+  if (status.ok()) return std::nullopt;
+  return Failure{std::move(status), where};
+}
+
+[[noreturn]] void stop_with(const Failure& failure, recio::FileUnit& dis) {
+  recio::fatal_io_error(failure.status, &dis, failure.where);
+}
+
+Outcome read_grid_line(recio::FileUnit& dis, Grid& grid,
+                       recio::source_location where = recio::source_location::current()) {
+  recio::FreeFormReader line(dis, where);
   line.item(grid.nlay)
       .item(grid.nrows)
       .item(grid.ncols)
       .item(grid.nper)
       .item(grid.itmuni)
       .item(grid.lenuni);
-  line.finish_or_stop();
+  return failure_of(line.finish(), where);
 }
 
 }  // namespace
@@ -66,43 +88,89 @@ void write_grid_line(recio::FileUnit& unit, const Grid& grid, recio::source_loca
 
 namespace {
 
-void read_layer_lines(recio::FileUnit& dis) {
+// Lines 2 to 6 and the stress-period lines in the plain layout; `chsstr` takes the
+// steady-state flag of period 1 (blank when there is no period).
+Outcome read_plain_layout(recio::FileUnit& dis, std::int32_t nper, std::string& chsstr) {
+  const auto read = [&dis](auto fill, recio::source_location where =
+                                          recio::source_location::current()) -> Outcome {
+    recio::FreeFormReader line(dis, where);
+    fill(line);
+    return failure_of(line.finish(), where);
+  };
   double confining = 0.0;
-  recio::FreeFormReader(dis).item(confining).finish_or_stop();
+  if (Outcome f = read([&](recio::FreeFormReader& r) { r.item(confining); })) return f;
   for (int widths = 0; widths < 2; ++widths) {
     std::string control(16, ' ');
     double value = 0.0;
-    recio::FreeFormReader(dis).item(control).item(value).finish_or_stop();
+    if (Outcome f = read([&](recio::FreeFormReader& r) { r.item(control).item(value); })) return f;
   }
   for (int elevations = 0; elevations < 2; ++elevations) {
-    recio::FreeFormReader(dis).finish_or_stop();
+    if (Outcome f = read([](recio::FreeFormReader&) {})) return f;
   }
-}
-
-// Reads every stress-period line and gives the steady-state flag of period 1 (blank
-// when there is no period).
-std::string read_periods(recio::FileUnit& dis, std::int32_t nper) {
-  std::string first_chsstr;
   for (std::int32_t p = 1; p <= nper; ++p) {
     double tstep = 0.0;
     std::int32_t nstep = 0;
     double cmpy = 0.0;
-    std::string chsstr(2, ' ');
+    std::string flag(2, ' ');
     std::string chdate(8, ' ');
-    recio::FreeFormReader(dis)
-        .item(tstep)
-        .item(nstep)
-        .item(cmpy)
-        .item(chsstr)
-        .item(chdate)
-        .finish_or_stop();
-    if (p == 1) first_chsstr = chsstr;
+    if (Outcome f = read([&](recio::FreeFormReader& r) {
+          r.item(tstep).item(nstep).item(cmpy).item(flag).item(chdate);
+        })) {
+      return f;
+    }
+    if (p == 1) chsstr = flag;
   }
-  return first_chsstr;
+  return std::nullopt;
+}
+
+// Lines 2 to 6 and the stress-period lines as modelling programs write them
+// (dis_file_forms.h); true when they all read.
+bool read_modelling_layout(recio::FileUnit& dis, const Grid& grid, std::string& chsstr) {
+  double confining = 0.0;
+  if (!recio::FreeFormReader(dis).item(confining).finish().ok()) return false;
+  const ArrayShape shapes[] = {ArrayShape::columns, ArrayShape::rows, ArrayShape::layer,
+                               ArrayShape::layer};
+  for (int array = 0; array < 4; ++array) {
+    if (!read_array_input(dis, shapes[array], grid.ncols, grid.nrows, array < 2)) return false;
+  }
+  for (std::int32_t p = 1; p <= grid.nper; ++p) {
+    std::string flag(2, ' ');
+    if (!read_period_line(dis, flag)) return false;
+    if (p == 1) chsstr = flag;
+  }
+  return true;
+}
+
+// Lines 2 on: in the plain layout, or, where that fails and the file can be read again
+// from `start`, as modelling programs write them. Empty when either read; otherwise the
+// failure of the plain layout.
+Outcome read_after_grid_line(recio::FileUnit& dis, const Grid& grid, std::string& chsstr) {
+  const std::int64_t start = dis.position();
+  Outcome plain = read_plain_layout(dis, grid.nper, chsstr);
+  if (!plain || !dis.repositionable() || !dis.seek(start).ok()) return plain;
+  std::string flag(2, ' ');
+  if (!read_modelling_layout(dis, grid, flag)) return plain;
+  chsstr = flag;
+  return std::nullopt;
+}
+
+// A file that starts with '#' comment lines, read from its start: true when its line 1
+// and everything after it read.
+bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chsstr) {
+  if (!dis.repositionable() || !dis.seek(0).ok() || !pass_over_comment_lines(dis)) return false;
+  Grid read;
+  if (read_grid_line(dis, read)) return false;
+  // With no period the file does not read: its failure stays that of its first line.
+  if (read.nper < 1 || read_after_grid_line(dis, read, chsstr)) return false;
+  grid = read;
+  return true;
 }
 
 }  // namespace
 
+// The plain layout is read first, so that every file it reads is read as it always was;
+// the forms that modelling programs write are read only where it fails, and where they
+// fail too the run ends with the plain layout's failure.
 Discretization read_discretization(const std::string& disfile) {
   auto& units = recio::UnitTable::instance();
   units.open_or_stop(kDisUnit, disfile);
@@ -110,11 +178,16 @@ Discretization read_discretization(const std::string& disfile) {
 
   Discretization result;
   Grid& grid = result.grid;
-  read_grid_line(dis, grid);
-  write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
-  result.tables = create_tables(grid);
-  read_layer_lines(dis);
-  const std::string chsstr = read_periods(dis, grid.nper);
+  std::string chsstr;
+  if (Outcome line1 = read_grid_line(dis, grid)) {
+    if (!read_after_comment_lines(dis, grid, chsstr)) stop_with(*line1, dis);
+    write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
+    result.tables = create_tables(grid);
+  } else {
+    write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
+    result.tables = create_tables(grid);
+    if (Outcome rest = read_after_grid_line(dis, grid, chsstr)) stop_with(*rest, dis);
+  }
   units.close(kDisUnit);
 
   grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);

@@ -9,6 +9,10 @@
 //   3, 4       a 16-character word and a real (row and column widths; not used)
 //   5, 6       passed over (top and bottom elevations)
 //   6 + p      tstep nstep cmpy chsstr chdate of stress period p = 1 to nper
+// A file that this plain layout does not read is read again as modelling programs write
+// it (comment lines, array control records, period lines of four values;
+// dis_file_forms.h); where that fails too, the run ends as the plain layout failed. So
+// every file the plain layout reads gives what it always gave.
 
 #include <cstdint>
 #include <memory>
@@ -33,8 +37,14 @@ struct Grid {
 
 // The per-cell tables of one layer, created at the grid's size.
 struct CellTables {
-  CellTables(std::int32_t ncols, std::int32_t nrows)
-      : heads("heads", ncols, nrows), ibound("ibound", ncols, nrows), node("node", ncols, nrows) {}
+  CellTables(std::int32_t columns, std::int32_t rows)
+      : ncols(columns),
+        nrows(rows),
+        heads("heads", columns, rows),
+        ibound("ibound", columns, rows),
+        node("node", columns, rows) {}
+  std::int32_t ncols;  // the grid as line 1 gives it
+  std::int32_t nrows;
   CheckedTable<double> heads;
   CheckedTable<std::int32_t> ibound;
   CheckedTable<std::int32_t> node;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "tests/support/files.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/model_files.h"
+#include "tests/support/span_values.h"
 
 namespace gridprobe {
 namespace {
@@ -29,6 +33,7 @@ using model_files::subrecord;
 using testing_support::ChildResult;
 using testing_support::run_in_child;
 using testing_support::TempDir;
+using testing_support::values_of;
 using testing_support::write_file;
 
 constexpr std::int32_t kCols = 3;
@@ -81,7 +86,7 @@ TEST_F(HeadsFileTest, AfterTheSteadyStatePairMarch1951IsThe16thPair) {
     EXPECT_EQ(header_.ncol, kCols);
     EXPECT_EQ(header_.nrow, kRows);
     EXPECT_EQ(header_.ilay, 1);
-    EXPECT_EQ(tables_.heads.cells(), heads_of(16));
+    EXPECT_EQ(values_of(tables_.heads.cells()), heads_of(16));
     EXPECT_EQ(tables_.heads.at(1, 2), 16003.0);
     // The file stands just after the pair found.
     recio::RecordReader next(*unit);
@@ -97,7 +102,7 @@ TEST_F(HeadsFileTest, WithoutASteadyStatePairMarch1951IsThe15th) {
   auto unit = unit_over(heads_file(36));
   ASSERT_TRUE(scan_for_month(*unit, 3, 1951, 1950, 1952, header_, tables_));
   EXPECT_EQ(header_.kper, 15);
-  EXPECT_EQ(tables_.heads.cells(), heads_of(15));
+  EXPECT_EQ(values_of(tables_.heads.cells()), heads_of(15));
 }
 
 TEST_F(HeadsFileTest, AMonthOutsideTheCalendarReadsEveryPairAndFindsNothing) {
@@ -119,17 +124,17 @@ TEST_F(HeadsFileTest, AMonthOutsideTheCalendarReadsEveryPairAndFindsNothing) {
 }
 
 TEST_F(HeadsFileTest, LongerHeaderAndArrayRecordsAreReadWithoutError) {
-  // A header of 60 bytes and an array of 10 values for a grid of 6 cells, NCOL and NROW
-  // of another grid: the first 52 bytes and the first 6 values are taken.
+  // A header of 60 bytes and an array of 10 values for a grid of 6 cells: the first 52
+  // bytes and the first 6 values are taken.
   std::string header;
   model_files::put_int(header, 3);
   model_files::put_int(header, 4);
   model_files::put_real(header, 1.5);
   model_files::put_real(header, 2.5);
   model_files::put_text(header, "  HEAD  ", 16);
-  model_files::put_int(header, 99);
-  model_files::put_int(header, -1);
-  model_files::put_int(header, 7);
+  model_files::put_int(header, kCols);
+  model_files::put_int(header, kRows);
+  model_files::put_int(header, -7);
   model_files::put_int(header, 12345);
   model_files::put_int(header, 67890);
   std::string array;
@@ -141,10 +146,10 @@ TEST_F(HeadsFileTest, LongerHeaderAndArrayRecordsAreReadWithoutError) {
   EXPECT_EQ(header_.pertim, 1.5);
   EXPECT_EQ(header_.totim, 2.5);
   EXPECT_EQ(header_.text, "  HEAD          ");
-  EXPECT_EQ(header_.ncol, 99);
-  EXPECT_EQ(header_.nrow, -1);
-  EXPECT_EQ(header_.ilay, 7);
-  EXPECT_EQ(tables_.heads.cells(), heads_of(5));
+  EXPECT_EQ(header_.ncol, kCols);
+  EXPECT_EQ(header_.nrow, kRows);
+  EXPECT_EQ(header_.ilay, -7);
+  EXPECT_EQ(values_of(tables_.heads.cells()), heads_of(5));
   read_pair(*unit, header_, tables_);
   EXPECT_EQ(header_.kper, 1);
 }
@@ -215,7 +220,249 @@ TEST_F(HeadsFileTest, APairWrittenOutIsTheHeadsFileLayoutAndReadsBackTheSame) {
   read_pair(*again, header, tables);
   EXPECT_EQ(header.kper, 2);
   EXPECT_EQ(header.totim, 60.0);
-  EXPECT_EQ(tables.heads.cells(), heads_of(2));
+  EXPECT_EQ(values_of(tables.heads.cells()), heads_of(2));
+}
+
+// --- the four forms ----------------------------------------------------------------
+
+constexpr HeadsForm kFramed8{.framed = true, .four_byte = false};
+constexpr HeadsForm kFramed4{.framed = true, .four_byte = true};
+constexpr HeadsForm kStream8{.framed = false, .four_byte = false};
+constexpr HeadsForm kStream4{.framed = false, .four_byte = true};
+
+void put_float(std::string& data, float value) {
+  model_files::put_int(data, std::bit_cast<std::int32_t>(value));
+}
+
+// The header of `h` as the form lays it out, without record markers.
+std::string header_data(const HeadsHeader& h, bool four_byte) {
+  std::string data;
+  model_files::put_int(data, h.kstp);
+  model_files::put_int(data, h.kper);
+  if (four_byte) {
+    put_float(data, static_cast<float>(h.pertim));
+    put_float(data, static_cast<float>(h.totim));
+  } else {
+    model_files::put_real(data, h.pertim);
+    model_files::put_real(data, h.totim);
+  }
+  model_files::put_text(data, h.text, 16);
+  model_files::put_int(data, h.ncol);
+  model_files::put_int(data, h.nrow);
+  model_files::put_int(data, h.ilay);
+  return data;
+}
+
+std::string array_data(const std::vector<double>& heads, bool four_byte) {
+  std::string data;
+  for (double head : heads) {
+    if (four_byte) {
+      put_float(data, static_cast<float>(head));
+    } else {
+      model_files::put_real(data, head);
+    }
+  }
+  return data;
+}
+
+// A pair in `form`; its values must be 4-byte reals for the 4-byte forms.
+std::string pair_in(HeadsForm form, const HeadsHeader& h, const std::vector<double>& heads,
+                    std::int64_t limit = model_files::kMaxSubrecordBytes) {
+  const std::string header = header_data(h, form.four_byte);
+  const std::string array = array_data(heads, form.four_byte);
+  if (!form.framed) return header + array;
+  return framed(header, limit) + framed(array, limit);
+}
+
+std::string file_in(HeadsForm form, int count) {
+  std::string bytes;
+  for (int k = 1; k <= count; ++k) bytes += pair_in(form, header_of(k), heads_of(k));
+  return bytes;
+}
+
+const char* name_of(HeadsForm form) {
+  if (form == kFramed8) return "framed, 8-byte reals";
+  if (form == kFramed4) return "framed, 4-byte reals";
+  if (form == kStream8) return "stream, 8-byte reals";
+  return "stream, 4-byte reals";
+}
+
+HeadsHeader header_with(int k, std::int32_t ncol, std::int32_t nrow, std::int32_t ilay) {
+  HeadsHeader h = header_of(k);
+  h.ncol = ncol;
+  h.nrow = nrow;
+  h.ilay = ilay;
+  return h;
+}
+
+TEST(HeadsFileForm, TheFormIsDecidedFromTheStartOfTheFile) {
+  std::string le52;
+  model_files::put_int(le52, 52);
+  // A stream whose KSTP, 52, and whose bytes 56 to 59, 52 again, read as a framed record.
+  HeadsHeader kstp52 = header_of(1);
+  kstp52.kstp = 52;
+  std::string stream_like_framed = pair_in(kStream8, kstp52, heads_of(1));
+  stream_like_framed.replace(56, 4, le52);
+  // A framed header whose trailing marker is wrong, followed by a stream header.
+  std::string bad_trailer = framed(header_data(header_of(1), false)) + file_in(kStream8, 1);
+  bad_trailer.replace(56, 4, std::string("\x35\x00\x00\x00", 4));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    HeadsForm form;
+  };
+  const Case cases[] = {
+      {"framed pairs of 8-byte reals", file_in(kFramed8, 2), kFramed8},
+      {"framed, in subrecords of 7 bytes", heads_file(2, 7), kFramed8},
+      {"framed header of 44 bytes of this grid", file_in(kFramed4, 2), kFramed4},
+      {"framed header of 44 bytes in subrecords", pair_in(kFramed4, header_of(1), heads_of(1), 20),
+       kFramed4},
+      {"framed header of 44 bytes of another grid",
+       pair_in(kFramed4, header_with(1, kCols + 1, kRows, 1), heads_of(1)), kFramed8},
+      {"framed header of 44 bytes of layer 2",
+       pair_in(kFramed4, header_with(1, kCols, kRows, 2), heads_of(1)), kFramed8},
+      {"framed header of 44 bytes of layer 0",
+       pair_in(kFramed4, header_with(1, kCols, kRows, 0), heads_of(1)), kFramed8},
+      {"stream of 8-byte reals", file_in(kStream8, 2), kStream8},
+      {"stream of 4-byte reals", file_in(kStream4, 2), kStream4},
+      {"stream holding a header alone", header_data(header_of(1), false), kStream8},
+      {"stream of 4-byte reals holding 44 bytes", header_data(header_of(1), true), kStream4},
+      {"stream of 4-byte reals cut at 43 bytes", header_data(header_of(1), true).substr(0, 43),
+       kFramed8},
+      {"stream of another grid",
+       pair_in(kStream8, header_with(1, kCols, kRows + 1, 1), heads_of(1)), kFramed8},
+      {"stream of layer 2", pair_in(kStream8, header_with(1, kCols, kRows, 2), heads_of(1)),
+       kFramed8},
+      {"stream that reads as a framed record", stream_like_framed, kFramed8},
+      {"framed record with a wrong trailing marker", bad_trailer, kFramed8},
+      {"empty", "", kFramed8},
+      {"two bytes", "\x01\x02", kFramed8},
+  };
+  for (const Case& c : cases) {
+    auto unit = unit_over(c.bytes);
+    EXPECT_EQ(detect_heads_form(*unit, kCols, kRows), c.form)
+        << c.name << ": " << name_of(detect_heads_form(*unit, kCols, kRows));
+    EXPECT_EQ(unit->position(), 0) << c.name;
+  }
+}
+
+TEST(HeadsFileForm, EveryFormGivesTheSamePairsAndIsWrittenBackAsRead) {
+  for (HeadsForm form : {kFramed8, kFramed4, kStream8, kStream4}) {
+    auto unit = unit_over(file_in(form, 13));
+    CellTables tables(kCols, kRows);
+    PairHeader header;
+    read_pair(*unit, header, tables);  // the steady-state pair
+    EXPECT_EQ(header.form, form) << name_of(form);
+    EXPECT_EQ(header.number, 1);
+    EXPECT_EQ(values_of(tables.heads.cells()), heads_of(1)) << name_of(form);
+    ASSERT_TRUE(scan_for_month(*unit, 11, 2000, 2000, 2000, header, tables)) << name_of(form);
+    EXPECT_EQ(header.number, 12);
+    EXPECT_EQ(header.kper, 12) << name_of(form);
+    EXPECT_EQ(header.pertim, 30.0);
+    EXPECT_EQ(header.totim, 360.0);
+    EXPECT_EQ(header.text, "HEAD            ");
+    EXPECT_EQ(values_of(tables.heads.cells()), heads_of(12)) << name_of(form);
+    auto output = testing_support::memory_unit("", recio::Form::unformatted, 13, "out.hds");
+    write_pair(*output, header, tables);
+    EXPECT_EQ(testing_support::memory_contents(*output), pair_in(form, header_of(12), heads_of(12)))
+        << name_of(form);
+    // The file stands after pair 12: pair 13 follows.
+    read_pair(*unit, header, tables);
+    EXPECT_EQ(header.kper, 13) << name_of(form);
+  }
+}
+
+TEST(HeadsFileForm, FourByteValuesAreWidenedExactlyAndNarrowedBackBitForBit) {
+  const std::uint32_t bits[] = {
+      0x00000000u, 0x80000000u, 0x3FC00000u, 0x00000001u, 0x807FFFFFu, 0x7F7FFFFFu,
+      0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7FC12345u, 0x7F812345u, 0xFFA00001u,
+  };
+  for (std::uint32_t b : bits) {
+    const float value = std::bit_cast<float>(b);
+    const double wide = widen(value);
+    if (!std::isnan(value)) {
+      EXPECT_EQ(wide, static_cast<double>(value)) << std::hex << b;
+    }
+    EXPECT_EQ(std::isnan(wide), std::isnan(value)) << std::hex << b;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(narrow(wide)), b) << std::hex << b;
+  }
+  // The D table and the run log see the 8-byte value of a 4-byte head.
+  auto unit = unit_over(pair_in(kStream4, header_of(1), {0.1, -2.5, 1e30, 3.0, 4.0, 5.0}));
+  CellTables tables(kCols, kRows);
+  PairHeader header;
+  read_pair(*unit, header, tables);
+  EXPECT_EQ(values_of(tables.heads.cells())[0], static_cast<double>(0.1f));
+  EXPECT_EQ(values_of(tables.heads.cells())[2], static_cast<double>(1e30f));
+}
+
+struct EndCase {
+  const char* name;
+  std::string bytes;
+  std::int32_t month;  // the pair wanted, with no steady-state pair
+  std::string message;
+};
+
+void expect_run_ends(const EndCase& c) {
+  auto result = run_in_child([&] {
+    auto unit = unit_over(c.bytes);
+    CellTables tables(kCols, kRows);
+    PairHeader header;
+    scan_for_month(*unit, c.month, 2000, 2000, 2000, header, tables);
+  });
+  EXPECT_EQ(result.exit_status, 2) << c.name;
+  EXPECT_TRUE(result.err.starts_with("At line ")) << c.name << ": " << result.err;
+  EXPECT_TRUE(
+      result.err.ends_with(" of file heads_file.cpp (unit = 14, file = 'model.hds')\n"
+                           "test runtime error: " +
+                           c.message + "\n"))
+      << c.name << ": " << result.err;
+}
+
+TEST(HeadsGridCheck, AHeaderThatDoesNotFitTheGridEndsTheRun) {
+  const auto misfit = [](int pair, std::int32_t ncol, std::int32_t nrow, std::int32_t ilay) {
+    return "Heads file pair " + std::to_string(pair) + " does not fit the grid: NCOL " +
+           std::to_string(ncol) + ", NROW " + std::to_string(nrow) + ", ILAY " +
+           std::to_string(ilay) + " in the heads file; ncols 3, nrows 2 and one layer in the " +
+           "discretization file";
+  };
+  const auto with = [](HeadsForm form, int k, std::int32_t ncol, std::int32_t nrow,
+                       std::int32_t ilay) {
+    return pair_in(form, header_with(k, ncol, nrow, ilay), heads_of(k));
+  };
+  const std::string good1 = pair_in(kFramed8, header_of(1), heads_of(1));
+  const EndCase cases[] = {
+      {"NCOL of pair 2, passed over", good1 + with(kFramed8, 2, 4, kRows, 1) + file_in(kFramed8, 1),
+       3, misfit(2, 4, kRows, 1)},
+      {"NROW of pair 3, wanted", good1 + good1 + with(kFramed8, 3, kCols, 1, 1), 3,
+       misfit(3, kCols, 1, 1)},
+      {"layer 2 as pair 2", good1 + with(kFramed8, 2, kCols, kRows, 2), 2,
+       misfit(2, kCols, kRows, 2)},
+      {"pair 1 of another grid", with(kFramed8, 1, kRows, kCols, 1), 1, misfit(1, kRows, kCols, 1)},
+      {"a negative NCOL", with(kFramed8, 1, -kCols, kRows, 1), 1, misfit(1, -kCols, kRows, 1)},
+      {"stream, layer 2 as pair 2",
+       file_in(kStream8, 1) + with(kStream8, 2, kCols, kRows, 2) + file_in(kStream8, 1), 3,
+       misfit(2, kCols, kRows, 2)},
+      {"framed 4-byte reals, NCOL of pair 2", file_in(kFramed4, 1) + with(kFramed4, 2, 9, kRows, 1),
+       2, misfit(2, 9, kRows, 1)},
+      {"stream of 4-byte reals, NROW of pair 2",
+       file_in(kStream4, 1) + with(kStream4, 2, kCols, 7, 1), 3, misfit(2, kCols, 7, 1)},
+  };
+  for (const EndCase& c : cases) expect_run_ends(c);
+}
+
+TEST(HeadsGridCheck, LayerNumbersOfOneOrLessFit) {
+  for (std::int32_t ilay : {1, 0, -1, -2147483647 - 1}) {
+    for (HeadsForm form : {kFramed8, kStream8}) {
+      // The first pair of a stream must say layer 1 for the file to be taken as one.
+      auto unit = unit_over(pair_in(form, header_of(1), heads_of(1)) +
+                            pair_in(form, header_with(2, kCols, kRows, ilay), heads_of(2)));
+      CellTables tables(kCols, kRows);
+      PairHeader header;
+      ASSERT_TRUE(scan_for_month(*unit, 2, 2000, 2000, 2000, header, tables)) << ilay;
+      EXPECT_EQ(header.ilay, ilay);
+      EXPECT_EQ(values_of(tables.heads.cells()), heads_of(2)) << ilay << " " << name_of(form);
+    }
+  }
 }
 
 // --- the scan against reading every pair whole -------------------------------------
@@ -379,6 +626,24 @@ TEST(HeadsScan, PassingOverArraysEndsAsReadingEveryPairWhole) {
       }
     }
   }
+}
+
+TEST(HeadsStream, AStreamThatEndsInsideAPairEndsTheRunAtEndOfFile) {
+  const std::string two8 = file_in(kStream8, 2);
+  const std::string two4 = file_in(kStream4, 2);
+  const std::string three8 = file_in(kStream8, 3);
+  const EndCase cases[] = {
+      {"two pairs, the third wanted", two8, 3, "End of file"},
+      {"cut inside header 3", three8.substr(0, 2 * 100 + 30), 3, "End of file"},
+      {"cut inside array 2, passed over", two8.substr(0, 100 + 60), 3, "End of file"},
+      {"cut inside array 2, wanted", two8.substr(0, 100 + 60), 2, "End of file"},
+      {"cut one byte short of pair 2, wanted", two8.substr(0, two8.size() - 1), 2, "End of file"},
+      {"4-byte reals, cut inside array 2, passed over", two4.substr(0, 68 + 50), 3, "End of file"},
+      {"4-byte reals, cut inside array 2, wanted", two4.substr(0, 68 + 50), 2, "End of file"},
+  };
+  ASSERT_EQ(three8.size(), 3u * 100);  // a pair: 52 bytes and 6 heads of 8 bytes
+  ASSERT_EQ(two4.size(), 2u * 68);     // 44 bytes and 6 heads of 4 bytes
+  for (const EndCase& c : cases) expect_run_ends(c);
 }
 
 TEST(HeadsScan, TheMonthFoundHoldsItsHeadsAndTheFileStandsAfterIt) {

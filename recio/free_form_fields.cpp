@@ -6,6 +6,9 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <type_traits>
+
+#include "recio/decimal_digits.h"
 
 namespace recio {
 namespace {
@@ -33,6 +36,13 @@ struct RealLayout<float> {
   static constexpr float lower_bound = 0.1f;  // the float nearest one tenth
   static constexpr float upper_bound = 1e9f;
 };
+
+// "00" to "99": digits go two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324"
+    "25262728293031323334353637383940414243444546474849"
+    "50515253545556575859606162636465666768697071727374"
+    "75767778798081828384858687888990919293949596979899";
 
 // Room for the longest text of either type: "-0." and 17 decimals, or "-d.", 16
 // decimals and "E+ddd".
@@ -100,6 +110,70 @@ char* put_exponent_form(char* out, bool negative, Real m) {
                              Layout::width);
 }
 
+// The 8 digits of `value` (below 10^8) at `out`, two at a time.
+void put_eight_digits(char* out, std::uint32_t value) {
+  const std::uint32_t high = value / 10000;
+  const std::uint32_t low = value % 10000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// The 17 digits of `digits` (10^16 <= digits < 10^17) at `out`.
+void put_seventeen_digits(char* out, std::uint64_t digits) {
+  const auto high = static_cast<std::uint32_t>(digits / 100000000);  // 9 digits
+  const auto low = static_cast<std::uint32_t>(digits % 100000000);
+  out[0] = static_cast<char>('0' + high / 100000000);
+  put_eight_digits(out + 1, high % 100000000);
+  put_eight_digits(out + 9, low);
+}
+
+// An 8-byte real from its 17 correctly rounded digits, without the library's
+// conversion; false when those digits could not be had (the caller takes the slow way).
+bool put_double_from_digits(char* out, bool negative, double m, bool fixed) {
+  using Layout = RealLayout<double>;
+  SeventeenDigits d;
+  if (!seventeen_digits(m, d)) return false;
+  // The digits, and blanks behind them for the copies of a fixed size below.
+  char digits[34];
+  put_seventeen_digits(digits, d.digits);
+  std::memcpy(digits + 17, "                 ", 17);
+  if (fixed) {
+    // The leading digit's power is -1 (0.1 <= m < 1) up to 16. The decimals count from
+    // the unrounded value, so a carry (which no 8-byte real in this range has) would
+    // need the library's layout.
+    if (d.carried) return false;
+    // k digits "." 17-k digits, or "0." and 17 digits, ending in column 20 and a sign
+    // before them: built in a scratch field with copies of a fixed length, which the
+    // compiler lays down as a few stores.
+    const auto whole = static_cast<std::size_t>(d.exponent + 1);
+    char field[48];
+    std::memcpy(field, "                                                ", 48);
+    std::memcpy(field + 2, digits, 17);                  // the integer digits from column 2
+    std::memcpy(field + 3 + whole, digits + whole, 17);  // the decimals, then blanks
+    field[2 + whole] = '.';
+    if (whole == 0) field[1] = '0';
+    if (negative) field[whole == 0 ? 0 : 1] = '-';
+    std::memcpy(out, field, Layout::width);
+    return true;
+  }
+  std::memcpy(out, "                         ", Layout::width);
+  // "-d." 16 digits "E" sign and 3 exponent digits, right-justified in 25.
+  char* at = out + (negative ? 1 : 2);
+  if (negative) *at++ = '-';
+  *at++ = digits[0];
+  *at++ = '.';
+  std::memcpy(at, digits + 1, 16);
+  at += 16;
+  *at++ = 'E';
+  *at++ = d.exponent < 0 ? '-' : '+';
+  const int magnitude = d.exponent < 0 ? -d.exponent : d.exponent;
+  *at++ = static_cast<char>('0' + magnitude / 100);
+  std::memcpy(at, kDigitPairs + 2 * (magnitude % 100), 2);
+  return true;
+}
+
 template <typename Real>
 char* put_real(char* out, Real value) {
   using Layout = RealLayout<Real>;
@@ -109,7 +183,11 @@ char* put_real(char* out, Real value) {
     return put_right_justified(out, negative ? "-Infinity" : "Infinity", Layout::width);
   }
   const Real m = std::fabs(value);
-  if (m == 0 || (m >= Layout::lower_bound && m < Layout::upper_bound)) {
+  const bool fixed = m >= Layout::lower_bound && m < Layout::upper_bound;
+  if constexpr (std::is_same_v<Real, double>) {
+    if (m != 0 && put_double_from_digits(out, negative, m, fixed)) return out + Layout::width;
+  }
+  if (m == 0 || fixed) {
     return put_fixed_form(out, negative, m);
   }
   return put_exponent_form(out, negative, m);
@@ -126,12 +204,7 @@ void append_field(std::string& out, Value value, char* (*put)(char*, Value)) {
 char* put_integer_field(char* out, std::int32_t value) {
   // Two digits at a time from the right; the blanks in front come from filling the
   // field first.
-  static constexpr char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324"
-      "25262728293031323334353637383940414243444546474849"
-      "50515253545556575859606162636465666768697071727374"
-      "75767778798081828384858687888990919293949596979899";
-  std::memset(out, ' ', kIntegerFieldWidth);
+  std::memcpy(out, "           ", kIntegerFieldWidth);  // a constant size: no call
   char* digit = out + kIntegerFieldWidth;
   auto magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) magnitude = 0u - magnitude;

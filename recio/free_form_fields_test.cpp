@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace recio {
 namespace {
@@ -127,6 +131,48 @@ struct FloatCase {
   float value;
   const char* field;
 };
+
+// The 25-character field laid out from the library's own conversions: fixed point with
+// 17 - k decimals, or 16 decimals in exponent form with a 3-digit exponent.
+std::string library_field(double value) {
+  const double m = std::fabs(value);
+  const std::string sign = std::signbit(value) ? "-" : "";
+  char text[400];
+  if (m >= 0.1 && m < 1e17) {
+    int k = 0;
+    for (auto whole = static_cast<std::uint64_t>(m); whole > 0; whole /= 10) ++k;
+    char* end = std::to_chars(text, text + sizeof text, m, std::chars_format::fixed, 17 - k).ptr;
+    std::string fixed = sign + std::string(text, end) + (k == 17 ? "." : "");
+    return std::string(20 - fixed.size(), ' ') + fixed + "     ";
+  }
+  char* end = std::to_chars(text, text + sizeof text, m, std::chars_format::scientific, 16).ptr;
+  std::string all(text, end);
+  const std::size_t e = all.find('e');
+  std::string exponent = all.substr(e + 2);
+  exponent.insert(0, 3 - exponent.size(), '0');
+  std::string scientific = sign + all.substr(0, e) + "E" + all[e + 1] + exponent;
+  return std::string(25 - scientific.size(), ' ') + scientific;
+}
+
+TEST(FreeFormDoubleField, SameAsTheLibrarysConversionsOverAllMagnitudes) {
+  std::uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 300000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const double value = i % 2 == 0 ? std::bit_cast<double>(x)  // any bit pattern
+                                    : static_cast<double>(x >> 11) * std::pow(10.0, i % 40 - 33);
+    if (!std::isfinite(value) || value == 0) continue;
+    ASSERT_EQ(field_of(value), library_field(value)) << shown(value);
+  }
+  for (double edge : {0.1, 1e17, 99999999999999984.0, 1e15 + 0.25, 0x1.c16c5c5253575p-1014,
+                      std::numeric_limits<double>::denorm_min()}) {
+    for (double value : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300), -edge}) {
+      if (value == 0) continue;
+      EXPECT_EQ(field_of(value), library_field(value)) << shown(value);
+    }
+  }
+}
 
 TEST(FreeFormFloatField, SixteenCharactersWithNineDigits) {
   const float inf = std::numeric_limits<float>::infinity();

@@ -79,6 +79,9 @@ class RecordReader {
   // Goes past `bytes` data bytes as if reading them, without copying them anywhere.
   RecordReader& pass_over(std::int64_t bytes);
 
+  // Whether no condition has ended the operation so far.
+  bool ok() const { return status_.ok(); }
+
   // Passes over what is left of the record and returns the operation's status (the
   // contract of every operation: io_status.h).
   [[nodiscard]] IoStatus finish();

@@ -1,12 +1,14 @@
 #pragma once
 // Reading a HYDMOD file into annual volumes at the accounting points.
 //
-// A HYDMOD file is a sequence of length-framed binary records:
+// A HYDMOD file holds, as length-framed binary records or as a plain stream of the same
+// fields (hydmod_form.h tells which):
 //   count record      nitems (4-byte integer), a second integer (not used)
-//   directory record  a 4-byte field (not used), then nitems labels of 20 characters
-//   time records      time (8-byte real), then nitems values (8-byte reals)
-// A value is a rate in cubic feet per model time unit; a value times a time difference,
-// divided by the 43560 cubic feet of an acre-foot, is a volume in acre-feet.
+//   directory record  a 4-byte field (not used), then |nitems| labels of 20 characters
+//   time records      time, then |nitems| values: reals of 8 bytes, or of 4 bytes
+// A negative count stands for its absolute value; any number of items is taken. A value
+// is a rate in cubic feet per model time unit; a value times a time difference, divided
+// by the 43560 cubic feet of an acre-foot, is a volume in acre-feet.
 
 #include <array>
 #include <string>
@@ -14,8 +16,6 @@
 #include "tally/params.h"
 
 namespace tally {
-
-inline constexpr int kMaxItems = 256;
 
 // Annual volumes of one run in acre-feet, by point and year.
 using RunVolumes = std::array<std::array<double, kMaxYears>, kMaxPoints>;

@@ -50,14 +50,16 @@ std::vector<double> month_heads(int month, int cells) {
   return heads;
 }
 
-// A transient heads file of `months` pairs over a grid of `cells` cells.
-std::string heads_file(int months, int cells) {
+// A transient heads file of `months` pairs over a grid of `nrows` by `ncols`.
+std::string heads_file(int months, int nrows, int ncols) {
   std::string bytes;
   for (int m = 1; m <= months; ++m) {
     model_files::HeadsHeader header;
     header.kstp = m;
     header.totim = 30.0 * m;
-    bytes += model_files::heads_pair(header, month_heads(m, cells));
+    header.ncol = ncols;
+    header.nrow = nrows;
+    bytes += model_files::heads_pair(header, month_heads(m, nrows * ncols));
   }
   return bytes;
 }
@@ -74,7 +76,7 @@ class Faults : public ::testing::Test {
  protected:
   void SetUp() override {
     write_file(dir.file("model.dis"), dis_file(2, 3, false));
-    write_file(dir.file("model.hds"), heads_file(24, 6));
+    write_file(dir.file("model.hds"), heads_file(24, 2, 3));
     write_file(dir.file("ibound.txt"), " 1 1 0\n 1-1 1\n");
   }
   ChildResult gridprobe(const std::string& answers) {
@@ -192,6 +194,8 @@ TEST_F(Faults, HeadsFileBeyondFourGibibytesIsScannedToTheMonthAsked) {
     GTEST_SKIP() << "the file system holds no file of " << kPairs * kPairBytes << " bytes";
   }
   model_files::HeadsHeader header;
+  header.ncol = kSide;
+  header.nrow = kSide;
   for (int pair = 1; pair < kPairs; ++pair) {
     header.kstp = pair;
     std::string head = model_files::heads_pair(header, {});
@@ -205,8 +209,6 @@ TEST_F(Faults, HeadsFileBeyondFourGibibytesIsScannedToTheMonthAsked) {
   header.kstp = kPairs;
   header.kper = 77;
   header.totim = 16425.5;
-  header.ncol = kSide;
-  header.nrow = kSide;
   std::vector<double> heads(static_cast<std::size_t>(kSide) * kSide);
   for (std::size_t c = 0; c < heads.size(); ++c) heads[c] = 0.25 * static_cast<double>(c);
   const std::string last = model_files::heads_pair(header, heads);

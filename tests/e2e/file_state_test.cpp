@@ -88,6 +88,8 @@ void write_model(const TempDir& dir, int months) {
   for (int m = 1; m <= months; ++m) {
     model_files::HeadsHeader header;
     header.kstp = m;
+    header.ncol = 3;
+    header.nrow = 2;
     heads += model_files::heads_pair(header, std::vector<double>(6, 10.0 * m));
   }
   write_file(dir.file("model.hds"), heads);

@@ -736,7 +736,7 @@ TEST_F(GridprobeRun, HeadsFilesThatDoNotHoldThePairEndTheRun) {
   model_files::put_int(header44, 1);
   header44 += std::string("\x00\x00\x80\x3f\x00\x00\x80\x3f", 8);  // 1.0f, 1.0f
   model_files::put_text(header44, "HEAD", 16);
-  model_files::put_int(header44, grid.ncols);
+  model_files::put_int(header44, grid.ncols + 1);  // a 4-byte header of another grid
   model_files::put_int(header44, grid.nrows);
   model_files::put_int(header44, 1);
   ASSERT_EQ(header44.size(), 44u);
@@ -759,7 +759,8 @@ TEST_F(GridprobeRun, HeadsFilesThatDoNotHoldThePairEndTheRun) {
     bool output_written;
   };
   const Case cases[] = {
-      {"4-byte reals", model_files::framed(header44) + array_of_floats, "1 2000", past_end, false},
+      {"4-byte reals of another grid", model_files::framed(header44) + array_of_floats, "1 2000",
+       past_end, false},
       {"array of 4-byte reals", model_files::framed(header52) + array_of_floats, "1 2000", past_end,
        false},
       {"array short in a pair passed by",
@@ -788,16 +789,16 @@ TEST_F(GridprobeRun, HeadsFilesThatDoNotHoldThePairEndTheRun) {
   }
 }
 
-TEST_F(GridprobeRun, LongerRecordsAndAnotherGridInTheHeaderAreReadAsTheyStand) {
-  // A header of 60 bytes naming a grid of 9 x 7, an array of 20 values for 12 cells.
+TEST_F(GridprobeRun, LongerRecordsAreReadAsTheyStand) {
+  // A header of 60 bytes, an array of 20 values for 12 cells.
   std::string header;
   model_files::put_int(header, 2);
   model_files::put_int(header, 3);
   model_files::put_real(header, 4.5);
   model_files::put_real(header, 12.25);
   model_files::put_text(header, "   HEAD  X", 16);
-  model_files::put_int(header, 9);
-  model_files::put_int(header, 7);
+  model_files::put_int(header, grid.ncols);
+  model_files::put_int(header, grid.nrows);
   model_files::put_int(header, -2);
   model_files::put_real(header, 99.0);
   std::string array;
@@ -814,8 +815,8 @@ TEST_F(GridprobeRun, LongerRecordsAndAnotherGridInTheHeaderAreReadAsTheyStand) {
   expected.pertim = 4.5;
   expected.totim = 12.25;
   expected.text = "   HEAD  X";
-  expected.ncol = 9;
-  expected.nrow = 7;
+  expected.ncol = grid.ncols;
+  expected.nrow = grid.nrows;
   expected.ilay = -2;
   LogHead head;
   head.outfile = "out.hds";
@@ -1073,58 +1074,6 @@ TEST_F(RealModelRun, ASevenBySixModelWithRemarksOnEveryLineGivesItsPairBackUncha
   EXPECT_EQ(file("out.hed"), read_file(ext_file("testLgr_2d_parent.framed.hed")));
 }
 
-TEST_F(RealModelRun, DiscretizationFilesWithCommentLinesAreRefusedOnLineOne) {
-  for (const char* name : {"UzfLakSfrTest.dis", "test1tr_icalc012.dis"}) {
-    ASSERT_EQ(read_file(ext_file(name))[0], '#') << name;
-    copy(name, "model.dis");
-    ChildResult r = run(lines({"model.dis", "model.hds", "2000 2000"}));
-    expect_runtime_error(r, "Bad integer for item 1 in list input", name);
-    EXPECT_EQ(r.out, kBanner + kAskDis) << name;
-  }
-}
-
-TEST_F(RealModelRun, TwoLayersOfTwelvePeriodsScanAsTwentyFourMonths) {
-  // 24 pairs: layers 1 and 2 of twelve periods, each pair taken as a month of its own.
-  copy("UzfLakSfrTest.framed.hds", "model.hds");
-  const std::vector<std::string> records = records_of(file("model.hds"));
-  ASSERT_EQ(records.size(), 48u);
-  const auto framed_pair = [&](int k) {  // pair k as the output writes it
-    return model_files::framed(records[2 * k - 2].substr(0, 52)) +
-           model_files::framed(records[2 * k - 1]);
-  };
-  const Grid g{2, 15, 10, 12, 1, 1};
-  struct Case {
-    const char* flag;
-    const char* decline;  // the answer to the steady-state question, if asked
-    const char* month_year;
-    int pair;
-  };
-  const Case cases[] = {
-      {"TR", nullptr, "5 2001", 17},  // May 2001: 12 + 5
-      {"TR", nullptr, "12 2001", 24},
-      {"SS", "n", "11 2001", 24},  // the steady-state pair first: November is the last
-      {"SS", "n", "1 2000", 2},
-  };
-  for (const Case& c : cases) {
-    put("model.dis", dis_text(g, c.flag));
-    std::string answers = lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y"});
-    if (c.decline != nullptr) answers += lines({c.decline});
-    ChildResult r = run(answers + lines({c.month_year}));
-    EXPECT_EQ(r.err, "") << c.flag << " " << c.month_year;
-    EXPECT_EQ(r.exit_status, 0) << c.flag << " " << c.month_year;
-    EXPECT_EQ(file("out.hds"), framed_pair(c.pair)) << c.flag << " " << c.month_year;
-    // The log names the layer of the pair found.
-    const ReadHeader h = header_from(records[2 * c.pair - 2]);
-    EXPECT_TRUE(file("gridprobe.log").ends_with(" " + i11(h.ilay) + "\r\n"))
-        << c.flag << " " << c.month_year;
-  }
-  // December 2001 after a steady-state pair would be the 25th pair: there is none.
-  put("model.dis", dis_text(g, "SS"));
-  ChildResult r =
-      run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "n", "12 2001"}));
-  expect_runtime_error(r, "End of file");
-}
-
 TEST_F(RealModelRun, ATransientFirstPeriodMakesTheFirstPairJanuary) {
   copy("testfhb.dis", "model.dis");
   const Grid g{1, 3, 10, 3, 4, 0};
@@ -1152,33 +1101,6 @@ TEST_F(RealModelRun, ATransientFirstPeriodMakesTheFirstPairJanuary) {
     table += cell_line(nodes[i], i / 10 + 1, i % 10 + 1, ibound[i], real_field(heads[i]));
   }
   EXPECT_EQ(file("out.txt"), table);
-}
-
-TEST_F(RealModelRun, StreamFilesWithoutRecordMarkersFailAsHeadsFiles) {
-  // Each stream starts with KSTP = 1, which reads as the marker of a record of one byte:
-  // the header's first value already runs past its end.
-  struct Case {
-    const char* stream;
-    std::string dis;
-    const char* month_year;  // nullptr: steady, and the first pair is read before any question
-  };
-  const Case cases[] = {
-      {"testlgrsfr_PARENT.hds.stream", read_file(ext_file("testlgrsfr_PARENT.dis")), nullptr},
-      {"testLgr_2d_parent.hed.stream", read_file(ext_file("testLgr_2d_parent.dis")), nullptr},
-      {"UzfLakSfrTest.hds.stream", dis_text(Grid{2, 15, 10, 12, 1, 1}, "TR"), "1 2000"},
-      {"test1tr_icalc012.hds.stream", dis_text(Grid{1, 15, 10, 7, 1, 1}, "TR"), "3 2000"},
-  };
-  for (const Case& c : cases) {
-    const std::string bytes = read_file(ext_file(c.stream));
-    ASSERT_EQ(bytes.substr(0, 4), std::string("\x01\x00\x00\x00", 4)) << c.stream;
-    put("model.dis", c.dis);
-    put("model.hds", bytes);
-    std::string answers = lines({"model.dis", "model.hds", "2000 2000", "out.hds", "u", "y"});
-    if (c.month_year != nullptr) answers += lines({c.month_year});
-    ChildResult r = run(answers);
-    expect_runtime_error(r, "I/O past end of record on unformatted file", c.stream);
-    EXPECT_EQ(file("out.hds"), "") << c.stream;
-  }
 }
 
 }  // namespace

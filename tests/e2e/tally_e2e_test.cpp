@@ -167,8 +167,8 @@ TEST_F(TallyRun, HydmodFileErrors) {
     std::string stdout_text;
   };
   const Case cases[] = {
-      {"257 items", constant_hydmod(many, std::vector<double>(257, 0.0), 1),
-       " Too many HYDMOD items          257\r\n"},
+      {"257 items, none of them ITEM1", constant_hydmod(many, std::vector<double>(257, 0.0), 1),
+       " No match to gage +ITEM1\r\n"},
       {"no count", "", " Cannot read count ref.hyd\r\n"},
       {"short count", model_files::framed(count_only), " Cannot read count ref.hyd\r\n"},
       {"no directory", good.substr(0, 16), " Cannot read directory ref.hyd\r\n"},
@@ -270,8 +270,9 @@ TEST_F(TallyRun, RealHydmodFilesEndInTheirMessages) {
     std::string stdout_text;
   };
   const Case cases[] = {
-      // 705 items, more than a table holds.
-      {"freyberg_pcg.framed.hyd", " Too many HYDMOD items          705\r\n"},
+      // 705 items, and four time records where a year needs 24.
+      {"freyberg_pcg.framed.hyd",
+       " Error reading file " + real_file("freyberg_pcg.framed.hyd") + "\r\n"},
       // Cut to 256 items, but its values are 4-byte reals: a time record read as
       // 8-byte reals runs past its end.
       {"freyberg_pcg.framed256.hyd",

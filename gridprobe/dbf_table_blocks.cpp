@@ -1,0 +1,106 @@
+#include "gridprobe/dbf_table_blocks.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace gridprobe {
+namespace {
+
+// More threads than this gain nothing: the writing alone then takes the time.
+constexpr unsigned kMostThreads = 8;
+
+// The blocks in hand between the workers and the writer. Block b goes into slot b % n
+// once block b - n has been written, so memory stays bounded whatever the block count.
+class BlockRing {
+ public:
+  BlockRing(std::size_t count, unsigned threads) : count_(count), slots_(2 * threads + 1) {}
+
+  // Worker: runs until every block is claimed or the writer has stopped.
+  void work(const std::function<std::size_t(std::size_t, std::string&)>& make) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (stopped_ || next_ == count_) return;
+      const std::size_t block = next_++;
+      Slot& slot = slots_[block % slots_.size()];
+      slot_free_.wait(lock, [&] { return stopped_ || block < written_ + slots_.size(); });
+      if (stopped_) return;
+      lock.unlock();
+      const std::size_t length = make(block, slot.bytes);
+      lock.lock();
+      slot.length = length;
+      slot.holds = block + 1;
+      block_ready_.notify_all();
+    }
+  }
+
+  // Writer: hands the blocks on in order; false when `write` refused one.
+  bool write_all(const std::function<bool(std::string_view)>& write) {
+    for (std::size_t block = 0; block < count_; ++block) {
+      Slot& slot = slots_[block % slots_.size()];
+      {
+        std::unique_lock lock(mutex_);
+        block_ready_.wait(lock, [&] { return slot.holds == block + 1; });
+      }
+      const bool ok = write(std::string_view(slot.bytes.data(), slot.length));
+      std::lock_guard lock(mutex_);
+      written_ = block + 1;
+      if (!ok) stopped_ = true;
+      slot_free_.notify_all();
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct Slot {
+    std::string bytes;
+    std::size_t length = 0;  // of the block in `bytes`
+    std::size_t holds = 0;   // the block in `bytes` plus one; 0 when none is ready
+  };
+
+  const std::size_t count_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable block_ready_;
+  std::condition_variable slot_free_;
+  std::size_t next_ = 0;     // the next block to claim
+  std::size_t written_ = 0;  // blocks written so far
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+unsigned block_making_threads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores <= 1 ? 0 : std::min(cores, kMostThreads);
+}
+
+void make_and_write_blocks(std::size_t count, unsigned threads,
+                           const std::function<std::size_t(std::size_t, std::string&)>& make,
+                           const std::function<bool(std::string_view)>& write) {
+  if (threads == 0 || count <= 1) {
+    std::string bytes;
+    for (std::size_t block = 0; block < count; ++block) {
+      const std::size_t length = make(block, bytes);
+      if (!write(std::string_view(bytes.data(), length))) return;
+    }
+    return;
+  }
+  BlockRing ring(count, threads);
+  std::vector<std::jthread> workers;
+  workers.reserve(threads);
+  try {
+    for (unsigned i = 0; i < threads; ++i) workers.emplace_back([&] { ring.work(make); });
+  } catch (const std::system_error&) {
+    // The system would not start another thread: those that started do the work.
+    if (workers.empty()) return make_and_write_blocks(count, 0, make, write);
+  }
+  (void)ring.write_all(write);
+  // The workers see the end (or the stop) and leave; jthread joins them.
+}
+
+}  // namespace gridprobe

@@ -1,0 +1,147 @@
+#include "gridprobe/dbf_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "recio/file_unit.h"
+#include "recio/free_form_writer.h"
+#include "recio/os_process.h"
+#include "recio/unit_table.h"
+#include "tests/support/child_process.h"
+#include "tests/support/fake_system_calls.h"
+#include "tests/support/files.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/run_time_error.h"
+
+namespace gridprobe {
+namespace {
+
+using testing_support::run_in_child;
+
+Grid grid_of(std::int32_t nrows, std::int32_t ncols) {
+  Grid g;
+  g.nlay = 1;
+  g.nrows = nrows;
+  g.ncols = ncols;
+  g.nodes = nrows * ncols;
+  return g;
+}
+
+// Tables whose values change from cell to cell: node numbers out of order, ibound flags
+// 0, 1, -1 and 7, and heads of both forms of the real field, with the odd special value.
+CellTables tables_of(const Grid& grid) {
+  CellTables tables(grid.ncols, grid.nrows);
+  static const double kOdd[] = {0.0,
+                                -0.0,
+                                1e-5,
+                                -1e20,
+                                0.1,
+                                99999999999999984.0,
+                                std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::infinity()};
+  for (std::int32_t row = 1; row <= grid.nrows; ++row) {
+    for (std::int32_t column = 1; column <= grid.ncols; ++column) {
+      const std::int32_t cell = (row - 1) * grid.ncols + column;
+      tables.node.at(column, row) = cell % 3 == 0 ? -cell : cell * 1000;
+      tables.ibound.at(column, row) = cell % 5 == 0    ? 0
+                                      : cell % 5 == 1  ? -1
+                                      : cell % 11 == 0 ? 7
+                                                       : 1;
+      tables.heads.at(column, row) =
+          cell % 97 == 0 ? kOdd[(cell / 97) % 8] : 100.0 + 900.0 * std::sin(cell) * std::sin(cell);
+    }
+  }
+  return tables;
+}
+
+// The table as free-form records of its cells, one write statement each.
+std::string expected_table(const Grid& grid, CellTables& tables, CellChoice choice) {
+  auto unit = testing_support::memory_unit();
+  recio::FreeFormWriter(*unit).item("node row col ibound  head").finish_or_stop();
+  for (std::int32_t row = 1; row <= grid.nrows; ++row) {
+    for (std::int32_t column = 1; column <= grid.ncols; ++column) {
+      if (choice == CellChoice::active_only && tables.ibound.at(column, row) == 0) continue;
+      recio::FreeFormWriter(*unit)
+          .item(tables.node.at(column, row))
+          .item(row)
+          .item(column)
+          .item(tables.ibound.at(column, row))
+          .item(tables.heads.at(column, row))
+          .finish_or_stop();
+    }
+  }
+  return testing_support::memory_contents(*unit);
+}
+
+TEST(DbfTable, TheSameBytesAsFreeFormRecordsOnAnyNumberOfThreads) {
+  // Grids of one line, of less than one block, and of several blocks with rows that
+  // cross their borders.
+  for (const Grid& grid : {grid_of(1, 1), grid_of(3, 5), grid_of(131, 97), grid_of(7, 2000)}) {
+    CellTables tables = tables_of(grid);
+    for (CellChoice choice : {CellChoice::every_cell, CellChoice::active_only}) {
+      const std::string expected = expected_table(grid, tables, choice);
+      for (unsigned threads : {0u, 1u, 2u, 5u}) {
+        auto unit = testing_support::memory_unit();
+        write_dbf_table(*unit, grid, tables, choice, threads);
+        EXPECT_TRUE(testing_support::memory_contents(*unit) == expected)
+            << grid.nrows << " x " << grid.ncols << " on " << threads << " threads";
+      }
+    }
+  }
+}
+
+TEST(DbfTable, ACellLineIsSeventySixCharacters) {
+  char line[kCellLineLength + 1] = {};
+  EXPECT_EQ(put_cell_line(line, 12, 1, 12, 1, 1234.5), line + kCellLineLength);
+  EXPECT_EQ(std::string(line),
+            "          12           1          12           1   1234.5000000000000     \r\n");
+}
+
+TEST(DbfTable, AllCellsInactiveLeaveTheHeadingAlone) {
+  const Grid grid = grid_of(40, 300);
+  CellTables tables(grid.ncols, grid.nrows);
+  for (std::int32_t& flag : tables.ibound.cells()) flag = 0;
+  auto unit = testing_support::memory_unit();
+  write_dbf_table(*unit, grid, tables, CellChoice::active_only, 2);
+  EXPECT_EQ(testing_support::memory_contents(*unit), " node row col ibound  head\r\n");
+}
+
+TEST(DbfTable, AWriteThatFailsMidTableEndsTheRunAndKeepsWhatWasWritten) {
+  // Writes go to the system 1000 bytes at a time, and the 300th is refused: the file
+  // then holds the start of the table, the same whatever the number of threads.
+  const Grid grid = grid_of(100, 1000);
+  CellTables tables = tables_of(grid);
+  const std::string whole = expected_table(grid, tables, CellChoice::every_cell);
+  testing_support::TempDir dir;
+  std::vector<std::string> kept;
+  for (unsigned threads : {0u, 2u}) {
+    const std::string path = dir.file("table" + std::to_string(threads) + ".txt");
+    const auto result = run_in_child([&] {
+      auto& units = recio::UnitTable::instance();
+      units.open_or_stop(13, path);
+      testing_support::FakeSystemCalls fake;
+      fake.max_transfer = 1000;
+      fake.writes_before_failure = 299;
+      fake.write_failure = ENOSPC;
+      write_dbf_table(units.get(13), grid, tables, CellChoice::every_cell, threads);
+    });
+    EXPECT_EQ(result.exit_status, 2) << threads;
+    EXPECT_TRUE(testing_support::is_run_time_error(result.err, "dbf_table.cpp",
+                                                   " (unit = 13, file = '" + path + "')",
+                                                   recio::os_error_text(ENOSPC)))
+        << result.err;
+    kept.push_back(testing_support::read_file(path));
+    EXPECT_GT(kept.back().size(), 290000u) << threads;
+    EXPECT_LE(kept.back().size(), 299000u) << threads;
+    EXPECT_TRUE(whole.starts_with(kept.back())) << threads;
+  }
+  EXPECT_EQ(kept[0].size(), kept[1].size());
+}
+
+}  // namespace
+}  // namespace gridprobe

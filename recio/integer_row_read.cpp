@@ -1,0 +1,175 @@
+#include "recio/integer_row_read.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "recio/field_edit.h"
+#include "recio/format_cache.h"
+#include "recio/format_runner.h"
+#include "recio/termination.h"
+
+namespace recio {
+namespace {
+
+// Fields wider than this go the general way: a field is held in one 64-bit register
+// while it is taken, which keeps the loop free of stores that the compiler would have to
+// assume change the file's buffer pointers.
+constexpr int kWidestQuickField = 8;
+
+// Whether the format is one I descriptor with a repeat count and nothing else: then
+// each record holds `repeat` fields of `width` characters, and reversion starts every
+// further record with the same descriptor.
+bool is_one_integer_descriptor(const EditFormat& format) {
+  const FormatNode& root = format.root();
+  if (root.children.size() != 1) return false;
+  const FormatNode& node = root.children.front();
+  return node.kind == NodeKind::data && node.descriptor == DataDescriptor::i && node.repeat >= 1 &&
+         node.width >= 1 && node.width <= kWidestQuickField;
+}
+
+// The characters of a field, the first in the lowest byte.
+struct PackedField {
+  std::uint64_t bytes = 0;
+  int length = 0;
+
+  char at(int i) const { return static_cast<char>(bytes >> (8 * i)); }
+};
+
+// The quick conversion of an I field: blanks, an optional sign, 1 to 8 digits and
+// nothing after them. Anything else (blanks among the digits, a bad character) is left
+// to the field editing itself.
+bool convert_plain_field(const PackedField& field, std::int32_t& value) {
+  int at = 0;
+  while (at < field.length && field.at(at) == ' ') ++at;
+  if (at == field.length) {
+    value = 0;
+    return true;
+  }
+  const bool negative = field.at(at) == '-';
+  if (negative || field.at(at) == '+') ++at;
+  if (at == field.length) return false;
+  std::int32_t magnitude = 0;
+  for (; at < field.length; ++at) {
+    const auto digit = static_cast<unsigned>(field.at(at) - '0');
+    if (digit > 9) return false;
+    magnitude = magnitude * 10 + static_cast<std::int32_t>(digit);
+  }
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// The conversion of the field editing, for the fields the quick one leaves.
+IoStatus convert_field(const PackedField& field, std::int32_t& value) {
+  char text[kWidestQuickField];
+  for (int i = 0; i < field.length; ++i) text[i] = field.at(i);
+  return read_integer_field(std::string_view(text, static_cast<std::size_t>(field.length)), 10,
+                            BlankMode::null, value);
+}
+
+// Where a character taken from a record is not an ordinary one (`c` is negative, LF or
+// CR): the end of the line or of the file, or a failed read. False with `status` filled
+// on a condition: the file ending before the record's first character (`started` false),
+// or a read that failed. Kept out of the loop that takes characters, and given the
+// state by value, so that the loop keeps its state in registers.
+[[gnu::noinline]] bool take_line_end(FileUnit& unit, int c, bool started, IoStatus& status) {
+  if (c < 0 && (c == FileUnit::kError || !started)) {
+    status = unit.read_error() != 0 ? IoStatus::system(unit.read_error()) : IoStatus::end_of_file();
+    return false;
+  }
+  if (c == '\r' && unit.peek() == '\n') unit.get();
+  return true;
+}
+
+// Passes over the rest of the line and its line end; a record not begun must exist.
+[[gnu::noinline]] bool finish_line(FileUnit& unit, bool started, bool line_end_seen,
+                                   IoStatus& status) {
+  if (!started && !line_end_seen) {
+    const int c = unit.get();
+    if (c < 0 || c == '\n' || c == '\r') return take_line_end(unit, c, started, status);
+  }
+  while (!line_end_seen) {
+    const int c = unit.get();
+    if (c == FileUnit::kError) {
+      status = IoStatus::system(unit.read_error());
+      return false;
+    }
+    if (c == FileUnit::kEof || c == '\n') break;
+    if (c == '\r') {
+      if (unit.peek() == '\n') unit.get();
+      break;
+    }
+  }
+  return true;
+}
+
+// The operation of the general runner on a file, for this one shape of format: the
+// record is taken a character at a time, exactly as far as the fields need it. A line
+// ends at LF, CR LF or a lone CR; the file ending inside a line ends that line.
+IoStatus read_quickly(FileUnit& unit, const FormatNode& descriptor,
+                      std::span<std::int32_t> values) {
+  IoStatus status;
+  bool line_end_seen = false;
+  bool started = false;  // a character or the line end of the record has been taken
+  const int width = descriptor.width;
+  int copies_left = descriptor.repeat;
+  for (std::int32_t& value : values) {
+    if (copies_left == 0) {
+      // Reversion: the rest of the line is passed over and a new record begins.
+      if (!finish_line(unit, started, line_end_seen, status)) return status;
+      line_end_seen = false;
+      started = false;
+      copies_left = descriptor.repeat;
+    }
+    --copies_left;
+    // Up to `width` characters, fewer at the line end or at a comma (taken, not kept).
+    PackedField field;
+    while (field.length < width && !line_end_seen) {
+      const int c = unit.get();
+      if (c < 0 || c == '\n' || c == '\r') {
+        if (!take_line_end(unit, c, started, status)) return status;
+        if (c >= 0) started = true;
+        line_end_seen = true;
+        break;
+      }
+      started = true;
+      if (c == ',') break;
+      field.bytes |= static_cast<std::uint64_t>(c) << (8 * field.length++);
+    }
+    if (!convert_plain_field(field, value)) {
+      status = convert_field(field, value);
+      if (!status.ok()) {
+        // A bad value: the rest of its line is passed over, and the read fails.
+        IoStatus ignored;
+        (void)finish_line(unit, started, line_end_seen, ignored);
+        return status;
+      }
+    }
+  }
+  (void)finish_line(unit, started, line_end_seen, status);
+  return status;
+}
+
+}  // namespace
+
+IoStatus read_integer_row_generally(FileUnit& unit, std::string_view format,
+                                    std::span<std::int32_t> values) {
+  FormattedReader reader(unit, format);
+  for (std::int32_t& value : values) reader.item(value);
+  return reader.finish();
+}
+
+IoStatus read_integer_row(FileUnit& unit, std::string_view format, std::span<std::int32_t> values) {
+  IoStatus error;
+  const auto compiled = cached_format(unit, format, FormatDirection::input, error);
+  if (!compiled || values.empty() || !is_one_integer_descriptor(*compiled)) {
+    return read_integer_row_generally(unit, format, values);
+  }
+  return read_quickly(unit, compiled->root().children.front(), values);
+}
+
+void read_integer_row_or_stop(FileUnit& unit, std::string_view format,
+                              std::span<std::int32_t> values, source_location where) {
+  stop_unless_ok(read_integer_row(unit, format, values), &unit, where);
+}
+
+}  // namespace recio

@@ -1,0 +1,30 @@
+#pragma once
+// The forms of a HYDMOD file: length-framed records, or a plain stream of the same fields
+// without record markers; with 8-byte or 4-byte reals.
+//
+// The form is decided from the file's start. A file whose first record is framed (its
+// leading marker announces a subrecord that the file holds, closed by its trailing
+// marker) is framed; its reals are 4-byte when the first time record holds exactly
+// (items + 1) x 4 bytes, else 8-byte. A file that is not, and whose start reads as a
+// count other than 0 followed, after the directory's 4-byte field, by labels of printable
+// characters (at least one whole label; of a long directory its first 64 KiB), is a stream:
+// its reals are 4-byte when the count is positive and 8-byte when it is negative. Anything
+// else is read as framed, and fails as such. In either form the number of items is the
+// count's absolute value. A file that cannot be repositioned (a pipe) is read as framed
+// with 8-byte reals.
+
+#include <cstdint>
+
+#include "recio/file_unit.h"
+
+namespace tally {
+
+// Whether the file, from its start (the current position), is a HYDMOD stream; the
+// position is left as it was.
+bool is_hydmod_stream(recio::FileUnit& unit);
+
+// Whether the framed time record at the current position holds exactly (items + 1) x 4
+// bytes: a file of 4-byte reals. The position is left as it was.
+bool has_four_byte_time_records(recio::FileUnit& unit, std::int64_t items);
+
+}  // namespace tally
