@@ -1,19 +1,34 @@
-# `cpack` (or the `package` target) makes a zip that is ready to unpack and run: the two
-# programs, the README, and the example inputs with their expected outputs; on Windows
-# also examples\run.cmd, which runs the programs on them and compares the results.
-install(TARGETS tally gridprobe RUNTIME DESTINATION .)
-install(FILES README.md DESTINATION .)
-install(DIRECTORY examples/tally examples/gridprobe examples/expected DESTINATION examples)
-if(WIN32)
-  install(FILES examples/run.cmd DESTINATION examples)
-  set(MT_PACKAGE_PLATFORM win64)
-else()
-  set(MT_PACKAGE_PLATFORM ${CMAKE_SYSTEM_NAME})
-endif()
-
-set(CPACK_GENERATOR ZIP)
+# `cpack` (or the `package` target) makes the packages into build/<preset>/package:
+#
+#   Linux    modflow-tools-<version>-Linux.tar.gz  the install tree: bin/, share/man/man1/,
+#                                                  share/doc/modflow-tools/
+#            modflow-tools_<version>_<arch>.deb    the same tree under /usr
+#   Windows  modflow-tools-win64.zip               tally.exe, gridprobe.exe, their manual
+#                                                  pages as HTML, the README and examples\
+#                                                  with run.cmd, all in one folder
 set(CPACK_PACKAGE_NAME modflow-tools)
-set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${MT_PACKAGE_PLATFORM}")
+set(CPACK_PACKAGE_VENDOR "modflow-tools developers")
+set(CPACK_PACKAGE_CONTACT "modflow-tools developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Post-processing of MODFLOW runs: annual impacts (tally) and head extraction (gridprobe)")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "tally compares a reference run and an impact run of a model through their HYDMOD "
+       "files and writes the yearly impacts in acre-feet at named accounting points. "
+       "gridprobe extracts the heads of one saved time from a binary heads file, as a heads "
+       "file of one array or as a dbf-style text table.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-win64")
+else()
+  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}")
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  # The package's dependencies are those of the built programs (dpkg-shlibdeps).
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 include(CPack)

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Builds tally and gridprobe and runs them on the example inputs in a scratch folder,
-# comparing standard output, the run log and every output file with examples/expected.
+# Runs tally and gridprobe on the example inputs in a scratch folder, comparing standard
+# output, the run log and every output file with examples/expected.
+#
+#   bash examples/run.sh          builds the programs with the release preset first
+#   bash examples/run.sh BINDIR   runs the programs found in BINDIR (an installed bin/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake --preset release >/dev/null
-cmake --build --preset release --target tally gridprobe >/dev/null
-bin="$root/build/release"
+if [ $# -ge 1 ]; then
+  tally=$(cd "$1" && pwd)/tally
+  gridprobe=$(cd "$1" && pwd)/gridprobe
+else
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target tally gridprobe >/dev/null
+  tally="$root/build/release/tally/tally"
+  gridprobe="$root/build/release/gridprobe/gridprobe"
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,7 +32,7 @@ check() {  # check NAME ACTUAL EXPECTED
 # tally: the impact of the example run on four gages over 1990 to 1992.
 mkdir "$work/tally"
 cp "$root"/examples/tally/{params.txt,reference.hyd,impact.hyd} "$work/tally/"
-(cd "$work/tally" && "$bin/tally/tally" params.txt reference.hyd impact.hyd "Example impacts" impacts > stdout.txt)
+(cd "$work/tally" && "$tally" params.txt reference.hyd impact.hyd "Example impacts" impacts > stdout.txt)
 echo "tally wrote:"
 cat "$work/tally/impacts.dat"
 for f in impacts.htm impacts.dat stdout.txt; do
@@ -35,7 +44,7 @@ for answers in answers-u answers-d answers-attributes; do
   run="$work/$answers"
   mkdir "$run"
   cp "$root"/examples/gridprobe/{model.dis,model.hds,ibound.txt,attributes.txt} "$run/"
-  (cd "$run" && "$bin/gridprobe/gridprobe" < "$root/examples/gridprobe/$answers.txt" > stdout.txt)
+  (cd "$run" && "$gridprobe" < "$root/examples/gridprobe/$answers.txt" > stdout.txt)
   for f in "$root/examples/expected/$answers"/*; do
     check "gridprobe $answers $(basename "$f")" "$run/$(basename "$f")" "$f"
   done

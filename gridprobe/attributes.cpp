@@ -38,6 +38,10 @@ void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTabl
   std::string header(kHeaderLength, ' ');
   recio::FormattedReader(unit, "(A)").item(header).finish_or_stop();
 
+  // Records may name a cell twice and leave another unnamed: an unnamed cell holds 0.
+  tables.ibound.fill(0);
+  tables.node.fill(0);
+
   // The values live across records: a null value keeps the previous record's value.
   std::int32_t node = 0;
   std::int32_t row = 0;

@@ -7,6 +7,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/span_values.h"
 
 namespace gridprobe {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using testing_support::file_exists;
 using testing_support::run_in_child;
 using testing_support::TempDir;
+using testing_support::values_of;
 using testing_support::write_file;
 
 Grid grid_of(std::int32_t nlay, std::int32_t nrows, std::int32_t ncols) {
@@ -70,7 +72,7 @@ TEST_F(AttributesTest, ShortLinesReadAsZerosAndCommasEndFields) {
   open_ibound_array(path_);
   read_ibound_array("(4I3)", grid, tables);
   const std::vector<std::int32_t> expected = {1, -1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 7};
-  EXPECT_EQ(tables.ibound.cells(), expected);
+  EXPECT_EQ(values_of(tables.ibound.cells()), expected);
   // Node numbers run along the rows whatever the ibound values.
   EXPECT_EQ(tables.node.at(1, 1), 1);
   EXPECT_EQ(tables.node.at(4, 1), 4);
@@ -136,8 +138,8 @@ TEST_F(AttributesTest, RecordsInAnyOrderFillTheSameTables) {
     write_file(path_, *texts[i] + "this record lies beyond the nodes and is not read\n");
     CellTables tables(grid.ncols, grid.nrows);
     read_grid_attributes(path_, grid, tables);
-    ibound[i] = tables.ibound.cells();
-    node[i] = tables.node.cells();
+    ibound[i] = values_of(tables.ibound.cells());
+    node[i] = values_of(tables.node.cells());
   }
   EXPECT_EQ(ibound[0], (std::vector<std::int32_t>{1, 0, 1, 2, 0, 2}));
   EXPECT_EQ(node[0], (std::vector<std::int32_t>{511, 512, 513, 521, 522, 523}));
@@ -157,8 +159,21 @@ TEST_F(AttributesTest, AttributeRecordsTakeFreeFormAndTheLastRecordOfACellWins) 
   CellTables tables(grid.ncols, grid.nrows);
   write_file(path_, text);
   read_grid_attributes(path_, grid, tables);
-  EXPECT_EQ(tables.ibound.cells(), (std::vector<std::int32_t>{-1, 5}));
-  EXPECT_EQ(tables.node.cells(), (std::vector<std::int32_t>{7, 9}));
+  EXPECT_EQ(values_of(tables.ibound.cells()), (std::vector<std::int32_t>{-1, 5}));
+  EXPECT_EQ(values_of(tables.node.cells()), (std::vector<std::int32_t>{7, 9}));
+}
+
+TEST_F(AttributesTest, ACellThatNoRecordNamesHoldsZero) {
+  // Tables are made without clearing; cells left over from earlier use must not show.
+  const Grid grid = grid_of(1, 1, 3);
+  CellTables tables(grid.ncols, grid.nrows);
+  tables.ibound.fill(7);
+  tables.node.fill(7);
+  write_file(path_,
+             std::string(kHeader) + record(1, 1, 1, 1) + record(3, 1, 3, -1) + record(1, 1, 1, 2));
+  read_grid_attributes(path_, grid, tables);
+  EXPECT_EQ(values_of(tables.ibound.cells()), (std::vector<std::int32_t>{2, 0, -1}));
+  EXPECT_EQ(values_of(tables.node.cells()), (std::vector<std::int32_t>{1, 0, 3}));
 }
 
 TEST_F(AttributesTest, AttributeFailuresEndTheRun) {

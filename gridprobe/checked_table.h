@@ -2,7 +2,9 @@
 // Tables whose every index is checked: an index outside a table ends the run with the
 // run-time error that names the table, the index, its dimension and the bound passed.
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,7 +28,9 @@ void check_memory(std::int64_t bytes);
 [[noreturn]] void memory_shortage();
 
 // One model layer of per-cell values, indexed (column, row) from 1, column first.
-// Created cleared, so a cell that no input names holds 0.
+// Created without clearing: every run fills the tables it writes out (the heads from
+// the heads file, ibound and node from the ibound array), so clearing would touch every
+// page of a large grid for nothing. Whoever may leave cells unnamed clears first.
 template <typename T>
 class CheckedTable {
  public:
@@ -36,33 +40,34 @@ class CheckedTable {
         nrows_(nrows > 0 ? nrows : 0),
         upper_cols_(ncols),
         upper_rows_(nrows) {
-    const std::size_t count = static_cast<std::size_t>(ncols_) * static_cast<std::size_t>(nrows_);
-    cells_.reserve(count);
+    count_ = static_cast<std::size_t>(ncols_) * static_cast<std::size_t>(nrows_);
+    storage_.reset(new T[count_]);  // default-initialised: not cleared
     // On large pages a layer of a big grid costs a handful of page faults, not thousands.
-    recio::advise_large_pages(cells_.data(), count * sizeof(T));
-    cells_.resize(count);
+    recio::advise_large_pages(storage_.get(), count_ * sizeof(T));
   }
+
+  // Sets every cell to `value`.
+  void fill(T value) { std::fill(cells().begin(), cells().end(), value); }
 
   T& at(std::int32_t column, std::int32_t row,
         recio::source_location where = recio::source_location::current()) {
     check(row, 2, upper_rows_, where);
     check(column, 1, upper_cols_, where);
-    return cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ncols_) +
-                  static_cast<std::size_t>(column - 1)];
+    return storage_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ncols_) +
+                    static_cast<std::size_t>(column - 1)];
   }
 
   // The cells of one row, columns 1 to ncols.
   std::span<T> row(std::int32_t row,
                    recio::source_location where = recio::source_location::current()) {
     check(row, 2, upper_rows_, where);
-    return std::span<T>(cells_).subspan(
-        static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ncols_),
-        static_cast<std::size_t>(ncols_));
+    return cells().subspan(static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ncols_),
+                           static_cast<std::size_t>(ncols_));
   }
 
   // All cells, row by row with the column running fastest.
-  std::vector<T>& cells() { return cells_; }
-  const std::vector<T>& cells() const { return cells_; }
+  std::span<T> cells() { return std::span<T>(storage_.get(), count_); }
+  std::span<const T> cells() const { return std::span<const T>(storage_.get(), count_); }
 
  private:
   void check(std::int64_t index, int dimension, std::int64_t upper,
@@ -75,7 +80,8 @@ class CheckedTable {
   std::int32_t nrows_;
   std::int32_t upper_cols_;
   std::int32_t upper_rows_;
-  std::vector<T> cells_;
+  std::size_t count_ = 0;
+  std::unique_ptr<T[]> storage_;
 };
 
 }  // namespace gridprobe

@@ -44,9 +44,11 @@ TEST(CheckedTable, ARowIsItsCellsAndAnOutsideRowEndsTheRun) {
   }
 }
 
-TEST(CheckedTable, CreatedCleared) {
+TEST(CheckedTable, FillSetsEveryCell) {
   CheckedTable<double> table("heads", 3, 2);
-  for (double value : table.cells()) EXPECT_EQ(value, 0.0);
+  table.fill(2.5);
+  ASSERT_EQ(table.cells().size(), 6u);
+  for (double value : table.cells()) EXPECT_EQ(value, 2.5);
 }
 
 TEST(CheckedTable, ANegativeExtentMakesAnEmptyTable) {

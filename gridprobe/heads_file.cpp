@@ -124,7 +124,7 @@ void widen_chunk(const Chunk& raw, std::span<double> heads) {
 // reports a failure, so a pair passed over ends a run exactly as a pair read.
 void read_array(recio::FileUnit& heads_file, const HeadsForm& form, CellTables& tables,
                 bool wanted) {
-  std::vector<double>& heads = tables.heads.cells();
+  const std::span<double> heads = tables.heads.cells();
   const auto bytes = static_cast<std::int64_t>(heads.size()) * form.real_bytes();
   if (form.framed) {
     recio::RecordReader record(heads_file);
@@ -214,7 +214,7 @@ bool scan_for_month(recio::FileUnit& heads_file, std::int32_t month, std::int32_
 }
 
 void write_pair(recio::FileUnit& output, const PairHeader& header, const CellTables& tables) {
-  const std::vector<double>& heads = tables.heads.cells();
+  const std::span<const double> heads = tables.heads.cells();
   const HeadsForm& form = header.form;
   if (!form.framed) {
     const std::string head = header_bytes(header);

@@ -19,6 +19,7 @@
 #include "tests/support/files.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/model_files.h"
+#include "tests/support/span_values.h"
 
 namespace gridprobe {
 namespace {
@@ -32,6 +33,7 @@ using model_files::subrecord;
 using testing_support::ChildResult;
 using testing_support::run_in_child;
 using testing_support::TempDir;
+using testing_support::values_of;
 using testing_support::write_file;
 
 constexpr std::int32_t kCols = 3;
@@ -84,7 +86,7 @@ TEST_F(HeadsFileTest, AfterTheSteadyStatePairMarch1951IsThe16thPair) {
     EXPECT_EQ(header_.ncol, kCols);
     EXPECT_EQ(header_.nrow, kRows);
     EXPECT_EQ(header_.ilay, 1);
-    EXPECT_EQ(tables_.heads.cells(), heads_of(16));
+    EXPECT_EQ(values_of(tables_.heads.cells()), heads_of(16));
     EXPECT_EQ(tables_.heads.at(1, 2), 16003.0);
     // The file stands just after the pair found.
     recio::RecordReader next(*unit);
@@ -100,7 +102,7 @@ TEST_F(HeadsFileTest, WithoutASteadyStatePairMarch1951IsThe15th) {
   auto unit = unit_over(heads_file(36));
   ASSERT_TRUE(scan_for_month(*unit, 3, 1951, 1950, 1952, header_, tables_));
   EXPECT_EQ(header_.kper, 15);
-  EXPECT_EQ(tables_.heads.cells(), heads_of(15));
+  EXPECT_EQ(values_of(tables_.heads.cells()), heads_of(15));
 }
 
 TEST_F(HeadsFileTest, AMonthOutsideTheCalendarReadsEveryPairAndFindsNothing) {
@@ -147,7 +149,7 @@ TEST_F(HeadsFileTest, LongerHeaderAndArrayRecordsAreReadWithoutError) {
   EXPECT_EQ(header_.ncol, kCols);
   EXPECT_EQ(header_.nrow, kRows);
   EXPECT_EQ(header_.ilay, -7);
-  EXPECT_EQ(tables_.heads.cells(), heads_of(5));
+  EXPECT_EQ(values_of(tables_.heads.cells()), heads_of(5));
   read_pair(*unit, header_, tables_);
   EXPECT_EQ(header_.kper, 1);
 }
@@ -218,7 +220,7 @@ TEST_F(HeadsFileTest, APairWrittenOutIsTheHeadsFileLayoutAndReadsBackTheSame) {
   read_pair(*again, header, tables);
   EXPECT_EQ(header.kper, 2);
   EXPECT_EQ(header.totim, 60.0);
-  EXPECT_EQ(tables.heads.cells(), heads_of(2));
+  EXPECT_EQ(values_of(tables.heads.cells()), heads_of(2));
 }
 
 // --- the four forms ----------------------------------------------------------------
@@ -352,14 +354,14 @@ TEST(HeadsFileForm, EveryFormGivesTheSamePairsAndIsWrittenBackAsRead) {
     read_pair(*unit, header, tables);  // the steady-state pair
     EXPECT_EQ(header.form, form) << name_of(form);
     EXPECT_EQ(header.number, 1);
-    EXPECT_EQ(tables.heads.cells(), heads_of(1)) << name_of(form);
+    EXPECT_EQ(values_of(tables.heads.cells()), heads_of(1)) << name_of(form);
     ASSERT_TRUE(scan_for_month(*unit, 11, 2000, 2000, 2000, header, tables)) << name_of(form);
     EXPECT_EQ(header.number, 12);
     EXPECT_EQ(header.kper, 12) << name_of(form);
     EXPECT_EQ(header.pertim, 30.0);
     EXPECT_EQ(header.totim, 360.0);
     EXPECT_EQ(header.text, "HEAD            ");
-    EXPECT_EQ(tables.heads.cells(), heads_of(12)) << name_of(form);
+    EXPECT_EQ(values_of(tables.heads.cells()), heads_of(12)) << name_of(form);
     auto output = testing_support::memory_unit("", recio::Form::unformatted, 13, "out.hds");
     write_pair(*output, header, tables);
     EXPECT_EQ(testing_support::memory_contents(*output), pair_in(form, header_of(12), heads_of(12)))
@@ -389,8 +391,8 @@ TEST(HeadsFileForm, FourByteValuesAreWidenedExactlyAndNarrowedBackBitForBit) {
   CellTables tables(kCols, kRows);
   PairHeader header;
   read_pair(*unit, header, tables);
-  EXPECT_EQ(tables.heads.cells()[0], static_cast<double>(0.1f));
-  EXPECT_EQ(tables.heads.cells()[2], static_cast<double>(1e30f));
+  EXPECT_EQ(values_of(tables.heads.cells())[0], static_cast<double>(0.1f));
+  EXPECT_EQ(values_of(tables.heads.cells())[2], static_cast<double>(1e30f));
 }
 
 struct EndCase {
@@ -458,7 +460,7 @@ TEST(HeadsGridCheck, LayerNumbersOfOneOrLessFit) {
       PairHeader header;
       ASSERT_TRUE(scan_for_month(*unit, 2, 2000, 2000, 2000, header, tables)) << ilay;
       EXPECT_EQ(header.ilay, ilay);
-      EXPECT_EQ(tables.heads.cells(), heads_of(2)) << ilay << " " << name_of(form);
+      EXPECT_EQ(values_of(tables.heads.cells()), heads_of(2)) << ilay << " " << name_of(form);
     }
   }
 }

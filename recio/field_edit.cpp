@@ -7,65 +7,24 @@
 #include <string>
 #include <type_traits>
 
-#include "recio/decimal.h"
+#include "recio/field_text.h"
+#include "recio/real_text.h"
 
 namespace recio {
 namespace {
 
-constexpr std::string_view kBadInteger = "Bad value during integer read";
-constexpr std::string_view kIntegerOverflow = "Value overflowed during integer read";
-constexpr std::string_view kBadReal = "Bad value during floating point read";
-
-IoStatus bad_integer() { return IoStatus::error(code::bad_value, std::string(kBadInteger)); }
-IoStatus integer_overflow() {
-  return IoStatus::error(code::numeric_overflow, std::string(kIntegerOverflow));
-}
-IoStatus bad_real() { return IoStatus::error(code::bad_value, std::string(kBadReal)); }
-
-bool is_sign(char c) { return c == '+' || c == '-'; }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The value of a digit in any radix up to 16 (either case), or -1.
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  const char l = lower(c);
-  if (l >= 'a' && l <= 'f') return l - 'a' + 10;
-  return -1;
-}
-
-std::size_t skip_blanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && text[at] == ' ') ++at;
-  return at;
-}
-
 // --- real input ------------------------------------------------------------------
-
-// A real input field taken apart: ±digits × 10^exponent, or one of the special values.
-struct RealText {
-  enum class Kind { number, infinity, nan };
-  Kind kind = Kind::number;
-  bool negative = false;
-  std::string digits;
-  long long exponent = 0;
-};
 
 // "inf", "infinity", "nan" or "nan(...)" in any case, followed by blanks only.
 bool parse_special_word(std::string_view rest, RealText& real) {
   std::size_t end = rest.find_last_not_of(' ');
   std::string word;
   for (char c : rest.substr(0, end + 1)) word += lower(c);
-  if (word == "inf" || word == "infinity") {
-    real.kind = RealText::Kind::infinity;
-    return true;
-  }
+  // nan(...) is nan, whatever stands between the parentheses but parentheses.
   const bool nan_with_text = word.size() > 4 && word.starts_with("nan(") && word.back() == ')' &&
                              word.find_first_of("()", 4) == word.size() - 1;
-  if (word == "nan" || nan_with_text) {
-    real.kind = RealText::Kind::nan;
-    return true;
-  }
-  return false;
+  real.kind = special_word_kind(nan_with_text ? "nan" : word);
+  return real.kind != RealText::Kind::number;
 }
 
 // The exponent after its letter (or from its sign): optional sign, then digits. Blanks
@@ -136,80 +95,26 @@ template <typename Real>
 IoStatus read_real(std::string_view field, int decimals, const FieldModes& modes, Real& value) {
   RealText real;
   if (!parse_real(field, decimals, modes, real)) return bad_real();
-  const Real sign = real.negative ? Real(-1) : Real(1);
-  switch (real.kind) {
-    case RealText::Kind::infinity: value = sign * std::numeric_limits<Real>::infinity(); break;
-    case RealText::Kind::nan:
-      value = std::copysign(std::numeric_limits<Real>::quiet_NaN(), sign);
-      break;
-    case RealText::Kind::number:
-      if constexpr (std::is_same_v<Real, double>) {
-        value = decimal_to_double(real.negative, real.digits, real.exponent);
-      } else {
-        value = decimal_to_float(real.negative, real.digits, real.exponent);
-      }
-      break;
-  }
+  value = real.value<Real>();
   return {};
 }
 
 // --- output ----------------------------------------------------------------------
 
-void append_asterisks(std::string& out, int width) {
-  out.append(static_cast<std::size_t>(width), '*');
-}
-
-// `text` right-justified in `width` (width 0: as it is), or asterisks if too long.
-void append_right_justified(std::string& out, std::string_view text, int width) {
-  const auto room = static_cast<std::size_t>(width);
-  if (width == 0) {
-    out.append(text);
-  } else if (text.size() > room) {
-    append_asterisks(out, width);
-  } else {
-    out.append(room - text.size(), ' ');
-    out.append(text);
-  }
-}
-
-// NaN and the infinities: "NaN"; "Infinity" when it fits, else "Inf"; minus sign kept.
-void append_special_value(std::string& out, double value, int width) {
-  if (std::isnan(value)) return append_right_justified(out, "NaN", width);
-  const bool negative = std::signbit(value);
-  const std::string_view word = negative ? "-Infinity" : "Infinity";
-  const std::string_view short_word = negative ? "-Inf" : "Inf";
-  const bool word_fits = width != 0 && word.size() <= static_cast<std::size_t>(width);
-  append_right_justified(out, word_fits ? word : short_word, width);
-}
-
 }  // namespace
 
 IoStatus read_integer_field(std::string_view field, int radix, BlankMode blanks,
                             std::int32_t& value) {
-  std::size_t at = skip_blanks(field, 0);
-  if (at == field.size()) {
-    value = 0;
-    return {};
-  }
-  bool negative = false;
-  if (is_sign(field[at])) negative = field[at++] == '-';
   // Decimal values are signed; B, O and Z take any 32-bit pattern.
-  const std::uint64_t limit = radix != 10 ? 4294967295u : negative ? 2147483648u : 2147483647u;
+  const std::uint64_t limit = radix != 10 ? 4294967295u : 2147483647u;
+  const std::uint64_t negative_limit = radix != 10 ? 4294967295u : 2147483648u;
+  bool negative = false;
   std::uint64_t magnitude = 0;
-  bool any_digit = false;
-  for (; at < field.size(); ++at) {
-    int digit = 0;
-    if (field[at] == ' ') {
-      if (blanks == BlankMode::null) continue;
-    } else {
-      digit = digit_value(field[at]);
-      if (digit < 0 || digit >= radix) return bad_integer();
-    }
-    any_digit = true;
-    magnitude = magnitude * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
-    if (magnitude > limit) return integer_overflow();
+  if (IoStatus status =
+          read_signed_digits(field, radix, blanks, limit, negative_limit, negative, magnitude);
+      !status.ok()) {
+    return status;
   }
-  if (!any_digit) return bad_integer();
   const auto bits = static_cast<std::uint32_t>(negative ? 0 - magnitude : magnitude);
   value = static_cast<std::int32_t>(bits);
   return {};
@@ -260,9 +165,12 @@ void write_integer_field(std::string& out, std::int32_t value, int width, int mi
 }
 
 void write_fixed_field(std::string& out, double value, int width, int decimals) {
-  if (!std::isfinite(value)) return append_special_value(out, value, width);
+  if (!std::isfinite(value)) return append_special_value(out, value, width, true);
   // The point and d decimals alone fill more than w: asterisks, before any text is made.
-  if (width > 0 && decimals >= width) return append_asterisks(out, width);
+  if (width > 0 && decimals >= width) {
+    out.append(static_cast<std::size_t>(width), '*');
+    return;
+  }
   // The longest fixed text of a double: 309 integer digits, the point and the decimals.
   std::string text(1 + 309 + 1 + static_cast<std::size_t>(decimals) + 1, '\0');
   char* begin = text.data();

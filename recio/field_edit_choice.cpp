@@ -3,15 +3,6 @@
 namespace recio {
 namespace {
 
-const char* type_name(ItemType item) {
-  switch (item) {
-    case ItemType::integer: return "INTEGER";
-    case ItemType::real: return "REAL";
-    case ItemType::character: return "CHARACTER";
-  }
-  return "";
-}
-
 // The type a descriptor is made for, as the message names it.
 const char* descriptor_type_name(DataDescriptor descriptor) {
   switch (descriptor) {
@@ -56,7 +47,7 @@ Editing editing_of(DataDescriptor descriptor, ItemType item) {
 
 std::string refusal_message(DataDescriptor descriptor, ItemType item, int item_number) {
   return std::string("Expected ") + descriptor_type_name(descriptor) + " for item " +
-         std::to_string(item_number) + " in formatted transfer, got " + type_name(item);
+         std::to_string(item_number) + " in formatted transfer, got " + item_type_name(item);
 }
 
 int radix_of(DataDescriptor descriptor) {

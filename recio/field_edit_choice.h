@@ -6,10 +6,9 @@
 #include <string>
 
 #include "recio/format_tree.h"
+#include "recio/item_type.h"
 
 namespace recio {
-
-enum class ItemType { integer, real, character };
 
 enum class Editing {
   integer,    // I, B, O, Z or G with an integer

@@ -5,20 +5,10 @@
 #include <cstdlib>
 
 #include "recio/field_edit.h"
+#include "recio/field_text.h"
 
 namespace recio {
 namespace {
-
-void right_justify(std::string& out, const std::string& text, int width) {
-  if (width <= 0) {
-    out += text;
-  } else if (static_cast<int>(text.size()) > width) {
-    out.append(static_cast<std::size_t>(width), '*');
-  } else {
-    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
-    out += text;
-  }
-}
 
 // The significant digits of `magnitude` rounded to `digits` of them, and the decimal
 // exponent of the first: magnitude ~ d1.d2d3... x 10^exponent.
@@ -64,11 +54,7 @@ std::string exponent_text(int exponent, int exponent_digits, char letter) {
 
 bool write_special(std::string& out, double value, int width) {
   if (std::isfinite(value)) return false;
-  std::string text = std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity");
-  if (!std::isnan(value) && width > 0 && static_cast<int>(text.size()) > width) {
-    text = value < 0 ? "-Inf" : "Inf";
-  }
-  right_justify(out, text, width);
+  append_special_value(out, value, width, false);
   return true;
 }
 
@@ -129,7 +115,7 @@ void write_exponent_field(std::string& out, double value, int width, int decimal
   if (width > 0 && static_cast<int>(text.size()) > width && mantissa.rfind("0.", 0) == 0) {
     text = (negative ? "-" : "") + mantissa.substr(1) + tail;  // the optional leading zero
   }
-  right_justify(out, text, width);
+  append_right_justified(out, text, width);
 }
 
 void write_general_field(std::string& out, double value, int width, int decimals,
@@ -173,7 +159,7 @@ void write_radix_field(std::string& out, std::uint64_t bits, int radix, int widt
     }
   }
   if (width == 0 && text.empty()) text = " ";
-  right_justify(out, text, width);
+  append_right_justified(out, text, width);
 }
 
 }  // namespace recio

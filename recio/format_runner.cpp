@@ -57,7 +57,7 @@ Real real_from_bits(std::uint64_t bits) {
 // rest of its line: bad values, format errors and a $ field that ran into the line end
 // (not the end of the file, nor a failed read of the file).
 bool met_within_record(const IoStatus& status) {
-  return status.is_end_of_record() || status.code() >= code::format_error;
+  return status.is_end_of_record() || (status.is_error() && !status.is_system_error());
 }
 
 // The most characters the field of `node` can have for an item of `item_length`
@@ -117,9 +117,7 @@ void FormattedOperation::begin(std::string_view format, FormatDirection directio
   (void)walker_->advance(*this);
 }
 
-void FormattedOperation::fail(IoStatus status) {
-  if (status_.ok()) status_ = std::move(status);
-}
+void FormattedOperation::fail(IoStatus status) { status_.keep_first(std::move(status)); }
 
 const FormatNode* FormattedOperation::next_data_descriptor() {
   for (;;) {

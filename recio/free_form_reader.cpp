@@ -63,70 +63,38 @@ constexpr const char* kNoDigits = "Error during floating point read";
 
 // --- real values -------------------------------------------------------------------
 
-double FreeFormReader::RealText::to_double() const {
-  switch (special) {
-    case Special::infinity:
-      return negative ? -std::numeric_limits<double>::infinity()
-                      : std::numeric_limits<double>::infinity();
-    case Special::nan: return std::numeric_limits<double>::quiet_NaN();
-    case Special::none: break;
-  }
-  return decimal_to_double(negative, digits, exponent);
-}
-
-float FreeFormReader::RealText::to_float() const {
-  switch (special) {
-    case Special::infinity:
-      return negative ? -std::numeric_limits<float>::infinity()
-                      : std::numeric_limits<float>::infinity();
-    case Special::nan: return std::numeric_limits<float>::quiet_NaN();
-    case Special::none: break;
-  }
-  return decimal_to_float(negative, digits, exponent);
-}
-
-const char* FreeFormReader::type_name(ValueType type) {
-  switch (type) {
-    case ValueType::integer: return "INTEGER";
-    case ValueType::real: return "REAL";
-    case ValueType::character: return "CHARACTER";
-    case ValueType::none: break;
-  }
-  return "NONE";
-}
-
 // --- the operation -----------------------------------------------------------------
 
 FreeFormReader::FreeFormReader(FileUnit& unit, recio::source_location where)
     : unit_(unit), where_(where) {}
 
 FreeFormReader& FreeFormReader::item(std::int32_t& value) {
-  if (reaches_assignment(ValueType::integer)) {
-    if (pending_.type == ValueType::integer) value = pending_.integer;
+  if (reaches_assignment(ItemType::integer)) {
+    if (pending_.type == ItemType::integer) value = pending_.integer;
     count_down_repeat();
   }
   return *this;
 }
 
 FreeFormReader& FreeFormReader::item(double& value) {
-  if (reaches_assignment(ValueType::real)) {
-    if (pending_.type == ValueType::real) value = pending_.real.to_double();
+  if (reaches_assignment(ItemType::real)) {
+    if (pending_.type == ItemType::real) value = pending_.real.value<double>();
     count_down_repeat();
   }
   return *this;
 }
 
 FreeFormReader& FreeFormReader::item(float& value) {
-  if (reaches_assignment(ValueType::real)) {
-    if (pending_.type == ValueType::real) value = pending_.real.to_float();
+  if (reaches_assignment(ItemType::real)) {
+    if (pending_.type == ItemType::real) value = pending_.real.value<float>();
     count_down_repeat();
   }
   return *this;
 }
 
 FreeFormReader& FreeFormReader::item(std::string& field) {
-  if (reaches_assignment(ValueType::character)) {
-    if (pending_.type == ValueType::character) field = fixed_text(pending_.text, field.size());
+  if (reaches_assignment(ItemType::character)) {
+    if (pending_.type == ItemType::character) field = fixed_text(pending_.text, field.size());
     count_down_repeat();
   }
   return *this;
@@ -226,14 +194,14 @@ void FreeFormReader::finish_separator() {
 
 // --- item handling -----------------------------------------------------------------
 
-bool FreeFormReader::reaches_assignment(ValueType type) {
+bool FreeFormReader::reaches_assignment(ItemType type) {
   if (finished_ || !status_.ok()) return false;
   ++item_number_;
   if (first_item_) return first_item(type);
   return later_item(type);
 }
 
-bool FreeFormReader::first_item(ValueType type) {
+bool FreeFormReader::first_item(ItemType type) {
   first_item_ = false;
   input_complete_ = false;
   at_line_end_ = false;
@@ -254,11 +222,11 @@ bool FreeFormReader::first_item(ValueType type) {
   return read_value(type);
 }
 
-bool FreeFormReader::later_item(ValueType type) {
+bool FreeFormReader::later_item(ItemType type) {
   if (repeat_count_ > 0) {
-    if (pending_.type != ValueType::none && pending_.type != type) {
-      const std::string names = std::string("Read type ") + type_name(pending_.type) + " where " +
-                                type_name(type) + " was expected for item ";
+    if (pending_.type && *pending_.type != type) {
+      const std::string names = std::string("Read type ") + item_type_name(*pending_.type) +
+                                " where " + item_type_name(type) + " was expected for item ";
       fail(IoStatus::error(code::bad_value, with_item(names.c_str(), item_number_)));
       return false;
     }
@@ -270,14 +238,13 @@ bool FreeFormReader::later_item(ValueType type) {
   return read_value(type);
 }
 
-bool FreeFormReader::read_value(ValueType type) {
+bool FreeFormReader::read_value(ItemType type) {
   pending_ = {};
   repeat_count_ = 1;
   switch (type) {
-    case ValueType::integer: read_integer(); break;
-    case ValueType::real: read_real(); break;
-    case ValueType::character: read_character(); break;
-    case ValueType::none: break;
+    case ItemType::integer: read_integer(); break;
+    case ItemType::real: read_real(); break;
+    case ItemType::character: read_character(); break;
   }
   return status_.ok();
 }
@@ -347,7 +314,7 @@ void FreeFormReader::read_integer_from(int c, bool repeat_allowed) {
     return fail(IoStatus::error(code::bad_value,
                                 with_item("Integer overflow while reading item ", item_number_)));
   }
-  pending_.type = ValueType::integer;
+  pending_.type = ItemType::integer;
   pending_.integer = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
@@ -400,7 +367,7 @@ void FreeFormReader::read_real_from(int c, bool repeat_allowed) {
   if (text.digits.empty()) return fail_floating_point_read();
   end_value(c);
   text.exponent = exponent - fraction_digits;
-  pending_.type = ValueType::real;
+  pending_.type = ItemType::real;
   pending_.real = std::move(text);
 }
 
@@ -446,12 +413,15 @@ void FreeFormReader::read_real_word(int c, bool negative) {
     }
     c = fetch();
   }
-  const bool known = word == "inf" || word == "infinity" || word == "nan";
-  if (!known || !ends_value(c)) return fail_bad_value(c, bad_real(item_number_));
+  const RealText::Kind kind = special_word_kind(word);
+  if (kind == RealText::Kind::number || !ends_value(c)) {
+    return fail_bad_value(c, bad_real(item_number_));
+  }
   end_value(c);
-  pending_.type = ValueType::real;
-  pending_.real.negative = negative;
-  pending_.real.special = word == "nan" ? RealText::Special::nan : RealText::Special::infinity;
+  pending_.type = ItemType::real;
+  pending_.real.kind = kind;
+  // A NaN read in free form carries no sign.
+  pending_.real.negative = negative && kind == RealText::Kind::infinity;
 }
 
 void FreeFormReader::read_character() {
@@ -486,7 +456,7 @@ void FreeFormReader::read_character_digits(int c) {
 void FreeFormReader::read_unquoted(int c, std::string text) {
   for (; !ends_value(c); c = fetch()) text.push_back(static_cast<char>(c));
   end_value(c);
-  pending_.type = ValueType::character;
+  pending_.type = ItemType::character;
   pending_.text = std::move(text);
 }
 
@@ -512,15 +482,13 @@ void FreeFormReader::read_quoted(int quote) {
     if (!is_line_end(c)) text.push_back(static_cast<char>(c));
   }
   end_value(c);
-  pending_.type = ValueType::character;
+  pending_.type = ItemType::character;
   pending_.text = std::move(text);
 }
 
 // --- conditions --------------------------------------------------------------------
 
-void FreeFormReader::fail(IoStatus status) {
-  if (status_.ok()) status_ = std::move(status);
-}
+void FreeFormReader::fail(IoStatus status) { status_.keep_first(std::move(status)); }
 
 // A bad integer or real: the rest of the line goes, unless the offending character
 // was the line's LF itself.

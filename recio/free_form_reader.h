@@ -17,10 +17,13 @@
 // item calls do nothing and finish() only returns the status.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "recio/file_unit.h"
 #include "recio/io_status.h"
+#include "recio/item_type.h"
+#include "recio/real_text.h"
 #include "recio/source_location.h"
 
 namespace recio {
@@ -46,29 +49,15 @@ class FreeFormReader {
   // depends on the values read (a table index) asks before it names that item.
   bool ok() const { return status_.ok(); }
 
-  // Ends the operation and returns its status: ok, end of file or an error.
+  // Ends the operation and returns its status: ok, end of file or an error. Both follow
+  // the contract of every operation (io_status.h).
   [[nodiscard]] IoStatus finish();
-  // Ends the operation for a caller that takes no status: any outcome but ok ends the run.
   void finish_or_stop();
 
  private:
-  enum class ValueType { none, integer, real, character };
-
-  // The text of a real value, kept until it is assigned, so that each kind of real item
-  // is converted directly from the decimal text.
-  struct RealText {
-    enum class Special { none, infinity, nan };
-    bool negative = false;
-    std::string digits;      // mantissa digits without the decimal point
-    long long exponent = 0;  // power of ten applied to `digits`
-    Special special = Special::none;
-    double to_double() const;
-    float to_float() const;
-  };
-
   // The value that serves the current item and, under a repeat count, the next ones.
   struct Pending {
-    ValueType type = ValueType::none;
+    std::optional<ItemType> type;  // none: no value yet
     std::int32_t integer = 0;
     RealText real;
     std::string text;
@@ -83,10 +72,10 @@ class FreeFormReader {
 
   // --- item handling ---------------------------------------------------------------
   // Runs the item rules; true when the item goes on to assignment.
-  bool reaches_assignment(ValueType type);
-  bool first_item(ValueType type);
-  bool later_item(ValueType type);
-  bool read_value(ValueType type);
+  bool reaches_assignment(ItemType type);
+  bool first_item(ItemType type);
+  bool later_item(ItemType type);
+  bool read_value(ItemType type);
   // After an assignment: one item fewer for the pending value.
   void count_down_repeat();
 
@@ -114,7 +103,6 @@ class FreeFormReader {
   // Passes over the rest of the line up to and including its LF; false at the end of
   // the source.
   bool pass_over_line();
-  static const char* type_name(ValueType type);
 
   FileUnit& unit_;
   recio::source_location where_;

@@ -60,7 +60,7 @@ bool FreeFormWriter::take_room(std::size_t length) {
 
 void FreeFormWriter::fail_end_of_record() {
   write_buffered();
-  if (status_.ok()) status_ = IoStatus::end_of_record();
+  status_.keep_first(IoStatus::end_of_record());
 }
 
 void FreeFormWriter::write_text(std::string_view text) {

@@ -46,9 +46,9 @@ class FreeFormWriter {
   // A text written exactly as held, trailing blanks included.
   FreeFormWriter& item(std::string_view text);
 
-  // Ends the record with CR LF and completes the write statement on the unit.
+  // Ends the record with CR LF and completes the write statement on the unit (the
+  // contract of every operation: io_status.h).
   [[nodiscard]] IoStatus finish();
-  // The same for a caller that takes no status: any failure ends the run.
   void finish_or_stop();
 
  private:

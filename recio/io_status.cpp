@@ -4,7 +4,9 @@
 
 namespace recio {
 
-IoStatus IoStatus::system(int errnum) { return {Kind::error, errnum, os_error_text(errnum)}; }
+IoStatus IoStatus::system(int errnum) {
+  return {Kind::system_error, errnum, os_error_text(errnum)};
+}
 
 std::string_view status_text(int status) {
   switch (status) {

@@ -1,5 +1,14 @@
 #pragma once
 // The outcome of one I/O operation and the status codes of the run-time layer.
+//
+// Every operation (RecordReader and RecordWriter, FreeFormReader and FreeFormWriter,
+// FormattedReader and FormattedWriter) keeps one contract. It begins with its
+// constructor, takes one item call per value in order and ends with finish(). The first
+// condition it meets ends it (IoStatus::keep_first): later conditions are consequences of
+// that one, the remaining item calls do nothing and their items keep their values.
+// finish() returns the status; finish_or_stop() serves a caller that takes no status,
+// and there any outcome but ok ends the run with the condition's message
+// (stop_unless_ok in termination.h).
 
 #include <string>
 #include <string_view>
@@ -38,7 +47,9 @@ std::string_view status_text(int status);
 
 class IoStatus {
  public:
-  enum class Kind { ok, end_of_file, end_of_record, error };
+  // What an outcome is. A failed call to the operating system carries the system's error
+  // number as its code; every other error carries one of the codes above.
+  enum class Kind { ok, end_of_file, end_of_record, system_error, error };
 
   IoStatus() = default;
   static IoStatus end_of_file() { return {Kind::end_of_file, code::end_of_file, "End of file"}; }
@@ -53,8 +64,12 @@ class IoStatus {
   static IoStatus error(int status) {
     return {Kind::error, status, std::string(status_text(status))};
   }
-  // A failed system call: the status is the error number, the message the system's text.
+  // A failed system call: the status is the error number, the message the system's text
+  // or the one given.
   static IoStatus system(int errnum);
+  static IoStatus system(int errnum, std::string message) {
+    return {Kind::system_error, errnum, std::move(message)};
+  }
 
   Kind kind() const { return kind_; }
   int code() const { return code_; }
@@ -62,7 +77,14 @@ class IoStatus {
   bool ok() const { return kind_ == Kind::ok; }
   bool is_end_of_file() const { return kind_ == Kind::end_of_file; }
   bool is_end_of_record() const { return kind_ == Kind::end_of_record; }
-  bool is_error() const { return kind_ == Kind::error; }
+  // Any error: a failed system call or a condition of the run-time layer's own.
+  bool is_error() const { return kind_ == Kind::system_error || kind_ == Kind::error; }
+  bool is_system_error() const { return kind_ == Kind::system_error; }
+
+  // Keeps the first condition met: takes `next` only while this status is ok.
+  void keep_first(IoStatus next) {
+    if (ok()) *this = std::move(next);
+  }
 
  private:
   IoStatus(Kind kind, int status, std::string message)

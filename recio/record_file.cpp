@@ -16,11 +16,6 @@ static_assert(std::endian::native == std::endian::little,
 
 constexpr std::int64_t kMarkerBytes = 4;
 
-// Keeps the first condition an operation meets; later ones are consequences of it.
-void keep_first(IoStatus& status, IoStatus next) {
-  if (status.ok() && !next.ok()) status = std::move(next);
-}
-
 }  // namespace
 
 // --- RecordReader ----------------------------------------------------------------
@@ -54,7 +49,7 @@ void RecordReader::begin_subrecord() {
 // Called when the current subrecord is used up and more data is wanted: steps over its
 // trailing marker and opens the next subrecord, or fails when the record has no more.
 bool RecordReader::next_subrecord() {
-  keep_first(status_, unit_.skip(kMarkerBytes));
+  status_.keep_first(unit_.skip(kMarkerBytes));
   if (!status_.ok()) return false;
   if (!more_follow_) {
     status_ = IoStatus::error(code::past_end_of_record);
@@ -138,7 +133,7 @@ void RecordReader::pass_over_subrecord_data(std::int64_t count) {
     return;
   }
   const std::int64_t available = std::max<std::int64_t>(size - unit_.position(), 0);
-  keep_first(status_, unit_.skip(std::min(available, count)));
+  status_.keep_first(unit_.skip(std::min(available, count)));
   if (status_.ok() && available < count) status_ = IoStatus::error(code::structure_corrupted);
 }
 
@@ -160,7 +155,7 @@ IoStatus RecordReader::finish() {
   // The rest of each subrecord and its trailing marker are passed over by moving the
   // position; beyond the end of a cut-off file that is not an error here.
   while (status_.ok()) {
-    keep_first(status_, unit_.skip(bytes_left_ + kMarkerBytes));
+    status_.keep_first(unit_.skip(bytes_left_ + kMarkerBytes));
     bytes_left_ = 0;
     if (!status_.ok() || !more_follow_) break;
     begin_subrecord();
@@ -184,7 +179,7 @@ RecordWriter::~RecordWriter() {
   if (!finished_) (void)finish();
 }
 
-void RecordWriter::keep(IoStatus status) { keep_first(status_, std::move(status)); }
+void RecordWriter::keep(IoStatus status) { status_.keep_first(std::move(status)); }
 
 // Writes a placeholder leading marker and remembers where the subrecord's data starts.
 void RecordWriter::open_subrecord() {

@@ -82,9 +82,9 @@ class RecordReader {
   // Whether no condition has ended the operation so far.
   bool ok() const { return status_.ok(); }
 
-  // Passes over what is left of the record and returns the operation's status.
+  // Passes over what is left of the record and returns the operation's status (the
+  // contract of every operation: io_status.h).
   [[nodiscard]] IoStatus finish();
-  // For a caller that takes no status: any outcome but ok ends the run.
   void finish_or_stop();
 
  private:
@@ -125,9 +125,9 @@ class RecordWriter {
   RecordWriter& items(std::span<const double> values);
   RecordWriter& items(std::span<const std::int32_t> values);
 
-  // Closes the last subrecord, completes the write statement and returns the status.
+  // Closes the last subrecord, completes the write statement and returns the status (the
+  // contract of every operation: io_status.h).
   [[nodiscard]] IoStatus finish();
-  // For a caller that takes no status: any outcome but ok ends the run.
   void finish_or_stop();
 
  private:

@@ -56,7 +56,7 @@ const std::string& program_name();
 void set_end_of_run_hook(void (*hook)(int exit_status));
 #endif
 
-// For operations whose caller takes no status: any outcome but ok ends the run.
+// The end of finish_or_stop (io_status.h): any outcome but ok ends the run.
 inline void stop_unless_ok(const IoStatus& status, const FileUnit* unit,
                            recio::source_location where) {
   if (!status.ok()) fatal_io_error(status, unit, where);

@@ -103,10 +103,10 @@ IoStatus UnitTable::open_for(Use use, int unit, std::string_view path_text,
   }
 
   if (status == "OLD" && !exists && err == ENOENT) {
-    return IoStatus::error(ENOENT, "File '" + path + "' does not exist");
+    return IoStatus::system(ENOENT, "File '" + path + "' does not exist");
   }
   if (exists && existing.directory) {
-    return IoStatus::error(EISDIR, "'" + path + "' is a directory");
+    return IoStatus::system(EISDIR, "'" + path + "' is a directory");
   }
 
   // Read and write first; then read only, then write only, as permissions
@@ -130,11 +130,11 @@ IoStatus UnitTable::open_for(Use use, int unit, std::string_view path_text,
   }
   if (fd < 0) {
     if (err == EACCES) {
-      return IoStatus::error(err, "Permission denied trying to open file '" + path + "'");
+      return IoStatus::system(err, "Permission denied trying to open file '" + path + "'");
     }
-    if (err == EISDIR) return IoStatus::error(err, "'" + path + "' is a directory");
+    if (err == EISDIR) return IoStatus::system(err, "'" + path + "' is a directory");
     if (err == ENOENT && status == "OLD") {
-      return IoStatus::error(err, "File '" + path + "' does not exist");
+      return IoStatus::system(err, "File '" + path + "' does not exist");
     }
     return IoStatus::system(err);
   }

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # First the cheap check that every tracked source file is formatted as .clang-format says.
-# Then every test, in four builds: the release build with warnings as errors; the same tests
+# Then every test, in five builds: the release build with warnings as errors; the same tests
 # under the address and undefined-behaviour sanitizers; a short run of each fuzz target
-# from its seed corpus; and the Windows build, cross-compiled and tested under Wine
-# (its compiler and Wine are installed with apt-get when missing).
+# from its seed corpus; the programs alone, packaged, installed three ways and run on
+# the examples, after `mandoc -T lint` of the manual pages; and the Windows build,
+# cross-compiled and tested under Wine (the tools each step needs are installed with
+# apt-get when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tests/check_format.sh
 cmake --workflow --preset release
 cmake --workflow --preset sanitize
 bash tests/fuzz/smoke.sh 20
+bash tests/install_check.sh
 bash .ci/windows
