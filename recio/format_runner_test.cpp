@@ -866,9 +866,12 @@ struct OddWriteCase {
 };
 
 TEST(FormattedWriter, EndsEveryOddFormatInAStatus) {
+  // Ten million passes of a group that only moves: enough to show that such a group
+  // ends, few enough to walk in moments even under the sanitizers (each pass is a step
+  // of the walker, and a record of a file may now grow to a gibibyte).
   const OddWriteCase cases[] = {
-      {"(999999999(X))", {}, "\r\n", "ok"},
-      {"(999999999(X))", {1}, "", kInsufficient},
+      {"(9999999(X))", {}, "\r\n", "ok"},
+      {"(9999999(X))", {1}, "", kInsufficient},
       {"(1000000000(1000000000X))", {1}, "", kInsufficient},
       {"(2147483647(2147483647(2147483647X)),I1)", {1}, "", kEndOfRecord},
       {"(1073741824X,I1)", {1}, "", kEndOfRecord},
