@@ -1,11 +1,8 @@
 #include "gridprobe/help.h"
 
-#include <span>
 #include <string_view>
 
-#include "recio/format_runner.h"
-#include "recio/termination.h"
-#include "recio/unit_table.h"
+#include "recio/help_option.h"
 
 namespace gridprobe {
 namespace {
@@ -17,8 +14,7 @@ constexpr std::string_view kManualLine = "Manual page: man gridprobe";
 #endif
 
 constexpr std::string_view kHelp[] = {
-    "gridprobe: the heads of one saved time of a MODFLOW heads file, written "
-    "as a",
+    "gridprobe: the heads of one saved time of a MODFLOW heads file, written as a",
     "heads file of one array or as a dbf-style text table",
     "",
     "Usage: gridprobe        then answer its questions at the console",
@@ -29,13 +25,10 @@ constexpr std::string_view kHelp[] = {
     "  Enter unformatted heads file pathname",
     "  Enter first and last year of simulation (YYYY)",
     "  Enter output filename",
-    "  Enter U or D      U: a heads file of one array; D: a table of node, "
-    "row,",
+    "  Enter U or D      U: a heads file of one array; D: a table of node, row,",
     "                    column, ibound flag and head for each cell",
-    "  Enter A or D      (D only) A: ibound array file; D: grid attributes "
-    "file",
-    "  Enter ibound array file pathname, then its input format, such as "
-    "(20I4),",
+    "  Enter A or D      (D only) A: ibound array file; D: grid attributes file",
+    "  Enter ibound array file pathname, then its input format, such as (20I4),",
     "    or Enter grid attributes input file pathname",
     "  Continue? (y/n)",
     "  Extract steady-state solution? (y/n)     when the first period is SS",
@@ -43,12 +36,9 @@ constexpr std::string_view kHelp[] = {
     "",
     "Every run keeps its log in gridprobe.log, in the working folder.",
     "",
-    "Exit status: 0 heads written, or an answer other than y to Continue; 1 a "
-    "month",
-    "or year outside the simulation, or an operating-system error; 2 a "
-    "run-time",
-    "error, such as a file that cannot be opened or read (two lines on "
-    "standard",
+    "Exit status: 0 heads written, or an answer other than y to Continue; 1 a month",
+    "or year outside the simulation, or an operating-system error; 2 a run-time",
+    "error, such as a file that cannot be opened or read (two lines on standard",
     "error).",
     "",
     kManualLine,
@@ -56,26 +46,10 @@ constexpr std::string_view kHelp[] = {
 
 constexpr std::string_view kVersion = "gridprobe (modflow-tools) " MT_VERSION;
 
-void write_lines(std::span<const std::string_view> lines) {
-  recio::FileUnit& out = recio::UnitTable::instance().get(recio::kStdoutUnit);
-  for (std::string_view line : lines) {
-    recio::FormattedWriter(out, "(A)").item(line).finish_or_stop();
-  }
-}
-
 }  // namespace
 
 void answer_help_or_version(int argc, char** argv) {
-  if (argc != 2) return;
-  const std::string_view argument = argv[1];
-  if (argument == "--help") {
-    write_lines(kHelp);
-  } else if (argument == "--version") {
-    write_lines({&kVersion, 1});
-  } else {
-    return;
-  }
-  recio::normal_end();
+  recio::answer_help_or_version(argc, argv, kHelp, kVersion);
 }
 
 }  // namespace gridprobe

@@ -1,11 +1,8 @@
 #include "tally/help.h"
 
-#include <span>
 #include <string_view>
 
-#include "recio/format_runner.h"
-#include "recio/termination.h"
-#include "recio/unit_table.h"
+#include "recio/help_option.h"
 
 namespace tally {
 namespace {
@@ -17,59 +14,35 @@ constexpr std::string_view kManualLine = "Manual page: man tally";
 #endif
 
 constexpr std::string_view kHelp[] = {
-    "tally: yearly impacts of a MODFLOW model run, from the HYDMOD files of "
-    "two runs",
+    "tally: yearly impacts of a MODFLOW model run, from the HYDMOD files of two runs",
     "",
     "Usage: tally par ref imp ver root",
     "       tally --help | --version",
     "",
     "  par   parameter file: SKIP, start year and end year on line 1, then one",
-    "        accounting point a line: a name (\"*\" first for a mainstem "
-    "point) and",
+    "        accounting point a line: a name (\"*\" first for a mainstem point) and",
     "        up to 16 HYDMOD labels, each after \"+\" or \"-\"",
     "  ref   HYDMOD file of the reference run",
     "  imp   HYDMOD file of the impact run",
     "  ver   title of the tables",
-    "  root  path stem of the outputs: root.htm (HTML table), root.dat "
-    "(columns)",
+    "  root  path stem of the outputs: root.htm (HTML table), root.dat (columns)",
     "",
-    "For each year, 24 time records of each HYDMOD file (rates in cubic feet "
-    "per",
-    "time unit) become volumes in acre-feet; the tables give the impact run "
-    "minus",
-    "the reference run at each point, the Mainstem Total, the Total and "
-    "averages.",
+    "For each year, 24 time records of each HYDMOD file (rates in cubic feet per",
+    "time unit) become volumes in acre-feet; the tables give the impact run minus",
+    "the reference run at each point, the Mainstem Total, the Total and averages.",
     "",
-    "Exit status: 0 tables written; 1 an input error (one line on standard "
-    "output)",
-    "or an operating-system error; 2 a run-time error (two lines on standard "
-    "error).",
+    "Exit status: 0 tables written; 1 an input error (one line on standard output)",
+    "or an operating-system error; 2 a run-time error (two lines on standard error).",
     "",
     kManualLine,
 };
 
 constexpr std::string_view kVersion = "tally (modflow-tools) " MT_VERSION;
 
-void write_lines(std::span<const std::string_view> lines) {
-  recio::FileUnit& out = recio::UnitTable::instance().get(recio::kStdoutUnit);
-  for (std::string_view line : lines) {
-    recio::FormattedWriter(out, "(A)").item(line).finish_or_stop();
-  }
-}
-
 }  // namespace
 
 void answer_help_or_version(int argc, char** argv) {
-  if (argc != 2) return;
-  const std::string_view argument = argv[1];
-  if (argument == "--help") {
-    write_lines(kHelp);
-  } else if (argument == "--version") {
-    write_lines({&kVersion, 1});
-  } else {
-    return;
-  }
-  recio::normal_end();
+  recio::answer_help_or_version(argc, argv, kHelp, kVersion);
 }
 
 }  // namespace tally
