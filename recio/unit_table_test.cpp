@@ -10,6 +10,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -377,12 +378,15 @@ TEST_F(UnitTableTest, InputsAreOnlyReadAndOutputsMustBeWritable) {
 
 // Where permissions hold (not for the superuser), the real system refuses the same.
 TEST_F(UnitTableTest, AReadOnlyFileOrFolderRefusesAnOutputAtItsOpen) {
-#if !defined(_WIN32)
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop the superuser's writes";
-#endif
   using std::filesystem::perms;
   write_file(path_, "content");
   std::filesystem::permissions(path_, perms::owner_read);
+  // The superuser writes a read-only file all the same, and so does Wine run by root.
+  if (std::FILE* probe = std::fopen(path_.c_str(), "r+")) {
+    std::fclose(probe);
+    std::filesystem::permissions(path_, perms::owner_all);
+    GTEST_SKIP() << "this system lets the program write a read-only file all the same";
+  }
   const IoStatus file = table_.open_output(kUnit, path_);
   EXPECT_EQ(file.message(), "Permission denied trying to open file '" + path_ + "'");
   EXPECT_EQ(read_file(path_), "content");
