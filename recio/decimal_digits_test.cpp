@@ -11,21 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/library_reals.h"
+
 namespace recio {
 namespace {
 
-// The library's exact conversion with 17 significant digits, taken apart into the
-// digits and the power of ten of the leading one.
-SeventeenDigits library_digits(double m) {
-  char text[40];
-  char* end = std::to_chars(text, text + sizeof text, m, std::chars_format::scientific, 16).ptr;
-  const std::string all(text, end);
-  const std::size_t e = all.find('e');
-  SeventeenDigits d;
-  d.digits = std::stoull(all.substr(0, 1) + all.substr(2, e - 2));
-  d.exponent = std::atoi(all.c_str() + e + 1);
-  return d;
-}
+using testing_support::library_digits;
 
 // Every value the fast path decides must agree with the library; returns whether it
 // decided.

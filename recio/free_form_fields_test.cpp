@@ -10,8 +10,12 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/library_reals.h"
+
 namespace recio {
 namespace {
+
+using testing_support::library_field;
 
 template <typename Value>
 std::string field_of(Value value) {
@@ -131,28 +135,6 @@ struct FloatCase {
   float value;
   const char* field;
 };
-
-// The 25-character field laid out from the library's own conversions: fixed point with
-// 17 - k decimals, or 16 decimals in exponent form with a 3-digit exponent.
-std::string library_field(double value) {
-  const double m = std::fabs(value);
-  const std::string sign = std::signbit(value) ? "-" : "";
-  char text[400];
-  if (m >= 0.1 && m < 1e17) {
-    int k = 0;
-    for (auto whole = static_cast<std::uint64_t>(m); whole > 0; whole /= 10) ++k;
-    char* end = std::to_chars(text, text + sizeof text, m, std::chars_format::fixed, 17 - k).ptr;
-    std::string fixed = sign + std::string(text, end) + (k == 17 ? "." : "");
-    return std::string(20 - fixed.size(), ' ') + fixed + "     ";
-  }
-  char* end = std::to_chars(text, text + sizeof text, m, std::chars_format::scientific, 16).ptr;
-  std::string all(text, end);
-  const std::size_t e = all.find('e');
-  std::string exponent = all.substr(e + 2);
-  exponent.insert(0, 3 - exponent.size(), '0');
-  std::string scientific = sign + all.substr(0, e) + "E" + all[e + 1] + exponent;
-  return std::string(25 - scientific.size(), ' ') + scientific;
-}
 
 TEST(FreeFormDoubleField, SameAsTheLibrarysConversionsOverAllMagnitudes) {
   std::uint64_t x = 88172645463325252ull;

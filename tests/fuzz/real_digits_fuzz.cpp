@@ -14,57 +14,25 @@
 #include "recio/decimal_digits.h"
 #include "recio/free_form_fields.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/library_reals.h"
 
 namespace {
-
-// The real as to_chars writes it with 16 decimals in exponent form: mantissa and exponent.
-void library_scientific(double m, std::string& mantissa, int& exponent) {
-  char text[40];
-  char* end = std::to_chars(text, text + sizeof text, m, std::chars_format::scientific, 16).ptr;
-  const std::string all(text, end);
-  const std::size_t e = all.find('e');
-  mantissa = all.substr(0, e);
-  exponent = std::stoi(all.substr(e + 1));
-}
 
 void check_digits(double m) {
   recio::SeventeenDigits digits;
   if (!recio::seventeen_digits(m, digits)) return;  // the caller takes the library's way
-  std::string mantissa;
-  int exponent = 0;
-  library_scientific(m, mantissa, exponent);
-  const std::string shown = std::to_string(digits.digits);
-  fuzz::require(shown.size() == 17, "17 digits");
-  fuzz::require(mantissa == shown.substr(0, 1) + "." + shown.substr(1), "the library's digits");
-  fuzz::require(exponent == digits.exponent, "the library's exponent");
-}
-
-// The field as the rule lays it out from the library's conversions.
-std::string library_field(double value) {
-  const double m = std::fabs(value);
-  const std::string sign = std::signbit(value) ? "-" : "";
-  char text[400];
-  if (m >= 0.1 && m < 1e17) {
-    int k = 0;
-    for (auto whole = static_cast<std::uint64_t>(m); whole > 0; whole /= 10) ++k;
-    char* end = std::to_chars(text, text + sizeof text, m, std::chars_format::fixed, 17 - k).ptr;
-    const std::string fixed = sign + std::string(text, end) + (k == 17 ? "." : "");
-    return std::string(20 - fixed.size(), ' ') + fixed + "     ";
-  }
-  std::string mantissa;
-  int exponent = 0;
-  library_scientific(m, mantissa, exponent);
-  std::string magnitude = std::to_string(std::abs(exponent));
-  magnitude.insert(0, 3 - magnitude.size(), '0');
-  const std::string scientific = sign + mantissa + "E" + (exponent < 0 ? "-" : "+") + magnitude;
-  return std::string(25 - scientific.size(), ' ') + scientific;
+  const recio::SeventeenDigits library = testing_support::library_digits(m);
+  fuzz::require(std::to_string(digits.digits).size() == 17, "17 digits");
+  fuzz::require(digits.digits == library.digits, "the library's digits");
+  fuzz::require(digits.exponent == library.exponent, "the library's exponent");
 }
 
 void check_field(double value) {
   if (!std::isfinite(value) || value == 0) return;  // fields of their own, not converted
   std::string field;
   recio::append_real_field(field, value);
-  fuzz::require(field == library_field(value), "the field of the library's conversion");
+  fuzz::require(field == testing_support::library_field(value),
+                "the field of the library's conversion");
 }
 
 }  // namespace
