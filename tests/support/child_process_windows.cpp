@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "recio/termination.h"
 #include "recio/unit_table.h"
@@ -128,11 +129,22 @@ int run_and_wait(const std::string& program_name, const std::vector<std::string>
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      ::CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+  // Wine now and then refuses a start for a moment while the machine is busy (seen once
+  // in a long run of starts); a few more tries tell that apart from a program that
+  // cannot start at all.
+  BOOL started = FALSE;
+  DWORD reason = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) ::Sleep(200 * attempt);
+    started = ::CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+    if (!started) reason = ::GetLastError();
+  }
   for (HANDLE h : {in, out, err}) ::CloseHandle(h);
-  if (!started) throw std::runtime_error("cannot start " + program);
+  if (!started) {
+    throw std::runtime_error("cannot start " + program + " (system error " +
+                             std::to_string(reason) + ")");
+  }
   ::WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
   ::GetExitCodeProcess(process.hProcess, &code);
