@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "recio/os_process.h"
+#include "recio/large_block.h"
 #include "recio/source_location.h"
 
 namespace gridprobe {
@@ -41,9 +42,8 @@ class CheckedTable {
         upper_cols_(ncols),
         upper_rows_(nrows) {
     count_ = static_cast<std::size_t>(ncols_) * static_cast<std::size_t>(nrows_);
-    storage_.reset(new T[count_]);  // default-initialised: not cleared
-    // On large pages a layer of a big grid costs a handful of page faults, not thousands.
-    recio::advise_large_pages(storage_.get(), count_ * sizeof(T));
+    // Not cleared; on large pages a layer of a big grid costs a handful of page faults.
+    storage_ = recio::LargeBlock(count_ * sizeof(T));
   }
 
   // Sets every cell to `value`.
@@ -53,8 +53,8 @@ class CheckedTable {
         recio::source_location where = recio::source_location::current()) {
     check(row, 2, upper_rows_, where);
     check(column, 1, upper_cols_, where);
-    return storage_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ncols_) +
-                    static_cast<std::size_t>(column - 1)];
+    return cells()[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ncols_) +
+                   static_cast<std::size_t>(column - 1)];
   }
 
   // The cells of one row, columns 1 to ncols.
@@ -66,8 +66,10 @@ class CheckedTable {
   }
 
   // All cells, row by row with the column running fastest.
-  std::span<T> cells() { return std::span<T>(storage_.get(), count_); }
-  std::span<const T> cells() const { return std::span<const T>(storage_.get(), count_); }
+  std::span<T> cells() { return std::span<T>(static_cast<T*>(storage_.data()), count_); }
+  std::span<const T> cells() const {
+    return std::span<const T>(static_cast<const T*>(storage_.data()), count_);
+  }
 
  private:
   void check(std::int64_t index, int dimension, std::int64_t upper,
@@ -81,7 +83,10 @@ class CheckedTable {
   std::int32_t upper_cols_;
   std::int32_t upper_rows_;
   std::size_t count_ = 0;
-  std::unique_ptr<T[]> storage_;
+  // Plain values only: the memory is used as it comes, without constructing them.
+  static_assert(std::is_trivially_default_constructible_v<T> &&
+                std::is_trivially_destructible_v<T>);
+  recio::LargeBlock storage_;
 };
 
 }  // namespace gridprobe

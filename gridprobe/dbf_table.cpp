@@ -61,13 +61,10 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
 
   // Each block is the lines of its cells, exactly as a free-form write of each would
   // give them; the tables are only read while the blocks are made.
-  const auto make = [&](std::size_t block, std::string& buffer) {
+  const auto make = [&](std::size_t block, char* buffer) {
     const std::size_t first = block * kCellsPerBlock;
     const std::size_t last = std::min(cells, first + kCellsPerBlock);
-    if (buffer.size() < (last - first) * kCellLineLength) {
-      buffer.resize(kCellsPerBlock * kCellLineLength);
-    }
-    char* at = buffer.data();
+    char* at = buffer;
     std::size_t row = first / ncols + 1;
     std::size_t column = first % ncols + 1;
     char row_field[kItemLength];
@@ -89,7 +86,7 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
         put_item(row_field, static_cast<std::int32_t>(++row));
       }
     }
-    return static_cast<std::size_t>(at - buffer.data());
+    return static_cast<std::size_t>(at - buffer);
   };
   // The lines go to the file in order, each block as one write statement; the first
   // that fails ends the run with the file holding what was written before it.
@@ -101,7 +98,8 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
     return status.ok();
   };
   const recio::source_location where = recio::source_location::current();
-  make_and_write_blocks((cells + kCellsPerBlock - 1) / kCellsPerBlock, threads, make, write);
+  make_and_write_blocks((cells + kCellsPerBlock - 1) / kCellsPerBlock,
+                        kCellsPerBlock * kCellLineLength, threads, make, write);
   recio::stop_unless_ok(status, &output, where);
 }
 

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "recio/large_block.h"
+
 namespace gridprobe {
 namespace {
 
@@ -17,10 +19,16 @@ constexpr unsigned kMostThreads = 8;
 // once block b - n has been written, so memory stays bounded whatever the block count.
 class BlockRing {
  public:
-  BlockRing(std::size_t count, unsigned threads) : count_(count), slots_(2 * threads + 1) {}
+  // The slots' buffers share one block of memory, made present at once.
+  BlockRing(std::size_t count, std::size_t capacity, unsigned threads)
+      : count_(count), slots_(2 * threads + 1), memory_(slots_.size() * capacity) {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      slots_[i].bytes = static_cast<char*>(memory_.data()) + i * capacity;
+    }
+  }
 
   // Worker: runs until every block is claimed or the writer has stopped.
-  void work(const std::function<std::size_t(std::size_t, std::string&)>& make) {
+  void work(const std::function<std::size_t(std::size_t, char*)>& make) {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (stopped_ || next_ == count_) return;
@@ -45,7 +53,7 @@ class BlockRing {
         std::unique_lock lock(mutex_);
         block_ready_.wait(lock, [&] { return slot.holds == block + 1; });
       }
-      const bool ok = write(std::string_view(slot.bytes.data(), slot.length));
+      const bool ok = write(std::string_view(slot.bytes, slot.length));
       std::lock_guard lock(mutex_);
       written_ = block + 1;
       if (!ok) stopped_ = true;
@@ -57,13 +65,14 @@ class BlockRing {
 
  private:
   struct Slot {
-    std::string bytes;
+    char* bytes = nullptr;
     std::size_t length = 0;  // of the block in `bytes`
     std::size_t holds = 0;   // the block in `bytes` plus one; 0 when none is ready
   };
 
   const std::size_t count_;
   std::vector<Slot> slots_;
+  recio::LargeBlock memory_;
   std::mutex mutex_;
   std::condition_variable block_ready_;
   std::condition_variable slot_free_;
@@ -79,25 +88,26 @@ unsigned block_making_threads() {
   return cores <= 1 ? 0 : std::min(cores, kMostThreads);
 }
 
-void make_and_write_blocks(std::size_t count, unsigned threads,
-                           const std::function<std::size_t(std::size_t, std::string&)>& make,
+void make_and_write_blocks(std::size_t count, std::size_t capacity, unsigned threads,
+                           const std::function<std::size_t(std::size_t, char*)>& make,
                            const std::function<bool(std::string_view)>& write) {
   if (threads == 0 || count <= 1) {
-    std::string bytes;
+    const recio::LargeBlock memory(capacity);
+    auto* bytes = static_cast<char*>(memory.data());
     for (std::size_t block = 0; block < count; ++block) {
       const std::size_t length = make(block, bytes);
-      if (!write(std::string_view(bytes.data(), length))) return;
+      if (!write(std::string_view(bytes, length))) return;
     }
     return;
   }
-  BlockRing ring(count, threads);
+  BlockRing ring(count, capacity, threads);
   std::vector<std::jthread> workers;
   workers.reserve(threads);
   try {
     for (unsigned i = 0; i < threads; ++i) workers.emplace_back([&] { ring.work(make); });
   } catch (const std::system_error&) {
     // The system would not start another thread: those that started do the work.
-    if (workers.empty()) return make_and_write_blocks(count, 0, make, write);
+    if (workers.empty()) return make_and_write_blocks(count, capacity, 0, make, write);
   }
   (void)ring.write_all(write);
   // The workers see the end (or the stop) and leave; jthread joins them.

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <string>
 #include <string_view>
 
 namespace gridprobe {
@@ -15,14 +14,12 @@ namespace gridprobe {
 unsigned block_making_threads();
 
 // Makes blocks 0 to count - 1 with `make` and hands each to `write` on the calling
-// thread, in order. `make` writes its block at the front of the buffer it is given
-// (which keeps what an earlier block left there, so that growing it is the only cost:
-// it sizes it as it needs) and returns the block's length; it runs on any thread and
-// must only read shared data. When `write` returns false, no later block is handed on,
-// and the workers have stopped when this returns.
-void make_and_write_blocks(
-    std::size_t count, unsigned threads,
-    const std::function<std::size_t(std::size_t block, std::string& buffer)>& make,
-    const std::function<bool(std::string_view bytes)>& write);
+// thread, in order. `make` writes its block into the buffer it is given (`capacity`
+// bytes, uninitialised) and returns the block's length; it runs on any thread and must
+// only read shared data. When `write` returns false, no later block is handed on, and
+// the workers have stopped when this returns.
+void make_and_write_blocks(std::size_t count, std::size_t capacity, unsigned threads,
+                           const std::function<std::size_t(std::size_t block, char* buffer)>& make,
+                           const std::function<bool(std::string_view bytes)>& write);
 
 }  // namespace gridprobe

@@ -12,7 +12,6 @@
 #include <windows.h>
 #else
 #include <execinfo.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -96,9 +95,6 @@ std::int64_t physical_memory_bytes() {
   return static_cast<std::int64_t>(status.ullTotalPhys);
 }
 
-// Large pages on Windows need a privilege that user accounts lack: nothing to advise.
-void advise_large_pages(void*, std::size_t) {}
-
 std::string os_error_text(int errnum) {
   char buffer[256] = {};
   ::strerror_s(buffer, sizeof buffer, errnum);
@@ -145,18 +141,6 @@ std::int64_t physical_memory_bytes() {
   const long page_size = ::sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || page_size <= 0) return 0;
   return static_cast<std::int64_t>(pages) * page_size;
-}
-
-void advise_large_pages(void* data, std::size_t bytes) {
-  constexpr std::size_t kLargePage = std::size_t{2} << 20;
-  if (bytes < kLargePage) return;
-  // Only whole pages inside the block may be advised; the system takes the advice for
-  // the large pages that fit in it.
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGE_SIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
-  (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
 std::string os_error_text(int errnum) {

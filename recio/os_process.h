@@ -32,8 +32,4 @@ void install_fatal_signal_handler(int signal, void (*handler)(int));
 // The machine's physical memory in bytes; 0 when the system does not tell.
 std::int64_t physical_memory_bytes();
 
-// Asks the system to back `bytes` of untouched memory at `data` with large pages, made
-// ready at once. Only advice: the system may ignore it, and Windows has none to take.
-void advise_large_pages(void* data, std::size_t bytes);
-
 }  // namespace recio
