@@ -1,5 +1,7 @@
 #include "gridprobe/attributes.h"
 
+#include <span>
+
 #include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
 #include "recio/integer_row_read.h"
@@ -23,8 +25,10 @@ void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& t
   for (std::int32_t row = 1; row <= grid.nrows; ++row) {
     // One formatted read of the row's ncols values (a quick one for formats like (40I3)).
     recio::read_integer_row_or_stop(unit, ibfmt, tables.ibound.row(row));
+    const std::span<std::int32_t> nodes = tables.node.row(row);
+    const std::int32_t before_row = (row - 1) * grid.ncols;
     for (std::int32_t column = 1; column <= grid.ncols; ++column) {
-      tables.node.at(column, row) = (row - 1) * grid.ncols + column;
+      nodes[static_cast<std::size_t>(column - 1)] = before_row + column;
     }
   }
   units.close(kAttributeUnit);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,13 @@ class FileUnit {
     }
     return read_slow(destination, count);
   }
+  // The bytes read ahead into the buffer and not yet taken (none when the unit is not
+  // reading), for a reader that looks at many at once; take_buffered moves past `count`
+  // of them. Nothing is read from the file here: get() refills the buffer.
+  std::span<const unsigned char> buffered() const {
+    return {rcur_, static_cast<std::size_t>(rend_ - rcur_)};
+  }
+  void take_buffered(std::size_t count) { rcur_ += count; }
   // Moves forward by `count` bytes without reading them where the file allows it; moving
   // beyond the end of the file is not an error.
   IoStatus skip(std::int64_t count);

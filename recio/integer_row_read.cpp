@@ -1,6 +1,9 @@
 #include "recio/integer_row_read.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 #include "recio/field_edit.h"
@@ -102,25 +105,14 @@ IoStatus convert_field(const PackedField& field, std::int32_t& value) {
   return true;
 }
 
-// The operation of the general runner on a file, for this one shape of format: the
-// record is taken a character at a time, exactly as far as the fields need it. A line
-// ends at LF, CR LF or a lone CR; the file ending inside a line ends that line.
-IoStatus read_quickly(FileUnit& unit, const FormatNode& descriptor,
-                      std::span<std::int32_t> values) {
+// One record read a character at a time, exactly as far as its fields need it: what
+// the general runner does on a file for this one shape of format. A line ends at LF,
+// CR LF or a lone CR; the file ending inside a line ends that line.
+IoStatus read_record_by_characters(FileUnit& unit, int width, std::span<std::int32_t> values) {
   IoStatus status;
   bool line_end_seen = false;
   bool started = false;  // a character or the line end of the record has been taken
-  const int width = descriptor.width;
-  int copies_left = descriptor.repeat;
   for (std::int32_t& value : values) {
-    if (copies_left == 0) {
-      // Reversion: the rest of the line is passed over and a new record begins.
-      if (!finish_line(unit, started, line_end_seen, status)) return status;
-      line_end_seen = false;
-      started = false;
-      copies_left = descriptor.repeat;
-    }
-    --copies_left;
     // Up to `width` characters, fewer at the line end or at a comma (taken, not kept).
     PackedField field;
     while (field.length < width && !line_end_seen) {
@@ -135,18 +127,79 @@ IoStatus read_quickly(FileUnit& unit, const FormatNode& descriptor,
       if (c == ',') break;
       field.bytes |= static_cast<std::uint64_t>(c) << (8 * field.length++);
     }
-    if (!convert_plain_field(field, value)) {
-      status = convert_field(field, value);
-      if (!status.ok()) {
-        // A bad value: the rest of its line is passed over, and the read fails.
-        IoStatus ignored;
-        (void)finish_line(unit, started, line_end_seen, ignored);
-        return status;
-      }
+    if (convert_plain_field(field, value)) continue;
+    status = convert_field(field, value);
+    if (!status.ok()) {
+      // A bad value: the rest of its line is passed over, and the read fails.
+      IoStatus ignored;
+      (void)finish_line(unit, started, line_end_seen, ignored);
+      return status;
     }
   }
   (void)finish_line(unit, started, line_end_seen, status);
   return status;
+}
+
+// The same record taken straight from the file's buffer when its whole line, LF or
+// CR LF included, is there and holds no other CR and no comma (the commonest case by
+// far); false, with nothing taken, when it is not so.
+bool read_record_from_buffer(FileUnit& unit, int width, std::span<std::int32_t> values,
+                             IoStatus& status) {
+  const std::span<const unsigned char> bytes = unit.buffered();
+  if (bytes.empty()) return false;
+  const auto* line_feed =
+      static_cast<const unsigned char*>(std::memchr(bytes.data(), '\n', bytes.size()));
+  if (line_feed == nullptr) return false;
+  // The line's characters, before its LF or CR LF.
+  std::size_t length = static_cast<std::size_t>(line_feed - bytes.data());
+  const std::size_t taken = length + 1;
+  if (length > 0 && bytes[length - 1] == '\r') --length;
+  if (std::memchr(bytes.data(), '\r', length) != nullptr ||
+      std::memchr(bytes.data(), ',', length) != nullptr) {
+    return false;
+  }
+  const auto field_width = static_cast<std::size_t>(width);
+  std::size_t start = 0;
+  for (std::int32_t& value : values) {
+    // The field's characters, fewer at the line's end; a wide load where the buffer
+    // holds eight bytes from the field's start.
+    PackedField field;
+    if (start < length) {
+      field.length = static_cast<int>(std::min(field_width, length - start));
+      if (bytes.size() - start >= sizeof field.bytes) {
+        std::memcpy(&field.bytes, bytes.data() + start, sizeof field.bytes);
+        if (field.length < 8) field.bytes &= (std::uint64_t{1} << (8 * field.length)) - 1;
+      } else {
+        for (int i = 0; i < field.length; ++i) {
+          field.bytes |= std::uint64_t{bytes[start + static_cast<std::size_t>(i)]} << (8 * i);
+        }
+      }
+    }
+    start += field_width;
+    if (convert_plain_field(field, value)) continue;
+    status = convert_field(field, value);
+    if (!status.ok()) break;  // the read fails, its line passed over as after any field
+  }
+  unit.take_buffered(taken);
+  return true;
+}
+
+// Records of `repeat` fields, until every value has one: reversion starts each further
+// record with the same descriptor.
+IoStatus read_quickly(FileUnit& unit, const FormatNode& descriptor,
+                      std::span<std::int32_t> values) {
+  const auto repeat = static_cast<std::size_t>(descriptor.repeat);
+  for (std::size_t done = 0; done < values.size();) {
+    const std::span<std::int32_t> record =
+        values.subspan(done, std::min(repeat, values.size() - done));
+    IoStatus status;
+    if (!read_record_from_buffer(unit, descriptor.width, record, status)) {
+      status = read_record_by_characters(unit, descriptor.width, record);
+    }
+    if (!status.ok()) return status;
+    done += record.size();
+  }
+  return {};
 }
 
 }  // namespace

@@ -129,6 +129,36 @@ TEST(IntegerRowRead, GivesWhatTheGeneralRunnerGivesOnRandomFiles) {
   }
 }
 
+TEST(IntegerRowRead, LinesAcrossTheEndsOfTheFilesBufferGiveWhatTheGeneralRunnerGives) {
+  // Far more than one buffer of lines of every length around a record's: lines are
+  // taken whole from the buffer, and the ones cut by its end a character at a time.
+  std::mt19937 random(16122026);
+  std::uniform_int_distribution<int> length(0, 130);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_int_distribution<int> ending(0, 2);
+  std::string file;
+  while (file.size() < 400000) {
+    const int n = length(random);
+    for (int i = 0; i < n; ++i)
+      file += pick(random) == 0 ? '-' : static_cast<char>('0' + pick(random));
+    file += ending(random) == 0 ? "\r\n" : "\n";
+  }
+  for (const char* format : {"(40I3)", "(7I8)", "(128I1)"}) {
+    auto quick = testing_support::memory_unit(file);
+    auto general = testing_support::memory_unit(file);
+    std::vector<std::int32_t> a(1000);
+    std::vector<std::int32_t> b(1000);
+    for (int row = 0;; ++row) {
+      const IoStatus qs = read_integer_row(*quick, format, a);
+      const IoStatus gs = read_integer_row_generally(*general, format, b);
+      ASSERT_EQ(qs.code(), gs.code()) << format << " row " << row;
+      ASSERT_EQ(a, b) << format << " row " << row;
+      ASSERT_EQ(quick->position(), general->position()) << format << " row " << row;
+      if (!qs.ok()) break;
+    }
+  }
+}
+
 TEST(IntegerRowRead, AFailedReadOfTheFileIsTheSystemsErrorWithTheValuesBeforeItKept) {
   // A row of 40000 values on one line of a real file: its second block cannot be read.
   testing_support::TempDir dir;
