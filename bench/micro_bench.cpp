@@ -74,6 +74,26 @@ BENCHMARK(BM_RealFieldHeads);
 void BM_RealFieldMixed(benchmark::State& state) { real_field(state, mixed_reals(4096)); }
 BENCHMARK(BM_RealFieldMixed);
 
+// Fields laid one after the other in a buffer, as the lines of a table are: no copy
+// behind each field, which shows what a field costs in a table.
+void real_fields_in_a_row(benchmark::State& state, const std::vector<double>& values) {
+  std::string buffer(values.size() * recio::kDoubleFieldWidth, ' ');
+  for (auto _ : state) {
+    char* at = buffer.data();
+    for (double value : values) at = recio::put_real_field(at, value);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+
+void BM_RealFieldsInARowHeads(benchmark::State& state) { real_fields_in_a_row(state, heads(4096)); }
+BENCHMARK(BM_RealFieldsInARowHeads);
+
+void BM_RealFieldsInARowMixed(benchmark::State& state) {
+  real_fields_in_a_row(state, mixed_reals(4096));
+}
+BENCHMARK(BM_RealFieldsInARowMixed);
+
 // A file of 16 records of `cells` 8-byte reals each.
 std::string records_file(std::size_t cells) {
   std::string array;

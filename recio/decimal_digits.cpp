@@ -20,43 +20,10 @@ constexpr PowerOfTen kPowers[] = {
 };
 constexpr int kLastPower = kFirstPower + static_cast<int>(std::size(kPowers)) - 1;
 
-// GCC and Clang have a 128-bit integer on every 64-bit target, MinGW-w64 included.
-__extension__ typedef unsigned __int128 u128;
-
-constexpr std::uint64_t kSmallest17 = 10'000'000'000'000'000ull;  // 10^16
-constexpr std::uint64_t kBeyond17 = 100'000'000'000'000'000ull;   // 10^17
-
-// 5^0 to 5^27, the powers of five that fit in 64 bits.
-constexpr std::uint64_t kFivePowers[] = {
-    1ull,
-    5ull,
-    25ull,
-    125ull,
-    625ull,
-    3125ull,
-    15625ull,
-    78125ull,
-    390625ull,
-    1953125ull,
-    9765625ull,
-    48828125ull,
-    244140625ull,
-    1220703125ull,
-    6103515625ull,
-    30517578125ull,
-    152587890625ull,
-    762939453125ull,
-    3814697265625ull,
-    19073486328125ull,
-    95367431640625ull,
-    476837158203125ull,
-    2384185791015625ull,
-    11920928955078125ull,
-    59604644775390625ull,
-    298023223876953125ull,
-    1490116119384765625ull,
-    7450580596923828125ull,
-};
+using digits_detail::kBeyond17;
+using digits_detail::kFivePowers;
+using digits_detail::kSmallest17;
+using digits_detail::u128;
 
 enum class Outcome { digits, too_small, too_large, undecided };
 
@@ -153,35 +120,11 @@ bool seventeen_digits(double m, SeventeenDigits& result) {
     q = biased - 1075;
   }
   if (f == 0 || biased == 0x7ff) return false;
-  // floor(log2(m)), and from it floor(log10(m)) or one less.
+  if (seventeen_digits_quickly(m, result)) return true;
+  // floor(log2(m)), and from it floor(log10(m)) or one less; the search below moves
+  // it where the product shows it was one off.
   const int binary = static_cast<int>(std::bit_width(f)) - 1 + q;
   int exponent = (binary * 78913) >> 18;
-  // m lies below 2^(binary + 1), so it has this power of ten or the next one; where the
-  // next is a double itself one comparison tells, and the product is formed once.
-  static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (exponent >= -1 && exponent < 22) {
-    if (m >= kExactPowers[exponent + 1]) ++exponent;
-    // The power of ten is now known. From 1 to 10^17, where heads lie, m * 10^p is
-    // f * 5^p shifted right by 1 to 63 places: the rounding takes 64-bit steps only.
-    const int p = 16 - exponent;
-    const int shift = -(q + p);
-    if (p >= 0 && p <= 16 && shift >= 1 && shift <= 63) {
-      const u128 product = static_cast<u128>(f) * kFivePowers[p];
-      const auto high = static_cast<std::uint64_t>(product >> 64);
-      const auto low = static_cast<std::uint64_t>(product);
-      const std::uint64_t whole = (high << (64 - shift)) | (low >> shift);
-      const std::uint64_t fraction = low & ((std::uint64_t{1} << shift) - 1);
-      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-      const bool up = fraction > half || (fraction == half && (whole & 1) != 0);
-      const std::uint64_t digits = whole + (up ? 1 : 0);
-      result.carried = digits == kBeyond17;
-      result.digits = result.carried ? kSmallest17 : digits;
-      result.exponent = result.carried ? exponent + 1 : exponent;
-      return true;
-    }
-  }
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::uint64_t digits = 0;
     const int p = 16 - exponent;

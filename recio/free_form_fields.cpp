@@ -1,6 +1,7 @@
 #include "recio/free_form_fields.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -110,23 +111,29 @@ char* put_exponent_form(char* out, bool negative, Real m) {
                              Layout::width);
 }
 
-// The 8 digits of `value` (below 10^8) at `out`, two at a time.
-void put_eight_digits(char* out, std::uint32_t value) {
-  const std::uint32_t high = value / 10000;
-  const std::uint32_t low = value % 10000;
-  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
-  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
-  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
-  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+// The 8 decimal digits of `value` (below 10^8) as characters in one 64-bit word, the
+// leading digit in the lowest byte (stored little-endian, the word reads as the text).
+// The value is split in halves, quarters and digits with all pieces in their lanes at
+// once: each step multiplies by a reciprocal that is exact over the lane's range.
+std::uint64_t eight_digit_characters(std::uint32_t value) {
+  const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007FULL;
+  const std::uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
+  const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000FULL;
+  const std::uint64_t digits = tens | ((quarters - tens * 10) << 8);
+  return digits + 0x3030303030303030ULL;
 }
 
 // The 17 digits of `digits` (10^16 <= digits < 10^17) at `out`.
 void put_seventeen_digits(char* out, std::uint64_t digits) {
   const auto high = static_cast<std::uint32_t>(digits / 100000000);  // 9 digits
-  const auto low = static_cast<std::uint32_t>(digits % 100000000);
-  out[0] = static_cast<char>('0' + high / 100000000);
-  put_eight_digits(out + 1, high % 100000000);
-  put_eight_digits(out + 9, low);
+  const auto low = static_cast<std::uint32_t>(digits - std::uint64_t{high} * 100000000);
+  const std::uint32_t leading = high / 100000000;
+  out[0] = static_cast<char>('0' + leading);
+  const std::uint64_t middle_characters = eight_digit_characters(high - leading * 100000000);
+  const std::uint64_t low_characters = eight_digit_characters(low);
+  std::memcpy(out + 1, &middle_characters, 8);
+  std::memcpy(out + 9, &low_characters, 8);
 }
 
 // An 8-byte real from its 17 correctly rounded digits, without the library's
@@ -134,7 +141,7 @@ void put_seventeen_digits(char* out, std::uint64_t digits) {
 bool put_double_from_digits(char* out, bool negative, double m, bool fixed) {
   using Layout = RealLayout<double>;
   SeventeenDigits d;
-  if (!seventeen_digits(m, d)) return false;
+  if (!seventeen_digits_quickly(m, d) && !seventeen_digits(m, d)) return false;
   // The digits, and blanks behind them for the copies of a fixed size below.
   char digits[34];
   put_seventeen_digits(digits, d.digits);
@@ -174,18 +181,70 @@ bool put_double_from_digits(char* out, bool negative, double m, bool fixed) {
   return true;
 }
 
+// The low `count` bytes of a word (all of them from 8 on, none below 0).
+std::uint64_t low_bytes(int count) {
+  if (count <= 0) return 0;
+  return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+// Eight characters of the fixed form from the digits in place (`before`, up to the
+// point) and the digits one place on (`after`, beyond it), the point at offset `point`
+// of the eight: the digits alone when it lies outside them.
+std::uint64_t join_at_point(std::uint64_t before, std::uint64_t after, int point) {
+  if (point < 0) return after;
+  if (point >= 8) return before;
+  return (before & low_bytes(point)) | (std::uint64_t{'.'} << (8 * point)) |
+         (after & ~low_bytes(point + 1));
+}
+
+void store_word(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof word); }
+
+// The fixed form of 1 <= |value| < 2^53, the values that heads and most other model
+// values are, wherever the digits come from one exact product; false for any other
+// value, which then takes the general way. The field is made in registers and only
+// stored: it is the hot path of every table of heads.
+bool put_common_double(char* out, double value) {
+  using Layout = RealLayout<double>;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int binary = static_cast<int>((bits >> 52) & 0x7FF) - 1023;  // floor(log2 |value|)
+  if (binary < 0 || binary > 52) return false;
+  SeventeenDigits d;
+  if (!seventeen_digits_quickly(std::fabs(value), d) || d.carried) return false;
+  const auto high = static_cast<std::uint32_t>(d.digits / 100000000);  // 9 digits
+  const auto low = static_cast<std::uint32_t>(d.digits - std::uint64_t{high} * 100000000);
+  const std::uint32_t leading = high / 100000000;
+  const std::uint64_t first = '0' + leading;
+  const std::uint64_t middle = eight_digit_characters(high - leading * 100000000);
+  const std::uint64_t last = eight_digit_characters(low);
+  // k digits "." 17-k digits in columns 3 to 20 (1 <= k <= 16), a sign before them.
+  const int whole = d.exponent + 1;
+  std::memcpy(out, "                         ", Layout::width);
+  store_word(out + 2, join_at_point(first | (middle << 8), (first << 8) | (middle << 16), whole));
+  store_word(out + 10,
+             join_at_point((middle >> 56) | (last << 8), (middle >> 48) | (last << 16), whole - 8));
+  const auto tail = static_cast<std::uint16_t>(join_at_point(last >> 56, last >> 48, whole - 16));
+  std::memcpy(out + 18, &tail, sizeof tail);
+  if (std::signbit(value)) out[1] = '-';
+  return true;
+}
+
 template <typename Real>
 char* put_real(char* out, Real value) {
   using Layout = RealLayout<Real>;
-  if (std::isnan(value)) return put_right_justified(out, "NaN", Layout::width);
   const bool negative = std::signbit(value);
+  const Real m = std::fabs(value);
+  const bool fixed = m >= Layout::lower_bound && m < Layout::upper_bound;  // never NaN
+  if constexpr (std::is_same_v<Real, double>) {
+    if (put_common_double(out, value)) return out + Layout::width;
+    // Any other finite value other than zero, from its digits.
+    if ((fixed || (m != 0 && std::isfinite(m))) &&
+        put_double_from_digits(out, negative, m, fixed)) {
+      return out + Layout::width;
+    }
+  }
+  if (std::isnan(value)) return put_right_justified(out, "NaN", Layout::width);
   if (std::isinf(value)) {
     return put_right_justified(out, negative ? "-Infinity" : "Infinity", Layout::width);
-  }
-  const Real m = std::fabs(value);
-  const bool fixed = m >= Layout::lower_bound && m < Layout::upper_bound;
-  if constexpr (std::is_same_v<Real, double>) {
-    if (m != 0 && put_double_from_digits(out, negative, m, fixed)) return out + Layout::width;
   }
   if (m == 0 || fixed) {
     return put_fixed_form(out, negative, m);
