@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "tests/support/library_reals.h"
 
@@ -152,6 +153,31 @@ TEST(FreeFormDoubleField, SameAsTheLibrarysConversionsOverAllMagnitudes) {
     for (double value : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300), -edge}) {
       if (value == 0) continue;
       EXPECT_EQ(field_of(value), library_field(value)) << shown(value);
+    }
+  }
+}
+
+// The fixed form of 1 <= |x| < 2^53 is made on a way of its own: every count of digits
+// before the point, both signs, the powers of ten and 2^53 on either side.
+TEST(FreeFormDoubleField, SameAsTheLibrarysConversionWhereModelValuesLie) {
+  std::uint64_t x = 2463534242ull;
+  for (int i = 0; i < 1000000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    // A random mantissa at a random power of two from 2^-1 to 2^54.
+    const double value = std::ldexp(static_cast<double>(x >> 11) * 0x1p-53, i % 56);
+    if (value == 0) continue;
+    ASSERT_EQ(field_of(i % 3 == 0 ? -value : value), library_field(i % 3 == 0 ? -value : value))
+        << shown(value);
+  }
+  std::vector<double> edges = {0x1p53, 0x1p53 - 1, 0x1p52 + 0.5, 1.5, 2.0};
+  for (double power = 1; power <= 1e17; power *= 10) edges.push_back(power);
+  for (double edge : edges) {
+    for (double value : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)}) {
+      for (double signed_value : {value, -value}) {
+        EXPECT_EQ(field_of(signed_value), library_field(signed_value)) << shown(signed_value);
+      }
     }
   }
 }
