@@ -27,6 +27,14 @@ char* put_item(char* out, std::int32_t value) {
   return recio::put_integer_field(out + 1, value);
 }
 
+// The item of a number that is one more than the one the item holds, at least 0:
+// its last digit goes up, carrying through nines, as counting on paper.
+void count_up(char* item) {
+  char* digit = item + kItemLength - 1;
+  while (*digit == '9') *digit-- = '0';
+  *digit = *digit == ' ' ? '1' : static_cast<char>(*digit + 1);
+}
+
 }  // namespace
 
 char* put_cell_line(char* out, std::int32_t node, std::int32_t row, std::int32_t column,
@@ -69,9 +77,20 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
     std::size_t column = first % ncols + 1;
     char row_field[kItemLength];
     put_item(row_field, static_cast<std::int32_t>(row));
+    // Node numbers mostly run on by one from cell to cell: the last one's item is kept
+    // and counted up.
+    char node_field[kItemLength];
+    std::int64_t node_in_field = -1;  // none yet
     for (std::size_t cell = first; cell < last; ++cell) {
       if (choice == CellChoice::every_cell || ibound[cell] != 0) {
-        at = put_item(at, node[cell]);
+        if (node_in_field >= 0 && node[cell] == node_in_field + 1) {
+          count_up(node_field);
+        } else {
+          put_item(node_field, node[cell]);
+        }
+        node_in_field = node[cell];
+        std::memcpy(at, node_field, kItemLength);
+        at += kItemLength;
         std::memcpy(at, row_field, kItemLength);
         std::memcpy(at + kItemLength, column_fields.data() + (column - 1) * kItemLength,
                     kItemLength);

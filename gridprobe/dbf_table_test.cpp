@@ -32,7 +32,9 @@ Grid grid_of(std::int32_t nrows, std::int32_t ncols) {
   return g;
 }
 
-// Tables whose values change from cell to cell: node numbers out of order, ibound flags
+// Tables whose values change from cell to cell: node numbers that run on by one through
+// 0 and every new digit (..., -1, 0, 1, ..., 9, 10, ..., 9999, 10000) between stretches
+// out of order, ibound flags
 // 0, 1, -1 and 7, and heads of both forms of the real field, with the odd special value.
 CellTables tables_of(const Grid& grid) {
   CellTables tables(grid.ncols, grid.nrows);
@@ -47,7 +49,8 @@ CellTables tables_of(const Grid& grid) {
   for (std::int32_t row = 1; row <= grid.nrows; ++row) {
     for (std::int32_t column = 1; column <= grid.ncols; ++column) {
       const std::int32_t cell = (row - 1) * grid.ncols + column;
-      tables.node.at(column, row) = cell % 3 == 0 ? -cell : cell * 1000;
+      const bool in_a_run = (cell / 200) % 3 != 2;
+      tables.node.at(column, row) = in_a_run ? cell - 3 : cell % 3 == 0 ? -cell : cell * 1000;
       tables.ibound.at(column, row) = cell % 5 == 0    ? 0
                                       : cell % 5 == 1  ? -1
                                       : cell % 11 == 0 ? 7
