@@ -77,20 +77,20 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
     std::size_t column = first % ncols + 1;
     char row_field[kItemLength];
     put_item(row_field, static_cast<std::int32_t>(row));
-    // Node numbers mostly run on by one from cell to cell: the last one's item is kept
-    // and counted up.
-    char node_field[kItemLength];
-    std::int64_t node_in_field = -1;  // none yet
+    // Node numbers mostly run on by one from line to line: the item of the line before
+    // is copied and counted up. (It is read from the block, written a line ago, rather
+    // than from a copy just changed: bytes read back at once from smaller stores stall.)
+    std::int64_t last_node = -1;  // of the line before in this block; none yet
     for (std::size_t cell = first; cell < last; ++cell) {
       if (choice == CellChoice::every_cell || ibound[cell] != 0) {
-        if (node_in_field >= 0 && node[cell] == node_in_field + 1) {
-          count_up(node_field);
+        if (last_node >= 0 && node[cell] == last_node + 1) {
+          std::memcpy(at, at - kCellLineLength, kItemLength);
+          count_up(at);
+          at += kItemLength;
         } else {
-          put_item(node_field, node[cell]);
+          at = put_item(at, node[cell]);
         }
-        node_in_field = node[cell];
-        std::memcpy(at, node_field, kItemLength);
-        at += kItemLength;
+        last_node = node[cell];
         std::memcpy(at, row_field, kItemLength);
         std::memcpy(at + kItemLength, column_fields.data() + (column - 1) * kItemLength,
                     kItemLength);
