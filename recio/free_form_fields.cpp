@@ -203,7 +203,7 @@ void store_word(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof 
 // values are, wherever the digits come from one exact product; false for any other
 // value, which then takes the general way. The field is made in registers and only
 // stored: it is the hot path of every table of heads.
-bool put_common_double(char* out, double value) {
+[[gnu::always_inline]] inline bool put_common_double(char* out, double value) {
   using Layout = RealLayout<double>;
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const int binary = static_cast<int>((bits >> 52) & 0x7FF) - 1023;  // floor(log2 |value|)
@@ -235,7 +235,6 @@ char* put_real(char* out, Real value) {
   const Real m = std::fabs(value);
   const bool fixed = m >= Layout::lower_bound && m < Layout::upper_bound;  // never NaN
   if constexpr (std::is_same_v<Real, double>) {
-    if (put_common_double(out, value)) return out + Layout::width;
     // Any other finite value other than zero, from its digits.
     if ((fixed || (m != 0 && std::isfinite(m))) &&
         put_double_from_digits(out, negative, m, fixed)) {
@@ -251,6 +250,8 @@ char* put_real(char* out, Real value) {
   }
   return put_exponent_form(out, negative, m);
 }
+
+[[gnu::noinline]] char* put_real_other(char* out, double value) { return put_real(out, value); }
 
 template <typename Value>
 void append_field(std::string& out, Value value, char* (*put)(char*, Value)) {
@@ -281,7 +282,11 @@ char* put_integer_field(char* out, std::int32_t value) {
   return out + kIntegerFieldWidth;
 }
 
-char* put_real_field(char* out, double value) { return put_real(out, value); }
+char* put_real_field(char* out, double value) {
+  // The common form on a path of its own; the rest, out of line, the general way.
+  if (put_common_double(out, value)) return out + RealLayout<double>::width;
+  return put_real_other(out, value);
+}
 
 char* put_real_field(char* out, float value) { return put_real(out, value); }
 
