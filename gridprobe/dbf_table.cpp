@@ -1,6 +1,7 @@
 #include "gridprobe/dbf_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,18 +22,12 @@ constexpr std::size_t kCellsPerBlock = 8192;
 
 // An integer item of a free-form record: its separator blank and its 11-character field.
 constexpr std::size_t kItemLength = 1 + recio::kIntegerFieldWidth;
+static_assert(kItemLength == 12, "a cell item is kept as eight characters and four");
+static_assert(std::endian::native == std::endian::little, "the last character is the highest byte");
 
 char* put_item(char* out, std::int32_t value) {
   *out = ' ';
   return recio::put_integer_field(out + 1, value);
-}
-
-// The item of a number that is one more than the one the item holds, at least 0:
-// its last digit goes up, carrying through nines, as counting on paper.
-void count_up(char* item) {
-  char* digit = item + kItemLength - 1;
-  while (*digit == '9') *digit-- = '0';
-  *digit = *digit == ' ' ? '1' : static_cast<char>(*digit + 1);
 }
 
 }  // namespace
@@ -50,62 +45,118 @@ char* put_cell_line(char* out, std::int32_t node, std::int32_t row, std::int32_t
   return out;
 }
 
+namespace {
+
+// What the lines of a block are made from; only read while blocks are made.
+struct TableSource {
+  std::size_t ncols = 0;
+  std::size_t cells = 0;
+  CellChoice choice = CellChoice::every_cell;
+  const std::int32_t* node = nullptr;
+  const std::int32_t* ibound = nullptr;
+  const double* heads = nullptr;
+  const char* column_items = nullptr;  // the items of columns 1 to ncols, one after the other
+  const char* flag_items = nullptr;    // the items of -9 to 9, which ibound flags mostly are
+};
+
+constexpr std::int32_t kSmallestListedFlag = -9;
+constexpr std::int32_t kListedFlags = 19;
+
+// Writes the lines of block `block` at `out`; returns their length.
+std::size_t make_block(const TableSource& source, std::size_t block, char* out) {
+  // Everything the loop needs in locals: the compiler keeps them in registers, which it
+  // could not do for data reached through a pointer while it stores characters.
+  const std::size_t ncols = source.ncols;
+  const bool every_cell = source.choice == CellChoice::every_cell;
+  const std::int32_t* const node = source.node;
+  const std::int32_t* const ibound = source.ibound;
+  const double* const heads = source.heads;
+  const char* const column_items = source.column_items;
+  const char* const flag_items = source.flag_items;
+
+  const std::size_t first = block * kCellsPerBlock;
+  const std::size_t last = std::min(source.cells, first + kCellsPerBlock);
+  char* at = out;
+  std::size_t row = first / ncols + 1;
+  std::size_t column = first % ncols + 1;
+  char row_item[kItemLength];
+  put_item(row_item, static_cast<std::int32_t>(row));
+  // Node numbers mostly run on by one from line to line: the item of the line before
+  // is kept in registers (its first eight characters and its last four) and, where its
+  // last digit is not a 9, counted up there. Nothing is read back from memory just
+  // written, which would stall where the bytes came from smaller stores.
+  std::int64_t last_node = -1;  // of the line before in this block; none yet
+  std::uint64_t node_front = 0;
+  std::uint32_t node_back = 0;  // the last digit in its highest byte
+  for (std::size_t cell = first; cell < last; ++cell) {
+    const std::int32_t flag = ibound[cell];
+    if (every_cell || flag != 0) {
+      if (last_node >= 0 && node[cell] == last_node + 1 && (node_back >> 24) != '9') {
+        node_back += std::uint32_t{1} << 24;
+      } else {
+        char item[kItemLength];
+        put_item(item, node[cell]);
+        std::memcpy(&node_front, item, sizeof node_front);
+        std::memcpy(&node_back, item + sizeof node_front, sizeof node_back);
+      }
+      last_node = node[cell];
+      std::memcpy(at, &node_front, sizeof node_front);
+      std::memcpy(at + sizeof node_front, &node_back, sizeof node_back);
+      at += kItemLength;
+      std::memcpy(at, row_item, kItemLength);
+      std::memcpy(at + kItemLength, column_items + (column - 1) * kItemLength, kItemLength);
+      at += 2 * kItemLength;
+      const auto listed = static_cast<std::uint32_t>(flag - kSmallestListedFlag);
+      if (listed < static_cast<std::uint32_t>(kListedFlags)) {
+        std::memcpy(at, flag_items + listed * kItemLength, kItemLength);
+        at += kItemLength;
+      } else {
+        at = put_item(at, flag);
+      }
+      *at++ = ' ';
+      at = recio::put_real_field(at, heads[cell]);
+      *at++ = '\r';
+      *at++ = '\n';
+    }
+    if (++column > ncols) {
+      column = 1;
+      put_item(row_item, static_cast<std::int32_t>(++row));
+    }
+  }
+  return static_cast<std::size_t>(at - out);
+}
+
+}  // namespace
+
 void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tables,
                      CellChoice choice, unsigned threads) {
   recio::FreeFormWriter(output).item("node row col ibound  head").finish_or_stop();
   if (grid.nrows <= 0 || grid.ncols <= 0) return;
   const auto ncols = static_cast<std::size_t>(grid.ncols);
   const std::size_t cells = ncols * static_cast<std::size_t>(grid.nrows);
-  const std::int32_t* node = tables.node.cells().data();
-  const std::int32_t* ibound = tables.ibound.cells().data();
-  const double* heads = tables.heads.cells().data();
 
-  // The column fields, with their blanks before them, are the same on every row.
-  std::string column_fields(ncols * kItemLength, ' ');
+  // The items of the columns, the same on every row, and of the commonest flags.
+  std::string column_items(ncols * kItemLength, ' ');
   for (std::size_t c = 0; c < ncols; ++c) {
-    recio::put_integer_field(column_fields.data() + c * kItemLength + 1,
-                             static_cast<std::int32_t>(c + 1));
+    put_item(column_items.data() + c * kItemLength, static_cast<std::int32_t>(c + 1));
   }
-
+  std::string flag_items(kListedFlags * kItemLength, ' ');
+  for (std::int32_t i = 0; i < kListedFlags; ++i) {
+    put_item(flag_items.data() + static_cast<std::size_t>(i) * kItemLength,
+             kSmallestListedFlag + i);
+  }
+  const TableSource source{ncols,
+                           cells,
+                           choice,
+                           tables.node.cells().data(),
+                           tables.ibound.cells().data(),
+                           tables.heads.cells().data(),
+                           column_items.data(),
+                           flag_items.data()};
   // Each block is the lines of its cells, exactly as a free-form write of each would
-  // give them; the tables are only read while the blocks are made.
-  const auto make = [&](std::size_t block, char* buffer) {
-    const std::size_t first = block * kCellsPerBlock;
-    const std::size_t last = std::min(cells, first + kCellsPerBlock);
-    char* at = buffer;
-    std::size_t row = first / ncols + 1;
-    std::size_t column = first % ncols + 1;
-    char row_field[kItemLength];
-    put_item(row_field, static_cast<std::int32_t>(row));
-    // Node numbers mostly run on by one from line to line: the item of the line before
-    // is copied and counted up. (It is read from the block, written a line ago, rather
-    // than from a copy just changed: bytes read back at once from smaller stores stall.)
-    std::int64_t last_node = -1;  // of the line before in this block; none yet
-    for (std::size_t cell = first; cell < last; ++cell) {
-      if (choice == CellChoice::every_cell || ibound[cell] != 0) {
-        if (last_node >= 0 && node[cell] == last_node + 1) {
-          std::memcpy(at, at - kCellLineLength, kItemLength);
-          count_up(at);
-          at += kItemLength;
-        } else {
-          at = put_item(at, node[cell]);
-        }
-        last_node = node[cell];
-        std::memcpy(at, row_field, kItemLength);
-        std::memcpy(at + kItemLength, column_fields.data() + (column - 1) * kItemLength,
-                    kItemLength);
-        at = put_item(at + 2 * kItemLength, ibound[cell]);
-        *at++ = ' ';
-        at = recio::put_real_field(at, heads[cell]);
-        *at++ = '\r';
-        *at++ = '\n';
-      }
-      if (++column > ncols) {
-        column = 1;
-        put_item(row_field, static_cast<std::int32_t>(++row));
-      }
-    }
-    return static_cast<std::size_t>(at - buffer);
+  // give them.
+  const auto make = [&source](std::size_t block, char* buffer) {
+    return make_block(source, block, buffer);
   };
   // The lines go to the file in order, each block as one write statement; the first
   // that fails ends the run with the file holding what was written before it.
