@@ -19,7 +19,7 @@ constexpr unsigned kMostThreads = 8;
 // once block b - n has been written, so memory stays bounded whatever the block count.
 class BlockRing {
  public:
-  // The slots' buffers share one block of memory, made present at once.
+  // The slots' buffers share one block of memory (on large pages where there are some).
   BlockRing(std::size_t count, std::size_t capacity, unsigned threads)
       : count_(count), slots_(2 * threads + 1), memory_(slots_.size() * capacity) {
     for (std::size_t i = 0; i < slots_.size(); ++i) {

@@ -14,8 +14,10 @@ namespace {
 #if !defined(_WIN32)
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
-// `bytes` rounded up to whole large pages, mapped at a large-page boundary, advised onto
-// large pages and made present; nullptr when the system gives no such mapping.
+// `bytes` rounded up to whole large pages, mapped at a large-page boundary and advised
+// onto large pages; nullptr when the system gives no such mapping. The pages come as
+// they are first touched, a large page at a time: a table that a run never fills costs
+// nothing.
 void* map_on_large_pages(std::size_t bytes, std::size_t& mapped) {
   mapped = (bytes + kLargePage - 1) / kLargePage * kLargePage;
   // One large page more than needed, so that a boundary lies inside; the rest goes back.
@@ -30,7 +32,6 @@ void* map_on_large_pages(std::size_t bytes, std::size_t& mapped) {
   auto* data = reinterpret_cast<void*>(aligned);
   // Only advice: where the system declines, the pages come one by one as they are touched.
   (void)::madvise(data, mapped, MADV_HUGEPAGE);
-  (void)::madvise(data, mapped, MADV_POPULATE_WRITE);
   return data;
 }
 #endif
