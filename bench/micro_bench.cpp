@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -88,6 +89,23 @@ void real_fields_in_a_row(benchmark::State& state, const std::vector<double>& va
 
 void BM_RealFieldsInARowHeads(benchmark::State& state) { real_fields_in_a_row(state, heads(4096)); }
 BENCHMARK(BM_RealFieldsInARowHeads);
+
+// A table's worth of heads into a block the size of one of the table's blocks, reused:
+// what the fields cost when neither the heads nor the block stay in the nearest caches.
+void BM_RealFieldsOfAMillionHeads(benchmark::State& state) {
+  const std::vector<double> values = heads(1000000);
+  std::string block(8192 * recio::kDoubleFieldWidth, ' ');
+  for (auto _ : state) {
+    for (std::size_t first = 0; first < values.size(); first += 8192) {
+      char* at = block.data();
+      const std::size_t last = std::min(values.size(), first + 8192);
+      for (std::size_t i = first; i < last; ++i) at = recio::put_real_field(at, values[i]);
+      benchmark::DoNotOptimize(block.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_RealFieldsOfAMillionHeads)->Unit(benchmark::kMillisecond);
 
 void BM_RealFieldsInARowMixed(benchmark::State& state) {
   real_fields_in_a_row(state, mixed_reals(4096));

@@ -102,8 +102,10 @@ inline bool seventeen_digits_quickly(double m, SeventeenDigits& result) {
   const std::uint64_t whole = (high << (64 - shift)) | (low >> shift);
   const std::uint64_t fraction = low & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  const bool up = fraction > half || (fraction == half && (whole & 1) != 0);
-  const std::uint64_t digits = whole + (up ? 1 : 0);
+  // Up above the half, and at it when that makes the last digit even: fraction + 1 >
+  // half exactly when fraction >= half. Written without a condition, as the half a head
+  // lies in is as good as random and a guessed branch would miss every other time.
+  const std::uint64_t digits = whole + ((fraction + (whole & 1)) > half ? 1 : 0);
   // 99...9.5 and above round up to the next power of ten.
   result.carried = digits == kBeyond17;
   result.digits = result.carried ? kSmallest17 : digits;
