@@ -1,7 +1,5 @@
 #include "gridprobe/attributes.h"
 
-#include <span>
-
 #include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
 #include "recio/integer_row_read.h"
@@ -25,13 +23,9 @@ void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& t
   for (std::int32_t row = 1; row <= grid.nrows; ++row) {
     // One formatted read of the row's ncols values (a quick one for formats like (40I3)).
     recio::read_integer_row_or_stop(unit, ibfmt, tables.ibound.row(row));
-    const std::span<std::int32_t> nodes = tables.node.row(row);
-    const std::int32_t before_row = (row - 1) * grid.ncols;
-    for (std::int32_t column = 1; column <= grid.ncols; ++column) {
-      nodes[static_cast<std::size_t>(column - 1)] = before_row + column;
-    }
   }
   units.close(kAttributeUnit);
+  tables.nodes_in_order = true;
 }
 
 void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTables& tables) {
@@ -45,6 +39,7 @@ void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTabl
   // Records may name a cell twice and leave another unnamed: an unnamed cell holds 0.
   tables.ibound.fill(0);
   tables.node.fill(0);
+  tables.nodes_in_order = false;
 
   // The values live across records: a null value keeps the previous record's value.
   std::int32_t node = 0;

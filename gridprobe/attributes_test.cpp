@@ -60,9 +60,10 @@ TEST_F(AttributesTest, AnIboundRowOfTwentyFiveCellsTakesThreeLinesOfTenFields) {
   for (int row = 1; row <= 2; ++row) {
     for (int column = 1; column <= 25; ++column) {
       EXPECT_EQ(tables.ibound.at(column, row), row * 100 + column) << row << "," << column;
-      EXPECT_EQ(tables.node.at(column, row), (row - 1) * 25 + column) << row << "," << column;
     }
   }
+  // An ibound array gives no node numbers: cell n is node n.
+  EXPECT_TRUE(tables.nodes_in_order);
 }
 
 TEST_F(AttributesTest, ShortLinesReadAsZerosAndCommasEndFields) {
@@ -74,10 +75,7 @@ TEST_F(AttributesTest, ShortLinesReadAsZerosAndCommasEndFields) {
   const std::vector<std::int32_t> expected = {1, -1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 7};
   EXPECT_EQ(values_of(tables.ibound.cells()), expected);
   // Node numbers run along the rows whatever the ibound values.
-  EXPECT_EQ(tables.node.at(1, 1), 1);
-  EXPECT_EQ(tables.node.at(4, 1), 4);
-  EXPECT_EQ(tables.node.at(1, 4), 13);
-  EXPECT_EQ(tables.node.at(4, 4), 16);
+  EXPECT_TRUE(tables.nodes_in_order);
 }
 
 TEST_F(AttributesTest, IboundArrayFailuresEndTheRunWithTheFieldOrFormatError) {
@@ -169,11 +167,13 @@ TEST_F(AttributesTest, ACellThatNoRecordNamesHoldsZero) {
   CellTables tables(grid.ncols, grid.nrows);
   tables.ibound.fill(7);
   tables.node.fill(7);
+  tables.nodes_in_order = true;  // as an ibound array read before would have left it
   write_file(path_,
              std::string(kHeader) + record(1, 1, 1, 1) + record(3, 1, 3, -1) + record(1, 1, 1, 2));
   read_grid_attributes(path_, grid, tables);
   EXPECT_EQ(values_of(tables.ibound.cells()), (std::vector<std::int32_t>{2, 0, -1}));
   EXPECT_EQ(values_of(tables.node.cells()), (std::vector<std::int32_t>{1, 0, 3}));
+  EXPECT_FALSE(tables.nodes_in_order);
 }
 
 TEST_F(AttributesTest, AttributeFailuresEndTheRun) {

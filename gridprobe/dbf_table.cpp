@@ -52,7 +52,7 @@ struct TableSource {
   std::size_t ncols = 0;
   std::size_t cells = 0;
   CellChoice choice = CellChoice::every_cell;
-  const std::int32_t* node = nullptr;
+  const std::int32_t* node = nullptr;  // none: the cell's node number is the cell's own
   const std::int32_t* ibound = nullptr;
   const double* heads = nullptr;
   const char* column_items = nullptr;  // the items of columns 1 to ncols, one after the other
@@ -91,15 +91,17 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
   for (std::size_t cell = first; cell < last; ++cell) {
     const std::int32_t flag = ibound[cell];
     if (every_cell || flag != 0) {
-      if (last_node >= 0 && node[cell] == last_node + 1 && (node_back >> 24) != '9') {
+      const std::int32_t this_node =
+          node != nullptr ? node[cell] : static_cast<std::int32_t>(cell + 1);
+      if (last_node >= 0 && this_node == last_node + 1 && (node_back >> 24) != '9') {
         node_back += std::uint32_t{1} << 24;
       } else {
         char item[kItemLength];
-        put_item(item, node[cell]);
+        put_item(item, this_node);
         std::memcpy(&node_front, item, sizeof node_front);
         std::memcpy(&node_back, item + sizeof node_front, sizeof node_back);
       }
-      last_node = node[cell];
+      last_node = this_node;
       std::memcpy(at, &node_front, sizeof node_front);
       std::memcpy(at + sizeof node_front, &node_back, sizeof node_back);
       at += kItemLength;
@@ -148,7 +150,7 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
   const TableSource source{ncols,
                            cells,
                            choice,
-                           tables.node.cells().data(),
+                           tables.nodes_in_order ? nullptr : tables.node.cells().data(),
                            tables.ibound.cells().data(),
                            tables.heads.cells().data(),
                            column_items.data(),

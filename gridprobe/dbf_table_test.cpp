@@ -70,7 +70,8 @@ std::string expected_table(const Grid& grid, CellTables& tables, CellChoice choi
     for (std::int32_t column = 1; column <= grid.ncols; ++column) {
       if (choice == CellChoice::active_only && tables.ibound.at(column, row) == 0) continue;
       recio::FreeFormWriter(*unit)
-          .item(tables.node.at(column, row))
+          .item(tables.nodes_in_order ? (row - 1) * grid.ncols + column
+                                      : tables.node.at(column, row))
           .item(row)
           .item(column)
           .item(tables.ibound.at(column, row))
@@ -84,15 +85,20 @@ std::string expected_table(const Grid& grid, CellTables& tables, CellChoice choi
 TEST(DbfTable, TheSameBytesAsFreeFormRecordsOnAnyNumberOfThreads) {
   // Grids of one line, of less than one block, and of several blocks with rows that
   // cross their borders.
+  // Node numbers from the table, and cell n as node n (from an ibound array).
   for (const Grid& grid : {grid_of(1, 1), grid_of(3, 5), grid_of(131, 97), grid_of(7, 2000)}) {
     CellTables tables = tables_of(grid);
-    for (CellChoice choice : {CellChoice::every_cell, CellChoice::active_only}) {
-      const std::string expected = expected_table(grid, tables, choice);
-      for (unsigned threads : {0u, 1u, 2u, 5u}) {
-        auto unit = testing_support::memory_unit();
-        write_dbf_table(*unit, grid, tables, choice, threads);
-        EXPECT_TRUE(testing_support::memory_contents(*unit) == expected)
-            << grid.nrows << " x " << grid.ncols << " on " << threads << " threads";
+    for (bool nodes_in_order : {false, true}) {
+      tables.nodes_in_order = nodes_in_order;
+      for (CellChoice choice : {CellChoice::every_cell, CellChoice::active_only}) {
+        const std::string expected = expected_table(grid, tables, choice);
+        for (unsigned threads : {0u, 1u, 2u, 5u}) {
+          auto unit = testing_support::memory_unit();
+          write_dbf_table(*unit, grid, tables, choice, threads);
+          EXPECT_TRUE(testing_support::memory_contents(*unit) == expected)
+              << grid.nrows << " x " << grid.ncols << " on " << threads << " threads"
+              << (nodes_in_order ? ", nodes in order" : "");
+        }
       }
     }
   }

@@ -48,6 +48,9 @@ struct CellTables {
   CheckedTable<double> heads;
   CheckedTable<std::int32_t> ibound;
   CheckedTable<std::int32_t> node;
+  // Set where cell n is node n, counted row by row (an ibound array gives no node
+  // numbers): the node table is then left unfilled, and never touched.
+  bool nodes_in_order = false;
 };
 
 struct Discretization {
