@@ -45,29 +45,13 @@ class BlockRing {
     }
   }
 
-  // Writer: hands the blocks on in order; false when `write` refused one. While the
-  // next block is not ready, the writer makes the first one nobody has claimed, where
-  // its slot is free (it never waits for a slot, which only it frees): no core waits
-  // while there is work.
-  bool write_all(const std::function<std::size_t(std::size_t, char*)>& make,
-                 const std::function<bool(std::string_view)>& write) {
+  // Writer: hands the blocks on in order; false when `write` refused one.
+  bool write_all(const std::function<bool(std::string_view)>& write) {
     for (std::size_t block = 0; block < count_; ++block) {
       Slot& slot = slots_[block % slots_.size()];
       {
         std::unique_lock lock(mutex_);
-        while (slot.holds != block + 1) {
-          if (next_ < count_ && next_ < written_ + slots_.size()) {
-            const std::size_t own = next_++;
-            Slot& own_slot = slots_[own % slots_.size()];
-            lock.unlock();
-            const std::size_t length = make(own, own_slot.bytes);
-            lock.lock();
-            own_slot.length = length;
-            own_slot.holds = own + 1;
-            continue;
-          }
-          block_ready_.wait(lock);
-        }
+        block_ready_.wait(lock, [&] { return slot.holds == block + 1; });
       }
       const bool ok = write(std::string_view(slot.bytes, slot.length));
       std::lock_guard lock(mutex_);
@@ -100,10 +84,8 @@ class BlockRing {
 }  // namespace
 
 unsigned block_making_threads() {
-  // The writer makes blocks too while it waits: one worker fewer than cores keeps every
-  // core busy without two threads taking turns on one.
   const unsigned cores = std::thread::hardware_concurrency();
-  return cores <= 1 ? 0 : std::min(cores - 1, kMostThreads);
+  return cores <= 1 ? 0 : std::min(cores, kMostThreads);
 }
 
 void make_and_write_blocks(std::size_t count, std::size_t capacity, unsigned threads,
@@ -127,7 +109,7 @@ void make_and_write_blocks(std::size_t count, std::size_t capacity, unsigned thr
     // The system would not start another thread: those that started do the work.
     if (workers.empty()) return make_and_write_blocks(count, capacity, 0, make, write);
   }
-  (void)ring.write_all(make, write);
+  (void)ring.write_all(write);
   // The workers see the end (or the stop) and leave; jthread joins them.
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Blocks of output made on worker threads and written in order by the calling thread,
-// which makes blocks too while the next one to write is not ready: while one block goes
-// to the file the next ones are being made, and every core makes its share. With no
-// worker thread the calling thread makes and writes each block in turn.
+// Blocks of output made on worker threads and written in order by the calling thread:
+// while one block goes to the file the next ones are being made, and every core makes
+// its share. With no worker thread the calling thread makes and writes each block in
+// turn.
 
 #include <cstddef>
 #include <functional>
@@ -10,8 +10,7 @@
 
 namespace gridprobe {
 
-// How many worker threads make blocks beside the writer on this machine: one fewer than
-// the cores, none on a single core.
+// How many threads make blocks on this machine: none on a single core.
 unsigned block_making_threads();
 
 // Makes blocks 0 to count - 1 with `make` and hands each to `write` on the calling
