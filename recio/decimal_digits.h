@@ -74,28 +74,11 @@ inline constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
 
 }  // namespace digits_detail
 
-// The same for the values that model data mostly are, about 0.1 to 10^17 with at least
-// one bit below the units' place after scaling: m * 10^p is f * 5^p shifted right by 1
-// to 63 places, exact in 128 bits, so the rounding is always decided and takes 64-bit
-// steps only. False, with nothing decided, for any other m (the caller then takes
-// seventeen_digits). Inline, as the hot path of every table of heads.
-inline bool seventeen_digits_quickly(double m, SeventeenDigits& result) {
+// f * 5^p / 2^shift rounded half to even, for 0 <= p <= 16 and 1 <= shift <= 63: the
+// product is exact in 128 bits, so the rounding is always decided, and takes 64-bit
+// steps only.
+inline std::uint64_t rounded_scaled(std::uint64_t f, int p, int shift) {
   using namespace digits_detail;
-  const auto bits = std::bit_cast<std::uint64_t>(m);
-  const auto biased = static_cast<int>(bits >> 52);
-  if (biased == 0 || biased >= 0x7ff) return false;  // zero, subnormal, infinite, NaN
-  const std::uint64_t f = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  const int q = biased - 1075;
-  // floor(log2(m)), and from it floor(log10(m)) or one less: m lies below
-  // 2^(binary + 1), so it has this power of ten or the next one, and where the next is
-  // a double itself one comparison tells.
-  const int binary = biased - 1023;
-  int exponent = (binary * 78913) >> 18;
-  if (exponent < -1 || exponent >= 22) return false;
-  if (m >= kExactPowers[exponent + 1]) ++exponent;
-  const int p = 16 - exponent;
-  const int shift = -(q + p);
-  if (p < 0 || p > 16 || shift < 1 || shift > 63) return false;
   const u128 product = static_cast<u128>(f) * kFivePowers[p];
   const auto high = static_cast<std::uint64_t>(product >> 64);
   const auto low = static_cast<std::uint64_t>(product);
@@ -105,7 +88,30 @@ inline bool seventeen_digits_quickly(double m, SeventeenDigits& result) {
   // Up above the half, and at it when that makes the last digit even: fraction + 1 >
   // half exactly when fraction >= half. Written without a condition, as the half a head
   // lies in is as good as random and a guessed branch would miss every other time.
-  const std::uint64_t digits = whole + ((fraction + (whole & 1)) > half ? 1 : 0);
+  return whole + ((fraction + (whole & 1)) > half ? 1 : 0);
+}
+
+// The same for the values that model data mostly are, about 0.1 to 10^17 with at least
+// one bit below the units' place after scaling: m * 10^p is f * 5^p shifted right by 1
+// to 63 places (rounded_scaled). False, with nothing decided, for any other m (the
+// caller then takes seventeen_digits). Inline, as the hot path of tables of values.
+inline bool seventeen_digits_quickly(double m, SeventeenDigits& result) {
+  using namespace digits_detail;
+  const auto bits = std::bit_cast<std::uint64_t>(m);
+  const auto biased = static_cast<int>(bits >> 52);
+  if (biased == 0 || biased >= 0x7ff) return false;  // zero, subnormal, infinite, NaN
+  const std::uint64_t f = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  // floor(log2(m)), and from it floor(log10(m)) or one less: m lies below
+  // 2^(binary + 1), so it has this power of ten or the next one, and where the next is
+  // a double itself one comparison tells.
+  const int binary = biased - 1023;
+  int exponent = (binary * 78913) >> 18;
+  if (exponent < -1 || exponent >= 22) return false;
+  if (m >= kExactPowers[exponent + 1]) ++exponent;
+  const int p = 16 - exponent;
+  const int shift = 52 - binary - p;
+  if (p < 0 || p > 16 || shift < 1 || shift > 63) return false;
+  const std::uint64_t digits = rounded_scaled(f, p, shift);
   // 99...9.5 and above round up to the next power of ten.
   result.carried = digits == kBeyond17;
   result.digits = result.carried ? kSmallest17 : digits;

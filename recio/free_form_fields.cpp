@@ -206,18 +206,27 @@ void store_word(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof 
 [[gnu::always_inline]] inline bool put_common_double(char* out, double value) {
   using Layout = RealLayout<double>;
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const int binary = static_cast<int>((bits >> 52) & 0x7FF) - 1023;  // floor(log2 |value|)
-  if (binary < 0 || binary > 52) return false;
-  SeventeenDigits d;
-  if (!seventeen_digits_quickly(std::fabs(value), d) || d.carried) return false;
-  const auto high = static_cast<std::uint32_t>(d.digits / 100000000);  // 9 digits
-  const auto low = static_cast<std::uint32_t>(d.digits - std::uint64_t{high} * 100000000);
+  // floor(log2 |value|), 0 to 52 here; below 1 the unsigned count wraps high.
+  const std::uint32_t binary = static_cast<std::uint32_t>((bits >> 52) & 0x7FF) - 1023u;
+  if (binary > 52) return false;
+  // floor(log10 |value|), 0 to 15: that of 2^binary, or one more.
+  const double magnitude = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
+  int exponent = static_cast<int>((binary * 78913) >> 18);
+  exponent += magnitude >= digits_detail::kExactPowers[exponent + 1] ? 1 : 0;
+  const int p = 16 - exponent;
+  const int shift = 52 - static_cast<int>(binary) - p;
+  if (shift < 1) return false;  // near 2^53: no bit is left below the units
+  const std::uint64_t f = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const std::uint64_t digits = rounded_scaled(f, p, shift);
+  if (digits == digits_detail::kBeyond17) return false;              // up to the next power of ten
+  const auto high = static_cast<std::uint32_t>(digits / 100000000);  // 9 digits
+  const auto low = static_cast<std::uint32_t>(digits - std::uint64_t{high} * 100000000);
   const std::uint32_t leading = high / 100000000;
   const std::uint64_t first = '0' + leading;
   const std::uint64_t middle = eight_digit_characters(high - leading * 100000000);
   const std::uint64_t last = eight_digit_characters(low);
   // k digits "." 17-k digits in columns 3 to 20 (1 <= k <= 16), a sign before them.
-  const int whole = d.exponent + 1;
+  const int whole = exponent + 1;
   std::memcpy(out, "                         ", Layout::width);
   store_word(out + 2, join_at_point(first | (middle << 8), (first << 8) | (middle << 16), whole));
   store_word(out + 10,
