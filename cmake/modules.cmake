@@ -11,6 +11,18 @@ function(mt_add_library name)
   endif()
 endfunction()
 
+# A program: its main.cpp and its library. On Linux it is linked statically (unless the
+# sanitizers are on, which need the shared run-time): a modeller's machine then needs no
+# matching C++ run-time, and a run starts in half the time, with no libraries to load
+# and bind. The Windows build is static throughout (cmake/mingw-w64.cmake).
+function(mt_add_program name library)
+  add_executable(${name} main.cpp)
+  target_link_libraries(${name} PRIVATE ${library})
+  if(MT_STATIC_PROGRAMS AND NOT WIN32 AND NOT MT_SANITIZE AND NOT MT_FUZZ)
+    target_link_options(${name} PRIVATE -static)
+  endif()
+endfunction()
+
 # The tests of a folder: one GoogleTest program from its *_test.cpp files.
 function(mt_add_tests name)
   if(NOT MT_BUILD_TESTS)
