@@ -1,6 +1,7 @@
 #include "recio/integer_row_read.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -58,6 +59,46 @@ bool convert_plain_field(const PackedField& field, std::int32_t& value) {
     magnitude = magnitude * 10 + static_cast<std::int32_t>(digit);
   }
   value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// The values of plain fields met before. An array such as an ibound array holds a
+// handful of different fields (" 1", "  0", " -1") millions of times, and finding one
+// here costs a fraction of converting it. A field's value depends on its characters
+// alone, so the memo holds across reads and formats; it is one per thread.
+class PlainFieldMemo {
+ public:
+  bool find(const PackedField& field, std::int32_t& value) const {
+    const Entry& entry = entries_[slot(field)];
+    if (entry.bytes != field.bytes || entry.length != field.length) return false;
+    value = entry.value;
+    return true;
+  }
+  void keep(const PackedField& field, std::int32_t value) {
+    entries_[slot(field)] = {field.bytes, field.length, value};
+  }
+
+ private:
+  static constexpr int kSlotBits = 8;
+  struct Entry {
+    std::uint64_t bytes = 0;
+    int length = -1;  // no field has it: an empty slot
+    std::int32_t value = 0;
+  };
+  static std::size_t slot(const PackedField& field) {
+    const std::uint64_t key = field.bytes ^ static_cast<std::uint64_t>(field.length);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+  }
+  std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
+};
+
+// A plain field's value, from the memo or converted (and then kept); false for a field
+// that is not plain.
+bool convert_plain_field_remembered(const PackedField& field, std::int32_t& value) {
+  thread_local PlainFieldMemo memo;
+  if (memo.find(field, value)) return true;
+  if (!convert_plain_field(field, value)) return false;
+  memo.keep(field, value);
   return true;
 }
 
@@ -127,7 +168,7 @@ IoStatus read_record_by_characters(FileUnit& unit, int width, std::span<std::int
       if (c == ',') break;
       field.bytes |= static_cast<std::uint64_t>(c) << (8 * field.length++);
     }
-    if (convert_plain_field(field, value)) continue;
+    if (convert_plain_field_remembered(field, value)) continue;
     status = convert_field(field, value);
     if (!status.ok()) {
       // A bad value: the rest of its line is passed over, and the read fails.
@@ -176,7 +217,7 @@ bool read_record_from_buffer(FileUnit& unit, int width, std::span<std::int32_t> 
       }
     }
     start += field_width;
-    if (convert_plain_field(field, value)) continue;
+    if (convert_plain_field_remembered(field, value)) continue;
     status = convert_field(field, value);
     if (!status.ok()) break;  // the read fails, its line passed over as after any field
   }
