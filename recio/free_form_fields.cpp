@@ -11,6 +11,10 @@
 
 #include "recio/decimal_digits.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace recio {
 namespace {
 
@@ -111,6 +115,41 @@ char* put_exponent_form(char* out, bool negative, Real m) {
                              Layout::width);
 }
 
+// The 16 decimal digits of `high` * 10^8 + `low` (each below 10^8) as characters in two
+// words, the digits of `high` in `front` and those of `low` in `back`, each word's
+// leading digit in its lowest byte.
+#if defined(__SSE2__)
+// The 16 digits as characters in one vector, the leading digit in its lowest byte.
+// Each 4-digit quarter is spread over four 16-bit lanes, where two multiplications
+// keeping the high halves divide it by 1000, 100, 10 and 1 at once (the constants are
+// exact for every quarter from 0 to 9999, scaled by 4 first for precision); each lane
+// less ten times the lane before it is then one digit.
+__m128i sixteen_digit_vector(std::uint32_t high, std::uint32_t low) {
+  const auto lane = [](unsigned value) { return static_cast<short>(value); };  // 0 to 65535
+  const __m128i reciprocals = _mm_setr_epi16(lane(33555), lane(41944), lane(52429), lane(32768),
+                                             lane(33555), lane(41944), lane(52429), lane(32768));
+  const __m128i shifts = _mm_setr_epi16(lane(32), lane(256), lane(2048), lane(32768), lane(32),
+                                        lane(256), lane(2048), lane(32768));
+  const auto digits_of = [&](std::uint32_t value) {
+    const std::uint32_t quarters = (value / 10000) | ((value % 10000) << 16);
+    __m128i lanes = _mm_cvtsi32_si128(static_cast<int>(quarters));
+    lanes = _mm_unpacklo_epi16(lanes, lanes);
+    lanes = _mm_unpacklo_epi32(lanes, lanes);  // each quarter in four lanes
+    lanes = _mm_slli_epi16(lanes, 2);
+    const __m128i quotients = _mm_mulhi_epu16(_mm_mulhi_epu16(lanes, reciprocals), shifts);
+    return _mm_sub_epi16(quotients,
+                         _mm_mullo_epi16(_mm_slli_epi64(quotients, 16), _mm_set1_epi16(10)));
+  };
+  return _mm_add_epi8(_mm_packus_epi16(digits_of(high), digits_of(low)), _mm_set1_epi8('0'));
+}
+
+void sixteen_digit_characters(std::uint32_t high, std::uint32_t low, std::uint64_t& front,
+                              std::uint64_t& back) {
+  const __m128i characters = sixteen_digit_vector(high, low);
+  front = static_cast<std::uint64_t>(_mm_cvtsi128_si64(characters));
+  back = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(characters, characters)));
+}
+#else
 // The 8 decimal digits of `value` (below 10^8) as characters in one 64-bit word, the
 // leading digit in the lowest byte (stored little-endian, the word reads as the text).
 // The value is split in halves, quarters and digits with all pieces in their lanes at
@@ -124,14 +163,22 @@ std::uint64_t eight_digit_characters(std::uint32_t value) {
   return digits + 0x3030303030303030ULL;
 }
 
+void sixteen_digit_characters(std::uint32_t high, std::uint32_t low, std::uint64_t& front,
+                              std::uint64_t& back) {
+  front = eight_digit_characters(high);
+  back = eight_digit_characters(low);
+}
+#endif
+
 // The 17 digits of `digits` (10^16 <= digits < 10^17) at `out`.
 void put_seventeen_digits(char* out, std::uint64_t digits) {
   const auto high = static_cast<std::uint32_t>(digits / 100000000);  // 9 digits
   const auto low = static_cast<std::uint32_t>(digits - std::uint64_t{high} * 100000000);
   const std::uint32_t leading = high / 100000000;
   out[0] = static_cast<char>('0' + leading);
-  const std::uint64_t middle_characters = eight_digit_characters(high - leading * 100000000);
-  const std::uint64_t low_characters = eight_digit_characters(low);
+  std::uint64_t middle_characters = 0;
+  std::uint64_t low_characters = 0;
+  sixteen_digit_characters(high - leading * 100000000, low, middle_characters, low_characters);
   std::memcpy(out + 1, &middle_characters, 8);
   std::memcpy(out + 9, &low_characters, 8);
 }
@@ -181,29 +228,13 @@ bool put_double_from_digits(char* out, bool negative, double m, bool fixed) {
   return true;
 }
 
-// The low `count` bytes of a word (all of them from 8 on, none below 0).
-std::uint64_t low_bytes(int count) {
-  if (count <= 0) return 0;
-  return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
-}
-
-// Eight characters of the fixed form from the digits in place (`before`, up to the
-// point) and the digits one place on (`after`, beyond it), the point at offset `point`
-// of the eight: the digits alone when it lies outside them.
-std::uint64_t join_at_point(std::uint64_t before, std::uint64_t after, int point) {
-  if (point < 0) return after;
-  if (point >= 8) return before;
-  return (before & low_bytes(point)) | (std::uint64_t{'.'} << (8 * point)) |
-         (after & ~low_bytes(point + 1));
-}
-
-void store_word(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof word); }
-
 // The fixed form of 1 <= |value| < 2^53, the values that heads and most other model
 // values are, wherever the digits come from one exact product; false for any other
-// value, which then takes the general way. The field is made in registers and only
-// stored: it is the hot path of every table of heads.
+// value, which then takes the general way. The hot path of every table of heads: the
+// field is laid out in one vector and only stored. (Without SSE2, the general way takes
+// every value.)
 [[gnu::always_inline]] inline bool put_common_double(char* out, double value) {
+#if defined(__SSE2__)
   using Layout = RealLayout<double>;
   const auto bits = std::bit_cast<std::uint64_t>(value);
   // floor(log2 |value|), 0 to 52 here; below 1 the unsigned count wraps high.
@@ -222,19 +253,32 @@ void store_word(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof 
   const auto high = static_cast<std::uint32_t>(digits / 100000000);  // 9 digits
   const auto low = static_cast<std::uint32_t>(digits - std::uint64_t{high} * 100000000);
   const std::uint32_t leading = high / 100000000;
-  const std::uint64_t first = '0' + leading;
-  const std::uint64_t middle = eight_digit_characters(high - leading * 100000000);
-  const std::uint64_t last = eight_digit_characters(low);
+  const __m128i rest = sixteen_digit_vector(high - leading * 100000000, low);
   // k digits "." 17-k digits in columns 3 to 20 (1 <= k <= 16), a sign before them.
+  // Column 3 holds the leading digit; columns 4 to 19 the rest up to the point, the
+  // point, and beyond it each digit one column on (the rest shifted by one byte, the
+  // leading digit before them).
   const int whole = exponent + 1;
+  const __m128i columns = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  const __m128i point_at = _mm_set1_epi8(static_cast<char>(whole));
+  const __m128i before = _mm_cmpgt_epi8(point_at, columns);
+  const __m128i at_point = _mm_cmpeq_epi8(point_at, columns);
+  const __m128i after_point =
+      _mm_or_si128(_mm_slli_si128(rest, 1), _mm_cvtsi32_si128(static_cast<int>('0' + leading)));
+  const __m128i middle = _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(before, rest), _mm_and_si128(at_point, _mm_set1_epi8('.'))),
+      _mm_andnot_si128(_mm_or_si128(before, at_point), after_point));
   std::memcpy(out, "                         ", Layout::width);
-  store_word(out + 2, join_at_point(first | (middle << 8), (first << 8) | (middle << 16), whole));
-  store_word(out + 10,
-             join_at_point((middle >> 56) | (last << 8), (middle >> 48) | (last << 16), whole - 8));
-  const auto tail = static_cast<std::uint16_t>(join_at_point(last >> 56, last >> 48, whole - 16));
-  std::memcpy(out + 18, &tail, sizeof tail);
+  out[2] = static_cast<char>('0' + leading);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3), middle);
+  out[19] = static_cast<char>('0' + low % 10);  // the last digit, always after the point
   if (std::signbit(value)) out[1] = '-';
   return true;
+#else
+  (void)out;
+  (void)value;
+  return false;
+#endif
 }
 
 template <typename Real>
