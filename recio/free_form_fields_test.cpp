@@ -158,7 +158,9 @@ TEST(FreeFormDoubleField, SameAsTheLibrarysConversionsOverAllMagnitudes) {
 }
 
 // The fixed form of 1 <= |x| < 2^53 is made on a way of its own: every count of digits
-// before the point, both signs, the powers of ten and 2^53 on either side.
+// before the point, both signs, the powers of ten and 2^53 on either side. A million
+// random values put each of the 10000 groups of four digits in each of the four places
+// after the first digit hundreds of times over.
 TEST(FreeFormDoubleField, SameAsTheLibrarysConversionWhereModelValuesLie) {
   std::uint64_t x = 2463534242ull;
   for (int i = 0; i < 1000000; ++i) {
