@@ -19,7 +19,11 @@ function(mt_add_program name library)
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${library})
   if(MT_STATIC_PROGRAMS AND NOT WIN32 AND NOT MT_SANITIZE AND NOT MT_FUZZ)
-    target_link_options(${name} PRIVATE -static)
+    # As a static position-independent executable (every object is built for one, see
+    # CMakeLists.txt): its unwinder then finds the frames of a call trace through the
+    # sorted table the linker writes, where a plain static one sorts them all at the
+    # start of every run (several million instructions).
+    target_link_options(${name} PRIVATE -static-pie)
   endif()
 endfunction()
 
