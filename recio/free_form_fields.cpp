@@ -240,16 +240,10 @@ bool put_double_from_digits(char* out, bool negative, double m, bool fixed) {
   // floor(log2 |value|), 0 to 52 here; below 1 the unsigned count wraps high.
   const std::uint32_t binary = static_cast<std::uint32_t>((bits >> 52) & 0x7FF) - 1023u;
   if (binary > 52) return false;
-  // floor(log10 |value|), 0 to 15: that of 2^binary, or one more.
-  const double magnitude = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
-  int exponent = static_cast<int>((binary * 78913) >> 18);
-  exponent += magnitude >= digits_detail::kExactPowers[exponent + 1] ? 1 : 0;
-  const int p = 16 - exponent;
-  const int shift = 52 - static_cast<int>(binary) - p;
-  if (shift < 1) return false;  // near 2^53: no bit is left below the units
-  const std::uint64_t f = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  const std::uint64_t digits = rounded_scaled(f, p, shift);
-  if (digits == digits_detail::kBeyond17) return false;              // up to the next power of ten
+  SeventeenDigits d;
+  if (!seventeen_digits_quickly(std::fabs(value), d) || d.carried) return false;
+  const std::uint64_t digits = d.digits;
+  const int exponent = d.exponent;                                   // 0 to 15
   const auto high = static_cast<std::uint32_t>(digits / 100000000);  // 9 digits
   const auto low = static_cast<std::uint32_t>(digits - std::uint64_t{high} * 100000000);
   const std::uint32_t leading = high / 100000000;
