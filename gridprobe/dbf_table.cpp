@@ -30,23 +30,6 @@ char* put_item(char* out, std::int32_t value) {
   return recio::put_integer_field(out + 1, value);
 }
 
-}  // namespace
-
-char* put_cell_line(char* out, std::int32_t node, std::int32_t row, std::int32_t column,
-                    std::int32_t ibound, double head) {
-  out = put_item(out, node);
-  out = put_item(out, row);
-  out = put_item(out, column);
-  out = put_item(out, ibound);
-  *out++ = ' ';
-  out = recio::put_real_field(out, head);
-  *out++ = '\r';
-  *out++ = '\n';
-  return out;
-}
-
-namespace {
-
 // What the lines of a block are made from; only read while blocks are made.
 struct TableSource {
   std::size_t ncols = 0;

@@ -28,9 +28,5 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
 // A cell line is 76 characters: a blank and four integer fields of 11 characters, each
 // field followed by a blank, the head's field of 25 characters, and CR LF.
 inline constexpr std::size_t kCellLineLength = 76;
-// Writes the cell line of one cell at `out`, as a free-form record of the four integers
-// and the head gives it; returns its end.
-char* put_cell_line(char* out, std::int32_t node, std::int32_t row, std::int32_t column,
-                    std::int32_t ibound, double head);
 
 }  // namespace gridprobe

@@ -105,10 +105,20 @@ TEST(DbfTable, TheSameBytesAsFreeFormRecordsOnAnyNumberOfThreads) {
 }
 
 TEST(DbfTable, ACellLineIsSeventySixCharacters) {
-  char line[kCellLineLength + 1] = {};
-  EXPECT_EQ(put_cell_line(line, 12, 1, 12, 1, 1234.5), line + kCellLineLength);
-  EXPECT_EQ(std::string(line),
+  // The table's blocks are sized by this length: every line must keep to it.
+  const Grid grid = grid_of(1, 12);
+  CellTables tables(grid.ncols, grid.nrows);
+  for (std::int32_t& flag : tables.ibound.cells()) flag = 1;
+  for (double& head : tables.heads.cells()) head = 1234.5;
+  tables.nodes_in_order = true;
+  auto unit = testing_support::memory_unit();
+  write_dbf_table(*unit, grid, tables, CellChoice::every_cell, 0);
+  const std::string table = testing_support::memory_contents(*unit);
+  const std::string last_line = table.substr(table.size() - kCellLineLength);
+  EXPECT_EQ(last_line,
             "          12           1          12           1   1234.5000000000000     \r\n");
+  EXPECT_EQ(table.size(),
+            std::string(" node row col ibound  head\r\n").size() + 12 * kCellLineLength);
 }
 
 TEST(DbfTable, AllCellsInactiveLeaveTheHeadingAlone) {

@@ -137,12 +137,18 @@ struct FloatCase {
   const char* field;
 };
 
+// The next of a sequence of well-mixed 64-bit patterns (xorshift), the same on every run.
+std::uint64_t next_bits(std::uint64_t& x) {
+  x ^= x << 13;
+  x ^= x >> 7;
+  x ^= x << 17;
+  return x;
+}
+
 TEST(FreeFormDoubleField, SameAsTheLibrarysConversionsOverAllMagnitudes) {
   std::uint64_t x = 88172645463325252ull;
   for (int i = 0; i < 300000; ++i) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
+    next_bits(x);
     const double value = i % 2 == 0 ? std::bit_cast<double>(x)  // any bit pattern
                                     : static_cast<double>(x >> 11) * std::pow(10.0, i % 40 - 33);
     if (!std::isfinite(value) || value == 0) continue;
@@ -164,14 +170,11 @@ TEST(FreeFormDoubleField, SameAsTheLibrarysConversionsOverAllMagnitudes) {
 TEST(FreeFormDoubleField, SameAsTheLibrarysConversionWhereModelValuesLie) {
   std::uint64_t x = 2463534242ull;
   for (int i = 0; i < 1000000; ++i) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    // A random mantissa at a random power of two from 2^-1 to 2^54.
-    const double value = std::ldexp(static_cast<double>(x >> 11) * 0x1p-53, i % 56);
-    if (value == 0) continue;
-    ASSERT_EQ(field_of(i % 3 == 0 ? -value : value), library_field(i % 3 == 0 ? -value : value))
-        << shown(value);
+    // A random mantissa at a random power of two from 2^-1 to 2^54, a third negative.
+    const double magnitude = std::ldexp(static_cast<double>(next_bits(x) >> 11) * 0x1p-53, i % 56);
+    if (magnitude == 0) continue;
+    const double value = i % 3 == 0 ? -magnitude : magnitude;
+    ASSERT_EQ(field_of(value), library_field(value)) << shown(value);
   }
   std::vector<double> edges = {0x1p53, 0x1p53 - 1, 0x1p52 + 0.5, 1.5, 2.0};
   for (double power = 1; power <= 1e17; power *= 10) edges.push_back(power);
