@@ -28,6 +28,18 @@ void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& t
   tables.nodes_in_order = true;
 }
 
+void number_layer_nodes(const Grid& grid, CellTables& tables, std::int32_t layer) {
+  const std::uint64_t cells = static_cast<std::uint64_t>(static_cast<std::uint32_t>(grid.nrows)) *
+                              static_cast<std::uint32_t>(grid.ncols);
+  std::uint64_t node = static_cast<std::uint64_t>(layer - 1) * cells;
+  for (std::int32_t row = 1; row <= grid.nrows; ++row) {
+    for (std::int32_t column = 1; column <= grid.ncols; ++column) {
+      tables.node.at(column, row) = static_cast<std::int32_t>(static_cast<std::uint32_t>(++node));
+    }
+  }
+  tables.nodes_in_order = false;
+}
+
 void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTables& tables) {
   auto& units = recio::UnitTable::instance();
   units.open_input_or_stop(kAttributeUnit, attfile);
@@ -47,7 +59,9 @@ void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTabl
   std::int32_t column = 0;
   std::int32_t zones[4] = {};
   std::string zone_state(2, ' ');
-  for (std::int32_t record = 0; record < grid.nodes; ++record) {
+  const std::int64_t records =
+      grid.nlay > 1 ? static_cast<std::int64_t>(grid.nrows) * grid.ncols : grid.nodes;
+  for (std::int64_t record = 0; record < records; ++record) {
     recio::FreeFormReader values(unit);
     values.item(node).item(row).item(column);
     // The ibound value goes straight to its cell, so the cell's row and column are

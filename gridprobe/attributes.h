@@ -19,7 +19,13 @@ void open_ibound_array(const std::string& ibfile);
 // from 1, and closes the file.
 void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& tables);
 
-// Opens, reads and closes the grid attributes file.
+// Numbers the nodes of layer `layer` of a grid of several layers as MODFLOW does:
+// (layer - 1) * nrows * ncols + (row - 1) * ncols + column, wrapped as 4-byte integers.
+// For an ibound array file, which gives the nodes of layer 1 in order.
+void number_layer_nodes(const Grid& grid, CellTables& tables, std::int32_t layer);
+
+// Opens, reads and closes the grid attributes file: `nodes` records, or for a grid of
+// several layers nrows * ncols records (the cells of one layer).
 void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTables& tables);
 
 }  // namespace gridprobe

@@ -146,19 +146,31 @@ TEST_F(AttributesTest, RecordsInAnyOrderFillTheSameTables) {
 }
 
 TEST_F(AttributesTest, AttributeRecordsTakeFreeFormAndTheLastRecordOfACellWins) {
-  // A header longer than 60 characters, nlay 2 (the second layer's records win), values
-  // split by commas and over lines, a quoted state, a null keeping the value before.
+  // A header longer than 60 characters, values split by commas and over lines, a quoted
+  // state, a null keeping the value before.
   const std::string text = std::string(100, 'h') + "\n" +
                            "1,1,1,1,0,0,0,0,'CO'\n"
                            "7 1 1 -1 0 0 0 0 UT\n"
                            "8 1\n2 0 0 0 0 0 NM\n"
                            "9,,,5,0,0,0,0,AZ\n";
+  const Grid grid = grid_of(1, 1, 4);
+  CellTables tables(grid.ncols, grid.nrows);
+  write_file(path_, text);
+  read_grid_attributes(path_, grid, tables);
+  EXPECT_EQ(values_of(tables.ibound.cells()), (std::vector<std::int32_t>{-1, 5, 0, 0}));
+  EXPECT_EQ(values_of(tables.node.cells()), (std::vector<std::int32_t>{7, 9, 0, 0}));
+}
+
+TEST_F(AttributesTest, AGridOfSeveralLayersReadsTheRecordsOfOneLayer) {
+  // nlay 2 of 1 x 2: two records, whatever follows them.
+  const std::string text =
+      std::string(kHeader) + record(101, 1, 2, 1) + record(102, 1, 1, -1) + "not read\n";
   const Grid grid = grid_of(2, 1, 2);
   CellTables tables(grid.ncols, grid.nrows);
   write_file(path_, text);
   read_grid_attributes(path_, grid, tables);
-  EXPECT_EQ(values_of(tables.ibound.cells()), (std::vector<std::int32_t>{-1, 5}));
-  EXPECT_EQ(values_of(tables.node.cells()), (std::vector<std::int32_t>{7, 9}));
+  EXPECT_EQ(values_of(tables.ibound.cells()), (std::vector<std::int32_t>{-1, 1}));
+  EXPECT_EQ(values_of(tables.node.cells()), (std::vector<std::int32_t>{102, 101}));
 }
 
 TEST_F(AttributesTest, ACellThatNoRecordNamesHoldsZero) {

@@ -76,6 +76,7 @@ struct Answers {
   char inopt = 'D';
   std::string ibfile;
   std::string ibfmt;
+  std::int32_t layer = 1;  // asked only of a grid of several layers; 0: all layers
   // The reply to both (y/n) questions: a null reply to the second keeps the first.
   std::string answer = std::string(1, ' ');
 };
@@ -91,6 +92,9 @@ void write_log_head(const Answers& a, const Grid& grid) {
       .item(" nodes")
       .finish_or_stop();
   say(log, "Computed heads input file: " + a.headfile);
+  if (grid.nlay > 1) {
+    recio::FreeFormWriter(log).item(a.layer).item("[layer; 0: all layers]").finish_or_stop();
+  }
   say(log, "(bgnyr,endyr): first and last year of simulation;");
   recio::FreeFormWriter(log)
       .item(a.bgnyr)
@@ -106,10 +110,8 @@ void write_log_head(const Answers& a, const Grid& grid) {
   }
 }
 
-void write_log_extraction(const PairHeader& h) {
-  recio::FileUnit& log = log_file();
-  say(log, "[KSTP,KPER,PERTIM,TOTIM,TEXT,NCOL,NROW,ILAY]");
-  recio::FreeFormWriter(log)
+void write_log_values(const PairHeader& h) {
+  recio::FreeFormWriter(log_file())
       .item(h.kstp)
       .item(h.kper)
       .item(h.pertim)
@@ -119,6 +121,11 @@ void write_log_extraction(const PairHeader& h) {
       .item(h.nrow)
       .item(h.ilay)
       .finish_or_stop();
+}
+
+void write_log_extraction(const PairHeader& h) {
+  say(log_file(), "[KSTP,KPER,PERTIM,TOTIM,TEXT,NCOL,NROW,ILAY]");
+  write_log_values(h);
 }
 
 void write_output(const Answers& a, const Grid& grid, CellTables& tables, const PairHeader& header,
@@ -142,6 +149,7 @@ void ask_attributes(Answers& a, const Grid& grid, CellTables& tables) {
     say(console_out(), "Enter ibound array input format: ");
     a.ibfmt = read_line(20);
     read_ibound_array(a.ibfmt, grid, tables);
+    if (a.layer > 1) number_layer_nodes(grid, tables, a.layer);
   } else {
     const std::string attfile = ask_path("Enter grid attributes input file pathname: ", 128);
     read_grid_attributes(attfile, grid, tables);
@@ -166,6 +174,17 @@ void read_years(Answers& a) {
   }
   a.numyrs = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.endyr) -
                                        static_cast<std::uint32_t>(a.bgnyr) + 1u);
+}
+
+// The layer of a grid of several layers: 0 (all layers) to nlay.
+std::int32_t ask_layer(std::int32_t nlay) {
+  say_plain(" Enter layer (1-" + std::to_string(nlay) + "): ");
+  std::int32_t layer = 0;
+  recio::FreeFormReader(console_in()).item(layer).finish_or_stop();
+  if (layer < 0 || layer > nlay) {
+    refuse("Layer " + std::to_string(layer) + " is outside 0 to " + std::to_string(nlay));
+  }
+  return layer;
 }
 
 // A month that the calendar does not hold is refused before the heads file is
@@ -204,6 +223,7 @@ void run() {
   CellTables& tables = *dis.tables;
 
   a.headfile = ask_path("Enter unformatted heads file pathname: ", 200);
+  if (grid.nlay > 1) a.layer = ask_layer(grid.nlay);
   read_years(a);
   a.outfile = ask_path("Enter output filename: ", 128);
 
@@ -211,6 +231,10 @@ void run() {
   say(console_out(), "Enter U or D: ");
   const char outopt = read_answer();
   a.outopt = outopt == 'U' || outopt == 'u' ? 'U' : 'D';
+  if (a.outopt == 'D' && a.layer == 0) {
+    refuse("Layer 0 (all layers) cannot be written as a dbf-style table: the layer must be 1 to " +
+           std::to_string(grid.nlay));
+  }
   if (a.outopt == 'D') ask_attributes(a, grid, tables);
 
   say(console_out(), "Open log file gridprobe.log");

@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "gridprobe/dis_file_forms.h"
+#include "gridprobe/dis_layers.h"
+#include "gridprobe/mf6_dis.h"
+#include "gridprobe/mf6_simulation.h"
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
 #include "recio/source_location.h"
@@ -160,10 +163,36 @@ bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chs
   if (!dis.repositionable() || !dis.seek(0).ok() || !pass_over_comment_lines(dis)) return false;
   Grid read;
   if (read_grid_line(dis, read)) return false;
+  // A file of several layers: its reading is the caller's.
+  if (read.nlay > 1) {
+    grid = read;
+    return true;
+  }
   // With no period the file does not read: its failure stays that of its first line.
   if (read.nper < 1 || read_after_grid_line(dis, read, chsstr)) return false;
   grid = read;
   return true;
+}
+
+// A MODFLOW 6 model: the grid from its discretization file, the periods from its
+// simulation; the grid line is written once both are known.
+void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& result) {
+  const Mf6Grid mf6 = read_mf6_dis(dis);
+  recio::UnitTable::instance().close(kDisUnit);
+  const Mf6Periods periods = read_mf6_periods(disfile);
+  Grid& grid = result.grid;
+  grid.nlay = mf6.nlay;
+  grid.nrows = mf6.nrows;
+  grid.ncols = mf6.ncols;
+  grid.lenuni = mf6.lenuni;
+  grid.nper = periods.nper;
+  grid.itmuni = periods.itmuni;
+  grid.steady = periods.steady;
+  grid.mf6 = true;
+  grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
+  write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
+  result.tables = create_tables(grid);
+  result.tables->nlay = grid.nlay;
 }
 
 }  // namespace
@@ -178,15 +207,24 @@ Discretization read_discretization(const std::string& disfile) {
 
   Discretization result;
   Grid& grid = result.grid;
+  if (is_mf6_file(dis)) {
+    read_mf6(dis, disfile, result);
+    return result;
+  }
   std::string chsstr;
   if (Outcome line1 = read_grid_line(dis, grid)) {
     if (!read_after_comment_lines(dis, grid, chsstr)) stop_with(*line1, dis);
     write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
     result.tables = create_tables(grid);
+    if (grid.nlay > 1) chsstr = read_layered_dis(dis, grid, disfile);
   } else {
     write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
     result.tables = create_tables(grid);
-    if (Outcome rest = read_after_grid_line(dis, grid, chsstr)) stop_with(*rest, dis);
+    if (grid.nlay > 1) {
+      chsstr = read_layered_dis(dis, grid, disfile);
+    } else if (Outcome rest = read_after_grid_line(dis, grid, chsstr)) {
+      stop_with(*rest, dis);
+    }
   }
   units.close(kDisUnit);
 
@@ -195,7 +233,13 @@ Discretization read_discretization(const std::string& disfile) {
   if (grid.nper < 1) {
     index_out_of_bounds("chsstr", 1, 1, grid.nper, recio::source_location::current());
   }
-  grid.steady = chsstr == "SS";
+  if (grid.nlay > 1) {
+    // Of several layers: the flag as MODFLOW reads it, without regard to case.
+    grid.steady = (chsstr[0] == 'S' || chsstr[0] == 's') && (chsstr[1] == 'S' || chsstr[1] == 's');
+    result.tables->nlay = grid.nlay;
+  } else {
+    grid.steady = chsstr == "SS";
+  }
   return result;
 }
 

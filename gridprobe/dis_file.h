@@ -13,6 +13,10 @@
 // it (comment lines, array control records, period lines of four values;
 // dis_file_forms.h); where that fails too, the run ends as the plain layout failed. So
 // every file the plain layout reads gives what it always gave.
+//
+// A file of several layers (nlay above 1 on line 1) is read as dis_layers.h lays down,
+// and a MODFLOW 6 file (its first line that is not blank or a comment begins with
+// BEGIN) as mf6_dis.h and mf6_simulation.h lay down.
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +37,7 @@ struct Grid {
   std::int32_t lenuni = 0;
   std::int32_t nodes = 0;  // nlay * nrows * ncols
   bool steady = false;     // the first stress period is steady state ("SS")
+  bool mf6 = false;        // a MODFLOW 6 model
 };
 
 // The per-cell tables of one layer, created at the grid's size.
@@ -45,6 +50,7 @@ struct CellTables {
         node("node", columns, rows) {}
   std::int32_t ncols;  // the grid as line 1 gives it
   std::int32_t nrows;
+  std::int32_t nlay = 1;  // the layers of the grid, each a pair of the heads file
   CheckedTable<double> heads;
   CheckedTable<std::int32_t> ibound;
   CheckedTable<std::int32_t> node;

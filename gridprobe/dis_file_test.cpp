@@ -44,8 +44,8 @@ class DisFileTest : public ::testing::Test {
 };
 
 TEST_F(DisFileTest, GridLineGoesToTheConsoleAndNodesCountEveryLayer) {
-  Discretization dis =
-      read(std::string("2 3 4 1 -5 99\n") + kWidthsAndElevations + "1.0 1 1.0 SS steady\n");
+  Discretization dis = read(std::string("2 3 4 1 -5 99\n0 0\n") + (kWidthsAndElevations + 2) +
+                            "CONSTANT -10.0 bot 2\n1.0 1 1.0 SS steady\n");
   EXPECT_EQ(testing_support::memory_contents(console_),
             "           2           3           4           1          -5          99"
             " [nlay,nrows,ncols,nper,itmuni,lenuni]\r\n");

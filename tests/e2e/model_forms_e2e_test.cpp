@@ -143,13 +143,20 @@ TEST_F(ModelForms, EveryRealOneLayerDiscretizationFileReadsAndSetsTheCalendar) {
   }
 }
 
-TEST_F(ModelForms, ADiscretizationFileOfTwoLayersIsNotReadAsOne) {
-  // Its second BOTM array stands where the first period line should be.
+TEST_F(ModelForms, ADiscretizationFileOfTwoLayersIsReadWithItsLayers) {
+  // Its second BOTM array stands where a one-layer file has its first period line.
   put("model.dis", data_file("mf6-testmodels/UzfLakSfrTest.dis"));
-  ChildResult r = gridprobe(lines({"model.dis", "model.hds", "2000 2000"}));
-  EXPECT_EQ(r.exit_status, 2);
-  EXPECT_TRUE(r.err.ends_with("gridprobe runtime error: Bad integer for item 1 in list input\n"))
-      << r.err;
+  const std::string heads = data_file("mf6-testmodels/UzfLakSfrTest.framed.hds");
+  put("model.hds", heads);
+  // Month 1 after the steady state: the second saved time, its layer 2 the fourth pair.
+  ChildResult r =
+      gridprobe(lines({"model.dis", "model.hds", "2", "2000 2000", "out.hds", "u", "y", "n", "1"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.out.find(grid_line({2, 15, 10, 12, 1, 1})), std::string::npos) << r.out;
+  const std::size_t pair = (4 + 52 + 4) + (4 + 8 * 150 + 4);
+  ASSERT_EQ(heads.size(), 24 * pair);
+  EXPECT_EQ(file("out.hds"), heads.substr(3 * pair, pair));
 }
 
 // --- heads files ---------------------------------------------------------------------

@@ -1,0 +1,173 @@
+#include "gridprobe/mf6_dis.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "gridprobe/mf6_blocks.h"
+#include "gridprobe/refusal.h"
+#include "gridprobe/text_position.h"
+#include "recio/free_form_reader.h"
+#include "recio/termination.h"
+
+namespace gridprobe {
+namespace {
+
+using Words = std::vector<std::string>;
+
+bool to_int(const std::string& word, std::int32_t& value) {
+  const char* end = word.data() + word.size();
+  const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+std::int32_t length_unit(const std::string& word) {
+  const std::string unit = mf6_upper(word);
+  if (unit == "FEET") return 1;
+  if (unit == "METERS") return 2;
+  if (unit == "CENTIMETERS") return 3;
+  return 0;
+}
+
+void read_options(Mf6BlockReader& r, Mf6Grid& grid) {
+  Words w;
+  while (r.next_in_block(w)) {
+    if (mf6_is(w[0], "LENGTH_UNITS") && w.size() > 1) grid.lenuni = length_unit(w[1]);
+  }
+}
+
+void read_dimensions(Mf6BlockReader& r, Mf6Grid& grid) {
+  Words w;
+  recio::FileUnit& unit = r.unit();
+  while (r.next_in_block(w)) {
+    const std::string key = mf6_upper(w[0]);
+    if (key == "NCPL" || key == "NVERT") {
+      refuse_input("Discretization file " + unit.path() +
+                   " is a MODFLOW 6 vertex grid (DISV): gridprobe reads only structured grids "
+                   "(DIS: NLAY, NROW, NCOL)");
+    }
+    if (key == "NODES" || key == "NJA") {
+      refuse_input("Discretization file " + unit.path() +
+                   " is a MODFLOW 6 unstructured grid (DISU): gridprobe reads only structured "
+                   "grids (DIS: NLAY, NROW, NCOL)");
+    }
+    std::int32_t* target = key == "NLAY"   ? &grid.nlay
+                           : key == "NROW" ? &grid.nrows
+                           : key == "NCOL" ? &grid.ncols
+                                           : nullptr;
+    if (target == nullptr) continue;
+    if (w.size() < 2 || !to_int(w[1], *target) || *target < 1) {
+      fail_at(unit, r.line_start(), "Bad " + key + " in the DIMENSIONS block");
+    }
+  }
+}
+
+// One array of GRIDDATA, `count` values to a control line and `records` control lines.
+void pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t records,
+                     std::int64_t count) {
+  recio::FileUnit& unit = r.unit();
+  Words w;
+  for (std::int64_t k = 0; k < records; ++k) {
+    if (!r.next_line(w) || mf6_is(w[0], "END")) {
+      if (!r.status().ok())
+        recio::fatal_io_error(r.status(), &unit, recio::source_location::current());
+      fail_at(unit, r.line_start(), "Array " + name + " of the GRIDDATA block is cut short");
+    }
+    const std::string control = mf6_upper(w[0]);
+    if (control == "CONSTANT") {
+      if (w.size() < 2)
+        fail_at(unit, r.line_start(), "CONSTANT without its value in array " + name);
+      continue;
+    }
+    if (control == "OPEN/CLOSE") {
+      if (w.size() < 2)
+        fail_at(unit, r.line_start(), "OPEN/CLOSE without its file in array " + name);
+      continue;
+    }
+    if (control != "INTERNAL") {
+      fail_at(unit, r.line_start(),
+              "Array " + name + ": \"" + w[0] + "\" is not CONSTANT, INTERNAL or OPEN/CLOSE");
+    }
+    const std::int64_t start = unit.position();
+    recio::FreeFormReader values(unit);
+    double value = 0.0;
+    for (std::int64_t i = 0; i < count && values.ok(); ++i) values.item(value);
+    const recio::IoStatus status = values.finish();
+    if (!status.ok()) {
+      fail_at(unit, start, status.message() + " in the INTERNAL values of array " + name);
+    }
+  }
+}
+
+void read_griddata(Mf6BlockReader& r, const Mf6Grid& grid) {
+  recio::FileUnit& unit = r.unit();
+  if (grid.nlay < 1 || grid.nrows < 1 || grid.ncols < 1) {
+    fail_at(unit, r.line_start(), "GRIDDATA block before the DIMENSIONS block");
+  }
+  const std::int64_t layer = static_cast<std::int64_t>(grid.nrows) * grid.ncols;
+  Words w;
+  while (r.next_in_block(w)) {
+    const std::string name = mf6_upper(w[0]);
+    bool layered = false;
+    for (std::size_t i = 1; i < w.size(); ++i) layered = layered || mf6_is(w[i], "LAYERED");
+    if (name == "DELR") {
+      pass_over_array(r, name, 1, grid.ncols);
+    } else if (name == "DELC") {
+      pass_over_array(r, name, 1, grid.nrows);
+    } else if (name == "TOP") {
+      pass_over_array(r, name, 1, layer);
+    } else if (name == "BOTM" || name == "IDOMAIN") {
+      if (layered) {
+        pass_over_array(r, name, grid.nlay, layer);
+      } else {
+        pass_over_array(r, name, 1, layer * grid.nlay);
+      }
+    } else {
+      fail_at(unit, r.line_start(), "Unknown array " + w[0] + " in the GRIDDATA block");
+    }
+  }
+}
+
+}  // namespace
+
+bool is_mf6_file(recio::FileUnit& unit) {
+  if (!unit.repositionable()) return false;
+  const std::int64_t start = unit.position();
+  Mf6BlockReader r(unit);
+  Words w;
+  const bool mf6 = r.next_line(w) && mf6_is(w[0], "BEGIN");
+  (void)unit.seek(start);
+  return mf6;
+}
+
+Mf6Grid read_mf6_dis(recio::FileUnit& unit) {
+  Mf6Grid grid;
+  Mf6BlockReader r(unit);
+  std::string name;
+  Words w;
+  bool dimensions = false;
+  while (r.next_block(name, w)) {
+    const std::int64_t begin = r.line_start();
+    if (name == "OPTIONS") {
+      read_options(r, grid);
+    } else if (name == "DIMENSIONS") {
+      read_dimensions(r, grid);
+      dimensions = true;
+    } else if (name == "GRIDDATA") {
+      read_griddata(r, grid);
+    } else {
+      while (r.next_in_block(w)) {
+      }
+    }
+    if (r.ended_inside() && r.status().ok()) {
+      fail_at(unit, begin, "Block " + name + " has no END line");
+    }
+  }
+  if (!r.status().ok()) recio::fatal_io_error(r.status(), &unit, recio::source_location::current());
+  if (!dimensions || grid.nlay < 1 || grid.nrows < 1 || grid.ncols < 1) {
+    fail_at(unit, unit.position(), "No DIMENSIONS block with NLAY, NROW and NCOL");
+  }
+  return grid;
+}
+
+}  // namespace gridprobe
