@@ -4,11 +4,16 @@
 //   grid2000/  the same for 2000 x 2000 cells with a steady-state pair and 3 months of 1990
 //   hydmod/    reference.hyd and impact.hyd (256 items, 1 record passed over and 128
 //              years of 24 records) and params.txt (32 points of 8 gages each)
+//   with --layers, only (kept apart: about 4.8 GB, made only when asked for):
+//   layers20/  model.dis, ibound.txt, heads.hds: 20 layers of 500 x 500 cells, 120
+//              monthly saved times (1990 to 1999) of one array a layer, a plain stream of
+//              8-byte reals as MODFLOW 6 writes it
 // Heads lie in [100, 1000) so that every head takes 3 integer digits. The values come
 // from a fixed integer hash, so every machine makes the same bytes. A folder whose
 // stamp file says it is complete is left as it is.
 //
 //   make_inputs FOLDER
+//   make_inputs FOLDER --layers
 
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +31,7 @@ namespace fs = std::filesystem;
 
 // Raise when the files below change, so that old folders are made again.
 constexpr const char* kStamp = "inputs version 2\n";
+constexpr const char* kLayersStamp = "layers version 1\n";
 
 std::uint64_t mix(std::uint64_t x) {
   x += 0x9e3779b97f4a7c15ULL;
@@ -126,6 +132,61 @@ void make_grid(const fs::path& folder, int size, int months) {
   std::fclose(file);
 }
 
+// A discretization file of `nlay` layers, all periods transient: one a month.
+std::string layered_dis_file(int nlay, int nrows, int ncols, int months) {
+  std::string text = std::to_string(nlay) + " " + std::to_string(nrows) + " " +
+                     std::to_string(ncols) + " " + std::to_string(months) + " 4 2\n";
+  for (int k = 0; k < nlay; ++k) text += "0 ";
+  text += "\nCONSTANT 100.0  DELR\nCONSTANT 100.0  DELC\nCONSTANT 1000.0 top\n";
+  for (int k = 1; k <= nlay; ++k) {
+    text += "CONSTANT " + std::to_string(1000 - 10 * k) + ".0 bottom of layer " +
+            std::to_string(k) + "\n";
+  }
+  for (int m = 0; m < months; ++m) text += "30.0 1 1.0 TR\n";
+  return text;
+}
+
+// Every layer of saved time `month` as a plain stream: a header of 52 bytes, then the
+// array, written from a buffer of one row at a time.
+void write_stream_time(std::FILE* file, int nlay, int nrows, int ncols, int month) {
+  std::vector<double> row(static_cast<std::size_t>(ncols));
+  for (int layer = 1; layer <= nlay; ++layer) {
+    std::string header;
+    model_files::put_int(header, 1);
+    model_files::put_int(header, month);
+    model_files::put_real(header, 30.0);
+    model_files::put_real(header, 30.0 * month);
+    model_files::put_text(header, "HEAD", 16);
+    model_files::put_int(header, ncols);
+    model_files::put_int(header, nrows);
+    model_files::put_int(header, layer);
+    write_bytes(file, header.data(), header.size());
+    for (int r = 0; r < nrows; ++r) {
+      for (int c = 0; c < ncols; ++c) {
+        const auto cell = (static_cast<std::uint64_t>(layer) * static_cast<std::uint64_t>(nrows) +
+                           static_cast<std::uint64_t>(r)) *
+                              static_cast<std::uint64_t>(ncols) +
+                          static_cast<std::uint64_t>(c);
+        row[static_cast<std::size_t>(c)] = 100.0 + 900.0 * unit_interval(cell * 1024 + month);
+      }
+      write_bytes(file, row.data(), row.size() * sizeof(double));
+    }
+  }
+}
+
+void make_layers(const fs::path& folder, int nlay, int size, int months) {
+  fs::create_directories(folder);
+  write_text(folder / "model.dis", layered_dis_file(nlay, size, size, months));
+  write_text(folder / "ibound.txt", ibound_file(size, size));
+  std::FILE* file = std::fopen((folder / "heads.hds").c_str(), "wb");
+  if (file == nullptr) {
+    std::perror("make_inputs: heads.hds");
+    std::exit(1);
+  }
+  for (int month = 1; month <= months; ++month) write_stream_time(file, nlay, size, size, month);
+  std::fclose(file);
+}
+
 std::string label(int item) {
   // Every eighth item is a stream stage with its 1000000 baseline.
   const std::string number = std::to_string(1000 + item).substr(1);
@@ -169,11 +230,22 @@ void make_hydmod(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_inputs FOLDER\n";
+  const bool layers = argc == 3 && std::string(argv[2]) == "--layers";
+  if (argc != 2 && !layers) {
+    std::cerr << "usage: make_inputs FOLDER [--layers]\n";
     return 2;
   }
   const fs::path folder = argv[1];
+  if (layers) {
+    const fs::path layers_stamp = folder / "layers-complete";
+    std::ifstream made(layers_stamp);
+    std::string made_line;
+    if (std::getline(made, made_line) && made_line + "\n" == kLayersStamp) return 0;
+    fs::remove(layers_stamp);
+    make_layers(folder / "layers20", 20, 500, 120);
+    write_text(layers_stamp, kLayersStamp);
+    return 0;
+  }
   const fs::path stamp = folder / "complete";
   std::ifstream existing(stamp);
   std::string line;

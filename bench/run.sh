@@ -5,18 +5,33 @@
 # side, and prints times, ratios and peak memory.
 #
 #   bash bench/run.sh [ROUNDS]        (default 7 rounds; the numpy peer runs at most 3)
+#   bash bench/run.sh --layers [ROUNDS]   the heads file of 20 layers (bench/layers.py),
+#                                     made once in build/bench-layers (about 4.8 GB)
 #
 # Needs /usr/bin/python3 with numpy (Debian: python3-numpy), and /usr/bin/time for the
 # peak memory (Debian: time; without it the figures come from wait4).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 inputs=${MT_BENCH_DIR:-/tmp/mt-bench}
+layers=no
+if [ "${1:-}" = --layers ]; then
+  layers=yes
+  shift
+fi
 rounds=${1:-7}
 
 cd "$root"
 cmake --preset release >/dev/null
 cmake --build --preset release --target bench >/dev/null
 build="$root/build/release"
+
+if [ $layers = yes ]; then
+  echo "load: $(uptime)"
+  echo "making the layered inputs in $root/build/bench-layers (kept between runs)"
+  "$build/bench/make_inputs" "$root/build/bench-layers" --layers
+  /usr/bin/python3 "$root/bench/layers.py" "$build" "$root/build/bench-layers" "$rounds"
+  exit 0
+fi
 
 echo "load: $(uptime)"
 echo "making inputs in $inputs (kept between runs)"

@@ -199,8 +199,8 @@ TEST_F(AttributesTest, AttributeFailuresEndTheRun) {
   const Case cases[] = {
       {"empty file", "", true, "End of file"},
       {"header only", kHeader, true, "End of file"},
-      {"one layer's records for two layers", std::string(kHeader) + ok_records + record(4, 2, 2, 1),
-       true, "End of file"},
+      {"three records for the four cells of a layer", std::string(kHeader) + ok_records, true,
+       "End of file"},
       {"word for a row", std::string(kHeader) + "1 one 1 1 0 0 0 0 CO\n", true,
        "Bad integer for item 2 in list input"},
       {"real for a zone", std::string(kHeader) + "1 1 1 1 0.5 0 0 0 CO\n", true,
