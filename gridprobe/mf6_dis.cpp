@@ -130,12 +130,28 @@ void read_griddata(Mf6BlockReader& r, const Mf6Grid& grid) {
 
 }  // namespace
 
+// Looks at the first word that is not in a comment line, byte by byte, so that a file
+// without line ends (a heads file given by mistake) is not read whole.
 bool is_mf6_file(recio::FileUnit& unit) {
   if (!unit.repositionable()) return false;
   const std::int64_t start = unit.position();
-  Mf6BlockReader r(unit);
-  Words w;
-  const bool mf6 = r.next_line(w) && mf6_is(w[0], "BEGIN");
+  bool mf6 = false;
+  for (;;) {
+    int c = unit.get();
+    while (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = unit.get();
+    if (c == '#' || c == '!') {
+      while (c >= 0 && c != '\n' && c != '\r') c = unit.get();
+      if (c >= 0) continue;
+      break;
+    }
+    std::string word;
+    while (c >= 0 && c != ' ' && c != '\t' && c != '\r' && c != '\n' && word.size() < 6) {
+      word.push_back(static_cast<char>(c));
+      c = unit.get();
+    }
+    mf6 = mf6_is(word, "BEGIN");
+    break;
+  }
   (void)unit.seek(start);
   return mf6;
 }
