@@ -92,16 +92,8 @@ void write_pair(std::FILE* file, int nrows, int ncols, int pair, int kper, int k
   header.text = "            HEAD";
   header.ncol = ncols;
   header.nrow = nrows;
-  std::string header_bytes;
-  model_files::put_int(header_bytes, header.kstp);
-  model_files::put_int(header_bytes, header.kper);
-  model_files::put_real(header_bytes, header.pertim);
-  model_files::put_real(header_bytes, header.totim);
-  model_files::put_text(header_bytes, header.text, 16);
-  model_files::put_int(header_bytes, header.ncol);
-  model_files::put_int(header_bytes, header.nrow);
-  model_files::put_int(header_bytes, header.ilay);
-  const std::string framed = model_files::framed(header_bytes);
+  const std::string framed =
+      model_files::framed(model_files::heads_header_data(header, recio::RecordLayout{}));
   write_bytes(file, framed.data(), framed.size());
 
   const auto bytes = static_cast<std::int32_t>(static_cast<std::int64_t>(nrows) * ncols * 8);

@@ -1,9 +1,8 @@
 #pragma once
 // The heads file: one pair, a header and an array, per saved head array, read strictly
-// forward. Its form (length-framed records or a plain stream, 8-byte or 4-byte reals;
+// forward. Its layout (length-framed records or a plain stream, 8-byte or 4-byte reals;
 // heads_file_form.h) is decided from its start when its first pair is read.
-//   header  KSTP KPER (4-byte integers) PERTIM TOTIM (reals) TEXT (16 characters)
-//           NCOL NROW ILAY (4-byte integers)
+//   header  heads_header.h
 //   array   the heads as reals, row 1 from column 1, then row 2, ...
 // The array's size is that of the discretization file's grid. Every header read, of a
 // pair wanted or passed over, must fit that grid: NCOL and NROW equal to ncols and nrows,
@@ -16,23 +15,17 @@
 
 #include "gridprobe/dis_file.h"
 #include "gridprobe/heads_file_form.h"
+#include "gridprobe/heads_header.h"
 #include "recio/file_unit.h"
+#include "recio/record_layout.h"
 
 namespace gridprobe {
 
-struct PairHeader {
-  std::int32_t kstp = 0;
-  std::int32_t kper = 0;
-  double pertim = 0.0;  // a 4-byte value widened exactly
-  double totim = 0.0;
-  std::string text = std::string(16, ' ');
-  std::int32_t ncol = 0;
-  std::int32_t nrow = 0;
-  std::int32_t ilay = 0;
+struct PairHeader : HeadsHeader {
   // The pair's number in its file (1 for the first; 0 before any pair was read) and the
-  // form of the file, decided when its first pair is read.
+  // layout of the file, decided when its first pair is read.
   std::int64_t number = 0;
-  HeadsForm form;
+  recio::RecordLayout form;
 };
 
 // Reads one pair: the header into `header`, the array into the heads table.

@@ -1,10 +1,9 @@
 #include "gridprobe/heads_file_form.h"
 
-#include <bit>
-#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "gridprobe/heads_header.h"
 #include "recio/record_file.h"
 #include "recio/record_file_form.h"
 
@@ -41,44 +40,29 @@ std::string framed_record_data(recio::FileUnit& unit, std::int64_t start, std::i
 
 }  // namespace
 
-HeadsForm detect_heads_form(recio::FileUnit& unit, std::int32_t ncols, std::int32_t nrows) {
-  const HeadsForm framed8{.framed = true, .four_byte = false};
+recio::RecordLayout detect_heads_form(recio::FileUnit& unit, std::int32_t ncols,
+                                      std::int32_t nrows) {
+  constexpr recio::RecordLayout framed8{.framed = true, .four_byte = false};
+  constexpr recio::RecordLayout stream8{.framed = false, .four_byte = false};
+  constexpr recio::RecordLayout framed4{.framed = true, .four_byte = true};
+  constexpr recio::RecordLayout stream4{.framed = false, .four_byte = true};
+  constexpr auto bytes8 = static_cast<std::size_t>(heads_header_bytes(stream8));
+  constexpr auto bytes4 = static_cast<std::size_t>(heads_header_bytes(stream4));
   if (!unit.repositionable()) return framed8;
   const std::int64_t start = unit.position();
   if (recio::starts_with_framed_record(unit, start)) {
-    if (recio::framed_record_length(unit, start) == 44) {
-      const std::string header = framed_record_data(unit, start, 44);
-      if (header.size() == 44 && header_of_grid(header, ncols, nrows)) {
-        return {.framed = true, .four_byte = true};
-      }
+    if (recio::framed_record_length(unit, start) == static_cast<std::int64_t>(bytes4)) {
+      const std::string header = framed_record_data(unit, start, static_cast<std::int64_t>(bytes4));
+      if (header.size() == bytes4 && header_of_grid(header, ncols, nrows)) return framed4;
     }
     return framed8;
   }
-  const std::string head = recio::bytes_at(unit, start, 52);
-  if (head.size() == 52 && header_of_grid(head, ncols, nrows)) {
-    return {.framed = false, .four_byte = false};
-  }
-  if (head.size() >= 44 && header_of_grid(head.substr(0, 44), ncols, nrows)) {
-    return {.framed = false, .four_byte = true};
+  const std::string head = recio::bytes_at(unit, start, bytes8);
+  if (head.size() == bytes8 && header_of_grid(head, ncols, nrows)) return stream8;
+  if (head.size() >= bytes4 && header_of_grid(head.substr(0, bytes4), ncols, nrows)) {
+    return stream4;
   }
   return framed8;
-}
-
-double widen(float value) {
-  if (!std::isnan(value)) return static_cast<double>(value);
-  // The conversion would set the quiet bit of a signalling NaN: move the bits instead.
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  const std::uint64_t sign = static_cast<std::uint64_t>(bits >> 31) << 63;
-  const std::uint64_t payload = static_cast<std::uint64_t>(bits & 0x007FFFFFu) << 29;
-  return std::bit_cast<double>(sign | 0x7FF0000000000000ull | payload);
-}
-
-float narrow(double value) {
-  if (!std::isnan(value)) return static_cast<float>(value);
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const auto sign = static_cast<std::uint32_t>(bits >> 63) << 31;
-  const auto payload = static_cast<std::uint32_t>((bits >> 29) & 0x007FFFFFu);
-  return std::bit_cast<float>(sign | 0x7F800000u | payload);
 }
 
 }  // namespace gridprobe

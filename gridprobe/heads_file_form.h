@@ -1,13 +1,9 @@
 #pragma once
-// The four forms of a heads file, and how a file's start tells which one it has.
+// How the start of a heads file tells which of the four layouts it has.
 //
-// A pair is a header and an array, written either as two length-framed records or as a
-// plain stream of the same fields without record markers, each with 8-byte reals or with
-// 4-byte reals:
-//   8-byte reals  KSTP KPER (4-byte integers) PERTIM TOTIM (8 bytes) TEXT (16) NCOL NROW
-//                 ILAY: 52 bytes; the array 8 bytes a cell
-//   4-byte reals  the same fields with PERTIM and TOTIM of 4 bytes: 44 bytes; the array
-//                 4 bytes a cell
+// A pair is a header (heads_header.h: 52 bytes with 8-byte reals, 44 with 4-byte reals)
+// and an array of one real a cell, written either as two length-framed records or as a
+// plain stream of the same fields without record markers (recio/record_layout.h).
 //
 // The form is decided once, from the start of the file:
 //   - the first record is framed (its leading marker announces a subrecord that the file
@@ -24,26 +20,13 @@
 #include <cstdint>
 
 #include "recio/file_unit.h"
+#include "recio/record_layout.h"
 
 namespace gridprobe {
 
-struct HeadsForm {
-  bool framed = true;      // length-framed records; false: a plain stream
-  bool four_byte = false;  // 4-byte reals; false: 8-byte reals
-
-  std::int64_t header_bytes() const { return four_byte ? 44 : 52; }
-  std::int64_t real_bytes() const { return four_byte ? 4 : 8; }
-  bool operator==(const HeadsForm&) const = default;
-};
-
-// The form of the heads file whose start is the current position of `unit`; the
+// The layout of the heads file whose start is the current position of `unit`; the
 // position is left as it was.
-HeadsForm detect_heads_form(recio::FileUnit& unit, std::int32_t ncols, std::int32_t nrows);
-
-// A 4-byte real as the 8-byte real of the same value; a NaN keeps its sign and payload,
-// so that narrow() gives back the very bytes read.
-double widen(float value);
-// The 4-byte real that widen() made `value` from.
-float narrow(double value);
+recio::RecordLayout detect_heads_form(recio::FileUnit& unit, std::int32_t ncols,
+                                      std::int32_t nrows);
 
 }  // namespace gridprobe

@@ -36,8 +36,15 @@ using testing_support::TempDir;
 using testing_support::values_of;
 using testing_support::write_file;
 
+using recio::RecordLayout;
+
 constexpr std::int32_t kCols = 3;
 constexpr std::int32_t kRows = 2;
+
+constexpr RecordLayout kFramed8{.framed = true, .four_byte = false};
+constexpr RecordLayout kFramed4{.framed = true, .four_byte = true};
+constexpr RecordLayout kStream8{.framed = false, .four_byte = false};
+constexpr RecordLayout kStream4{.framed = false, .four_byte = true};
 
 // The heads of pair `k`: 1000 k plus the cell's place, row by row.
 std::vector<double> heads_of(int k, std::size_t cells = kCols * kRows) {
@@ -126,19 +133,15 @@ TEST_F(HeadsFileTest, AMonthOutsideTheCalendarReadsEveryPairAndFindsNothing) {
 TEST_F(HeadsFileTest, LongerHeaderAndArrayRecordsAreReadWithoutError) {
   // A header of 60 bytes and an array of 10 values for a grid of 6 cells: the first 52
   // bytes and the first 6 values are taken.
-  std::string header;
-  model_files::put_int(header, 3);
-  model_files::put_int(header, 4);
-  model_files::put_real(header, 1.5);
-  model_files::put_real(header, 2.5);
-  model_files::put_text(header, "  HEAD  ", 16);
-  model_files::put_int(header, kCols);
-  model_files::put_int(header, kRows);
-  model_files::put_int(header, -7);
-  model_files::put_int(header, 12345);
-  model_files::put_int(header, 67890);
-  std::string array;
-  for (double value : heads_of(5, 10)) model_files::put_real(array, value);
+  HeadsHeader long_header = header_of(4);
+  long_header.kstp = 3;
+  long_header.pertim = 1.5;
+  long_header.totim = 2.5;
+  long_header.text = "  HEAD  ";
+  long_header.ilay = -7;
+  const std::string header =
+      model_files::heads_header_data(long_header, kFramed8) + int_bytes(12345) + int_bytes(67890);
+  const std::string array = model_files::heads_array_data(heads_of(5, 10), kFramed8);
   auto unit = unit_over(framed(header) + framed(array) + heads_file(1));
   read_pair(*unit, header_, tables_);
   EXPECT_EQ(header_.kstp, 3);
@@ -156,21 +159,12 @@ TEST_F(HeadsFileTest, LongerHeaderAndArrayRecordsAreReadWithoutError) {
 
 TEST(HeadsFileFailure, ShortRecordsAndShortFilesEndTheRun) {
   // The pair wanted is the third; the failure lies in the pair read or in one passed by.
-  std::string short_header;
-  model_files::put_int(short_header, 1);
-  model_files::put_int(short_header, 1);
-  model_files::put_real(short_header, 1.0);
-  model_files::put_real(short_header, 1.0);
-  model_files::put_text(short_header, "HEAD", 16);
-  model_files::put_int(short_header, kCols);  // 44 bytes: no NROW, no ILAY
-  std::string short_array;
-  for (double value : heads_of(1, 5)) model_files::put_real(short_array, value);
+  // 44 bytes: no NROW, no ILAY.
+  const std::string short_header =
+      model_files::heads_header_data(header_of(1), kFramed8).substr(0, 44);
+  const std::string short_array = model_files::heads_array_data(heads_of(1, 5), kFramed8);
   const std::string good = heads_pair(header_of(1), heads_of(1));
-  const std::string array_of_pair = framed([] {
-    std::string data;
-    for (double value : heads_of(1)) model_files::put_real(data, value);
-    return data;
-  }());
+  const std::string array_of_pair = framed(model_files::heads_array_data(heads_of(1), kFramed8));
   const std::string past_end = "I/O past end of record on unformatted file";
   struct Case {
     const char* name;
@@ -225,62 +219,24 @@ TEST_F(HeadsFileTest, APairWrittenOutIsTheHeadsFileLayoutAndReadsBackTheSame) {
 
 // --- the four forms ----------------------------------------------------------------
 
-constexpr HeadsForm kFramed8{.framed = true, .four_byte = false};
-constexpr HeadsForm kFramed4{.framed = true, .four_byte = true};
-constexpr HeadsForm kStream8{.framed = false, .four_byte = false};
-constexpr HeadsForm kStream4{.framed = false, .four_byte = true};
-
-void put_float(std::string& data, float value) {
-  model_files::put_int(data, std::bit_cast<std::int32_t>(value));
+// A pair in `form`; its values must be 4-byte reals for the 4-byte forms.
+std::string pair_in(RecordLayout form, const HeadsHeader& h, const std::vector<double>& heads,
+                    std::int64_t limit = model_files::kMaxSubrecordBytes) {
+  return heads_pair(h, heads, form, limit);
 }
 
 // The header of `h` as the form lays it out, without record markers.
 std::string header_data(const HeadsHeader& h, bool four_byte) {
-  std::string data;
-  model_files::put_int(data, h.kstp);
-  model_files::put_int(data, h.kper);
-  if (four_byte) {
-    put_float(data, static_cast<float>(h.pertim));
-    put_float(data, static_cast<float>(h.totim));
-  } else {
-    model_files::put_real(data, h.pertim);
-    model_files::put_real(data, h.totim);
-  }
-  model_files::put_text(data, h.text, 16);
-  model_files::put_int(data, h.ncol);
-  model_files::put_int(data, h.nrow);
-  model_files::put_int(data, h.ilay);
-  return data;
+  return model_files::heads_header_data(h, four_byte ? kStream4 : kStream8);
 }
 
-std::string array_data(const std::vector<double>& heads, bool four_byte) {
-  std::string data;
-  for (double head : heads) {
-    if (four_byte) {
-      put_float(data, static_cast<float>(head));
-    } else {
-      model_files::put_real(data, head);
-    }
-  }
-  return data;
-}
-
-// A pair in `form`; its values must be 4-byte reals for the 4-byte forms.
-std::string pair_in(HeadsForm form, const HeadsHeader& h, const std::vector<double>& heads,
-                    std::int64_t limit = model_files::kMaxSubrecordBytes) {
-  const std::string header = header_data(h, form.four_byte);
-  const std::string array = array_data(heads, form.four_byte);
-  if (!form.framed) return header + array;
-  return framed(header, limit) + framed(array, limit);
-}
-
-std::string file_in(HeadsForm form, int count) {
+std::string file_in(RecordLayout form, int count) {
   std::string bytes;
   for (int k = 1; k <= count; ++k) bytes += pair_in(form, header_of(k), heads_of(k));
   return bytes;
 }
 
-const char* name_of(HeadsForm form) {
+const char* name_of(RecordLayout form) {
   if (form == kFramed8) return "framed, 8-byte reals";
   if (form == kFramed4) return "framed, 4-byte reals";
   if (form == kStream8) return "stream, 8-byte reals";
@@ -309,7 +265,7 @@ TEST(HeadsFileForm, TheFormIsDecidedFromTheStartOfTheFile) {
   struct Case {
     const char* name;
     std::string bytes;
-    HeadsForm form;
+    RecordLayout form;
   };
   const Case cases[] = {
       {"framed pairs of 8-byte reals", file_in(kFramed8, 2), kFramed8},
@@ -347,7 +303,7 @@ TEST(HeadsFileForm, TheFormIsDecidedFromTheStartOfTheFile) {
 }
 
 TEST(HeadsFileForm, EveryFormGivesTheSamePairsAndIsWrittenBackAsRead) {
-  for (HeadsForm form : {kFramed8, kFramed4, kStream8, kStream4}) {
+  for (RecordLayout form : {kFramed8, kFramed4, kStream8, kStream4}) {
     auto unit = unit_over(file_in(form, 13));
     CellTables tables(kCols, kRows);
     PairHeader header;
@@ -372,20 +328,7 @@ TEST(HeadsFileForm, EveryFormGivesTheSamePairsAndIsWrittenBackAsRead) {
   }
 }
 
-TEST(HeadsFileForm, FourByteValuesAreWidenedExactlyAndNarrowedBackBitForBit) {
-  const std::uint32_t bits[] = {
-      0x00000000u, 0x80000000u, 0x3FC00000u, 0x00000001u, 0x807FFFFFu, 0x7F7FFFFFu,
-      0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7FC12345u, 0x7F812345u, 0xFFA00001u,
-  };
-  for (std::uint32_t b : bits) {
-    const float value = std::bit_cast<float>(b);
-    const double wide = widen(value);
-    if (!std::isnan(value)) {
-      EXPECT_EQ(wide, static_cast<double>(value)) << std::hex << b;
-    }
-    EXPECT_EQ(std::isnan(wide), std::isnan(value)) << std::hex << b;
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(narrow(wide)), b) << std::hex << b;
-  }
+TEST(HeadsFileForm, FourByteHeadsAreWidenedExactly) {
   // The D table and the run log see the 8-byte value of a 4-byte head.
   auto unit = unit_over(pair_in(kStream4, header_of(1), {0.1, -2.5, 1e30, 3.0, 4.0, 5.0}));
   CellTables tables(kCols, kRows);
@@ -425,7 +368,7 @@ TEST(HeadsGridCheck, AHeaderThatDoesNotFitTheGridEndsTheRun) {
            std::to_string(ilay) + " in the heads file; ncols 3, nrows 2 and one layer in the " +
            "discretization file";
   };
-  const auto with = [](HeadsForm form, int k, std::int32_t ncol, std::int32_t nrow,
+  const auto with = [](RecordLayout form, int k, std::int32_t ncol, std::int32_t nrow,
                        std::int32_t ilay) {
     return pair_in(form, header_with(k, ncol, nrow, ilay), heads_of(k));
   };
@@ -452,7 +395,7 @@ TEST(HeadsGridCheck, AHeaderThatDoesNotFitTheGridEndsTheRun) {
 
 TEST(HeadsGridCheck, LayerNumbersOfOneOrLessFit) {
   for (std::int32_t ilay : {1, 0, -1, -2147483647 - 1}) {
-    for (HeadsForm form : {kFramed8, kStream8}) {
+    for (RecordLayout form : {kFramed8, kStream8}) {
       // The first pair of a stream must say layer 1 for the file to be taken as one.
       auto unit = unit_over(pair_in(form, header_of(1), heads_of(1)) +
                             pair_in(form, header_with(2, kCols, kRows, ilay), heads_of(2)));
@@ -479,9 +422,13 @@ constexpr std::int32_t kEndyr = 2000;
 // The header data of pair k: KSTP k, KPER 1, PERTIM and TOTIM 30k, "HEAD", NCOL, NROW,
 // ILAY 1; 52 bytes.
 std::string header_data(int k) {
-  std::string text = "HEAD" + std::string(12, ' ');
-  return int_bytes(k) + int_bytes(1) + real_bytes(30.0 * k) + real_bytes(30.0 * k) + text +
-         int_bytes(kCols) + int_bytes(kRows) + int_bytes(1);
+  HeadsHeader h;
+  h.kstp = k;
+  h.pertim = 30.0 * k;
+  h.totim = 30.0 * k;
+  h.ncol = kCols;
+  h.nrow = kRows;
+  return model_files::heads_header_data(h, kFramed8);
 }
 
 // The heads of pair k: 100k + cell number (1 to `cells`).

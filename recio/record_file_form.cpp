@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "recio/record_layout.h"
+
 namespace recio {
 namespace {
 
@@ -19,10 +21,6 @@ std::optional<std::int32_t> marker_at(FileUnit& unit, std::int64_t offset) {
   std::int32_t marker = 0;
   std::memcpy(&marker, bytes.data(), sizeof marker);
   return marker;
-}
-
-std::int64_t magnitude(std::int32_t marker) {
-  return marker < 0 ? -static_cast<std::int64_t>(marker) : marker;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "tally/hydmod.h"
 
 #include <algorithm>
-#include <bit>
 #include <span>
 #include <vector>
 
-#include "recio/record_file.h"
+#include "recio/layout_record.h"
+#include "recio/record_layout.h"
 #include "recio/source_location.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
@@ -16,7 +16,7 @@ namespace tally {
 namespace {
 
 constexpr int kHydmodUnit = 2;
-constexpr std::size_t kLabelLength = 20;
+constexpr auto kLabelLength = static_cast<std::size_t>(kHydmodLabelBytes);
 constexpr int kRecordsPerYear = 24;
 constexpr double kCubicFeetPerAcreFoot = 43560.0;
 constexpr double kSoBaseline = 1000000.0;
@@ -29,21 +29,6 @@ struct Directory {
   std::vector<std::string> labels;
   std::vector<double> baseline;
 };
-
-struct Form {
-  bool framed = true;
-  bool four_byte = false;
-  std::size_t real_bytes() const { return four_byte ? 4 : 8; }
-};
-
-std::int64_t magnitude(std::int32_t count) {
-  return count < 0 ? -static_cast<std::int64_t>(count) : count;
-}
-
-// Takes `count` bytes of a stream; false when the file ends first or refuses the read.
-bool read_stream(recio::FileUnit& unit, void* destination, std::size_t count) {
-  return unit.read(destination, count) == count;
-}
 
 // Appends the labels of `block` (a whole number of labels) to the directory.
 void add_labels(Directory& dir, const std::string& block) {
@@ -58,9 +43,21 @@ std::string next_block(const Directory& dir) {
   return std::string(std::min<std::uint64_t>(missing, kLabelsAtOnce) * kLabelLength, ' ');
 }
 
-bool read_framed_directory(recio::FileUnit& unit, Directory& dir) {
+// The count record (the count and a second integer, not used) in the file's layout.
+std::int32_t read_count(recio::FileUnit& unit, const recio::RecordLayout& form,
+                        const std::string& path) {
+  std::int32_t nitems = 0;
   std::int32_t unused = 0;
-  recio::RecordReader directory(unit);
+  recio::LayoutReader count(unit, form, kHydmodCountBytes);
+  count.item(nitems).item(unused);
+  if (!count.finish().ok()) utl::error2("Cannot read count", path);
+  return nitems;
+}
+
+// The labels of the directory record, a block at a time.
+bool read_labels(recio::FileUnit& unit, const recio::RecordLayout& form, Directory& dir) {
+  std::int32_t unused = 0;
+  recio::LayoutReader directory(unit, form, kHydmodDirectoryField + dir.items * kHydmodLabelBytes);
   directory.item(unused);
   while (directory.ok() && dir.labels.size() < static_cast<std::uint64_t>(dir.items)) {
     std::string block = next_block(dir);
@@ -70,37 +67,15 @@ bool read_framed_directory(recio::FileUnit& unit, Directory& dir) {
   return directory.finish().ok();
 }
 
-bool read_stream_directory(recio::FileUnit& unit, Directory& dir) {
-  std::int32_t unused = 0;
-  if (!read_stream(unit, &unused, sizeof unused)) return false;
-  while (dir.labels.size() < static_cast<std::uint64_t>(dir.items)) {
-    std::string block = next_block(dir);
-    if (!read_stream(unit, block.data(), block.size())) return false;
-    add_labels(dir, block);
-  }
-  return true;
-}
-
-// The count and directory records; the form's precision is settled here, where a
-// framed file's first time record follows.
-Directory read_directory(recio::FileUnit& unit, const std::string& path, Form& form) {
+// The count and directory records; the layout's precision is settled here: a stream's by
+// the count's sign, a framed file's by its first time record, which follows.
+Directory read_directory(recio::FileUnit& unit, const std::string& path,
+                         recio::RecordLayout& form) {
   Directory dir;
-  std::int32_t nitems = 0;
-  std::int32_t unused = 0;
-  if (form.framed) {
-    recio::RecordReader count(unit);
-    count.item(nitems).item(unused);
-    if (!count.finish().ok()) utl::error2("Cannot read count", path);
-  } else if (!read_stream(unit, &nitems, sizeof nitems) ||
-             !read_stream(unit, &unused, sizeof unused)) {
-    utl::error2("Cannot read count", path);
-  }
-  dir.items = magnitude(nitems);
+  const std::int32_t nitems = read_count(unit, form, path);
+  dir.items = recio::magnitude(nitems);
   if (!form.framed) form.four_byte = nitems > 0;
-
-  const bool read =
-      form.framed ? read_framed_directory(unit, dir) : read_stream_directory(unit, dir);
-  if (!read) utl::error2("Cannot read directory", path);
+  if (!read_labels(unit, form, dir)) utl::error2("Cannot read directory", path);
   if (form.framed) form.four_byte = has_four_byte_time_records(unit, dir.items);
 
   for (const std::string& label : dir.labels) {
@@ -136,81 +111,38 @@ std::array<std::array<std::int64_t, kGagesPerPoint>, kMaxPoints> resolve_gages(
   return igage;
 }
 
-// The time records, in the file's form: each read gives the time and the values as
+// The time records, in the file's layout: each read gives the time and the values as
 // 8-byte reals (4-byte ones widened exactly).
 class TimeRecords {
  public:
-  TimeRecords(recio::FileUnit& unit, Form form, std::size_t items)
-      : unit_(unit), form_(form), values_(items), raw_(form.four_byte ? items : 0) {}
+  TimeRecords(recio::FileUnit& unit, recio::RecordLayout form, std::size_t items)
+      : unit_(unit),
+        form_(form),
+        values_(items),
+        bytes_(static_cast<std::int64_t>(items + 1) * form.real_bytes()) {}
 
   // Reads the next record whole; false when it cannot be read or holds too few values.
   bool read(double& time) {
-    if (form_.framed) {
-      recio::RecordReader record(unit_);
-      if (form_.four_byte) {
-        float time4 = 0.0f;
-        record.item(time4).items(raw_);
-        time = time4;
-      } else {
-        record.item(time).items(values_);
-      }
-      widen();
-      return record.finish().ok();
-    }
-    if (form_.four_byte) {
-      float time4 = 0.0f;
-      const bool read = read_stream(unit_, &time4, sizeof time4) &&
-                        read_stream(unit_, raw_.data(), raw_.size() * sizeof(float));
-      time = time4;
-      widen();
-      return read;
-    }
-    return read_stream(unit_, &time, sizeof time) &&
-           read_stream(unit_, values_.data(), values_.size() * sizeof(double));
+    recio::LayoutReader record(unit_, form_, bytes_);
+    record.item(time).items(values_);
+    return record.finish().ok();
   }
 
   // Takes only the time of the next record and passes over its values; any failure
   // ends the run.
   void pass_over(double& time, recio::source_location where = recio::source_location::current()) {
-    if (form_.framed) {
-      recio::RecordReader skipped(unit_, where);
-      if (form_.four_byte) {
-        float time4 = 0.0f;
-        skipped.item(time4);
-        time = time4;
-      } else {
-        skipped.item(time);
-      }
-      skipped.finish_or_stop();
-      return;
-    }
-    float time4 = 0.0f;
-    const bool read = form_.four_byte ? read_stream(unit_, &time4, sizeof time4)
-                                      : read_stream(unit_, &time, sizeof time);
-    if (form_.four_byte) time = time4;
-    const int err = unit_.read_error();
-    if (!read) {
-      recio::fatal_io_error(
-          err != 0 ? recio::IoStatus::system(err) : recio::IoStatus::end_of_file(), &unit_, where);
-    }
-    // As in a framed file, moving beyond the end is no error here: the next read meets it.
-    recio::stop_unless_ok(
-        unit_.skip(static_cast<std::int64_t>(values_.size() * form_.real_bytes())), &unit_, where);
+    recio::LayoutReader skipped(unit_, form_, bytes_, where);
+    skipped.item(time);
+    skipped.finish_or_stop();
   }
 
   const std::vector<double>& values() const { return values_; }
 
  private:
-  void widen() {
-    for (std::size_t i = 0; i < raw_.size(); ++i) {
-      values_[i] = std::bit_cast<float>(raw_[i]);
-    }
-  }
-
   recio::FileUnit& unit_;
-  Form form_;
+  recio::RecordLayout form_;
   std::vector<double> values_;
-  std::vector<std::int32_t> raw_;  // the 4-byte values as read
+  std::int64_t bytes_;  // a record's size in a stream
 };
 
 }  // namespace
@@ -221,7 +153,7 @@ void readsfi(const std::string& path, const Parameters& params, RunVolumes& volu
     utl::error2("Cannot open file", path);
   }
   recio::FileUnit& unit = units.get(kHydmodUnit);
-  Form form;
+  recio::RecordLayout form;
   form.framed = !is_hydmod_stream(unit);
   const Directory dir = read_directory(unit, path, form);
   const auto igage = resolve_gages(params, dir);

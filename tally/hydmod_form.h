@@ -19,6 +19,10 @@
 
 namespace tally {
 
+inline constexpr std::int64_t kHydmodCountBytes = 8;      // the count and a second integer
+inline constexpr std::int64_t kHydmodDirectoryField = 4;  // the directory's leading field
+inline constexpr std::int64_t kHydmodLabelBytes = 20;
+
 // Whether the file, from its start (the current position), is a HYDMOD stream; the
 // position is left as it was.
 bool is_hydmod_stream(recio::FileUnit& unit);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "recio/record_layout.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/model_files.h"
@@ -206,32 +207,13 @@ std::vector<std::string> records_of(const std::string& bytes) {
   return records;
 }
 
-struct ReadHeader {
-  std::int32_t kstp, kper;
-  double pertim, totim;
-  std::string text;
-  std::int32_t ncol, nrow, ilay;
-};
-
-ReadHeader header_from(const std::string& record) {
+HeadsHeader header_from(const std::string& record) {
   EXPECT_GE(record.size(), 52u);
-  ReadHeader h{};
-  const char* p = record.data();
-  std::memcpy(&h.kstp, p, 4);
-  std::memcpy(&h.kper, p + 4, 4);
-  std::memcpy(&h.pertim, p + 8, 8);
-  std::memcpy(&h.totim, p + 16, 8);
-  h.text.assign(p + 24, 16);
-  std::memcpy(&h.ncol, p + 40, 4);
-  std::memcpy(&h.nrow, p + 44, 4);
-  std::memcpy(&h.ilay, p + 48, 4);
-  return h;
+  return model_files::heads_header_from(record, recio::RecordLayout{});
 }
 
 std::vector<double> reals_from(const std::string& record) {
-  std::vector<double> values(record.size() / 8);
-  std::memcpy(values.data(), record.data(), values.size() * 8);
-  return values;
+  return model_files::reals_from(record, recio::RecordLayout{});
 }
 
 // --- discretization, ibound and attribute files -----------------------------------
@@ -402,7 +384,7 @@ TEST_F(GridprobeRun, TransientMonthAsUnformattedPairThatReadsBackTheSame) {
   const std::vector<std::string> records = records_of(output);
   ASSERT_EQ(records.size(), 2u);
   ASSERT_EQ(records[0].size(), 52u);
-  const ReadHeader h = header_from(records[0]);
+  const HeadsHeader h = header_from(records[0]);
   EXPECT_EQ(h.kstp, 15);
   EXPECT_EQ(h.kper, 115);
   EXPECT_EQ(h.pertim, 8.5);
@@ -752,25 +734,18 @@ TEST_F(GridprobeRun, AMonthOutsideTheCalendarIsRefusedWhenTyped) {
 
 TEST_F(GridprobeRun, HeadsFilesThatDoNotHoldThePairEndTheRun) {
   // 4-byte reals: a header of 44 bytes, an array of 4 bytes a cell.
-  std::string header44;
-  model_files::put_int(header44, 1);
-  model_files::put_int(header44, 1);
-  header44 += std::string("\x00\x00\x80\x3f\x00\x00\x80\x3f", 8);  // 1.0f, 1.0f
-  model_files::put_text(header44, "HEAD", 16);
-  model_files::put_int(header44, grid.ncols + 1);  // a 4-byte header of another grid
-  model_files::put_int(header44, grid.nrows);
-  model_files::put_int(header44, 1);
+  HeadsHeader of_another_grid;  // a 4-byte header of another grid
+  of_another_grid.pertim = 1.0;
+  of_another_grid.totim = 1.0;
+  of_another_grid.ncol = grid.ncols + 1;
+  of_another_grid.nrow = grid.nrows;
+  const std::string header44 =
+      model_files::heads_header_data(of_another_grid, {.framed = true, .four_byte = true});
   ASSERT_EQ(header44.size(), 44u);
   const std::string array_of_floats = model_files::framed(std::string(grid.cells() * 4, '\0'));
-  std::string header52;
-  model_files::put_int(header52, 1);
-  model_files::put_int(header52, 1);
-  model_files::put_real(header52, 1.0);
-  model_files::put_real(header52, 1.0);
-  model_files::put_text(header52, "HEAD", 16);
-  model_files::put_int(header52, grid.ncols);
-  model_files::put_int(header52, grid.nrows);
-  model_files::put_int(header52, 1);
+  HeadsHeader of_grid = of_another_grid;
+  of_grid.ncol = grid.ncols;
+  const std::string header52 = model_files::heads_header_data(of_grid, recio::RecordLayout{});
   const std::string past_end = "I/O past end of record on unformatted file";
   struct Case {
     const char* name;
@@ -812,24 +787,6 @@ TEST_F(GridprobeRun, HeadsFilesThatDoNotHoldThePairEndTheRun) {
 
 TEST_F(GridprobeRun, LongerRecordsAreReadAsTheyStand) {
   // A header of 60 bytes, an array of 20 values for 12 cells.
-  std::string header;
-  model_files::put_int(header, 2);
-  model_files::put_int(header, 3);
-  model_files::put_real(header, 4.5);
-  model_files::put_real(header, 12.25);
-  model_files::put_text(header, "   HEAD  X", 16);
-  model_files::put_int(header, grid.ncols);
-  model_files::put_int(header, grid.nrows);
-  model_files::put_int(header, -2);
-  model_files::put_real(header, 99.0);
-  std::string array;
-  for (int i = 0; i < 20; ++i) model_files::put_real(array, 10.0 + i);
-  small_model(false);
-  put("model.hds", model_files::framed(header) + model_files::framed(array));
-  ChildResult r =
-      run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "1 2000"}));
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_status, 0);
   HeadsHeader expected;
   expected.kstp = 2;
   expected.kper = 3;
@@ -839,6 +796,16 @@ TEST_F(GridprobeRun, LongerRecordsAreReadAsTheyStand) {
   expected.ncol = grid.ncols;
   expected.nrow = grid.nrows;
   expected.ilay = -2;
+  const std::string header = model_files::heads_header_data(expected, recio::RecordLayout{}) +
+                             model_files::real_bytes(99.0);
+  std::string array;
+  for (int i = 0; i < 20; ++i) model_files::put_real(array, 10.0 + i);
+  small_model(false);
+  put("model.hds", model_files::framed(header) + model_files::framed(array));
+  ChildResult r =
+      run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "1 2000"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
   LogHead head;
   head.outfile = "out.hds";
   head.outopt = 'U';
@@ -1085,18 +1052,10 @@ TEST_F(RealModelRun, SteadyStateOfAFiftyByHundredEightGridWithInactiveCellsAt1e3
   const std::vector<std::string> records =
       records_of(read_file(ext_file("testlgrsfr_PARENT.framed.hds")));
   ASSERT_EQ(records.size(), 2u);
-  const ReadHeader h = header_from(records[0]);
+  const HeadsHeader h = header_from(records[0]);
   const std::vector<double> heads = reals_from(records[1]);
   ASSERT_EQ(heads.size(), 5400u);
-  HeadsHeader logged;
-  logged.kstp = h.kstp;
-  logged.kper = h.kper;
-  logged.pertim = h.pertim;
-  logged.totim = h.totim;
-  logged.text = h.text;
-  logged.ncol = h.ncol;
-  logged.nrow = h.nrow;
-  logged.ilay = h.ilay;
+  const HeadsHeader& logged = h;
   LogHead head;
   head.bgnyr = head.endyr = 1990;
   head.ibfile = "ibound.txt";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gridprobe/heads_header.h"
+#include "recio/record_layout.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/model_files.h"
@@ -228,26 +230,24 @@ TEST_F(ModelForms, StreamHeadsFilesGiveTheTablesOfTheirFramedCopiesAndTheirOwnPa
   }
 }
 
-// A stream pair of 8-byte reals narrowed to 4-byte reals: the header of 44 bytes and
-// the array; `wide` takes the same pair with the 4-byte values widened back.
-std::string narrowed_pair(const std::string& pair, int cells, std::string& wide) {
-  std::string narrow = pair.substr(0, 8);
-  wide = pair.substr(0, 8);
-  for (int i = 0; i < 2; ++i) {
-    double value = 0.0;
-    std::memcpy(&value, pair.data() + 8 + 8 * i, 8);
-    put_float(narrow, static_cast<float>(value));
-    model_files::put_real(wide, static_cast<float>(value));
-  }
-  narrow += pair.substr(24, 28);
-  wide += pair.substr(24, 28);
-  for (int i = 0; i < cells; ++i) {
-    double value = 0.0;
-    std::memcpy(&value, pair.data() + 52 + 8 * i, 8);
-    put_float(narrow, static_cast<float>(value));
-    model_files::put_real(wide, static_cast<float>(value));
-  }
-  return narrow;
+// A stream pair of 8-byte reals, read through the heads header's description, with
+// every real rounded to the nearest 4-byte real and widened back, as a 4-byte file gives it.
+struct RoundedPair {
+  model_files::HeadsHeader header;
+  std::vector<double> heads;
+};
+
+RoundedPair rounded_pair(const std::string& pair) {
+  constexpr recio::RecordLayout kStream8{.framed = false, .four_byte = false};
+  const auto header_bytes = static_cast<std::size_t>(gridprobe::heads_header_bytes(kStream8));
+  RoundedPair rounded{
+      model_files::heads_header_from(pair, kStream8),
+      model_files::reals_from(std::string_view(pair).substr(header_bytes), kStream8)};
+  const auto round = [](double& value) { value = recio::widen(recio::narrow(value)); };
+  round(rounded.header.pertim);
+  round(rounded.header.totim);
+  for (double& value : rounded.heads) round(value);
+  return rounded;
 }
 
 TEST_F(ModelForms, FourByteHeadsFilesGiveTheTablesOfTheValuesTheyWidenTo) {
@@ -256,11 +256,10 @@ TEST_F(ModelForms, FourByteHeadsFilesGiveTheTablesOfTheValuesTheyWidenTo) {
     const std::size_t pair = 52 + 8 * static_cast<std::size_t>(m.grid.cells());
     std::string stream4, framed4, wide8;
     for (int k = 0; k < m.pairs; ++k) {
-      std::string wide;
-      const std::string narrow = narrowed_pair(stream.substr(pair * k, pair), m.grid.cells(), wide);
-      stream4 += narrow;
-      framed4 += model_files::framed(narrow.substr(0, 44)) + model_files::framed(narrow.substr(44));
-      wide8 += model_files::framed(wide.substr(0, 52)) + model_files::framed(wide.substr(52));
+      const RoundedPair p = rounded_pair(stream.substr(pair * k, pair));
+      stream4 += model_files::heads_pair(p.header, p.heads, {.framed = false, .four_byte = true});
+      framed4 += model_files::heads_pair(p.header, p.heads, {.framed = true, .four_byte = true});
+      wide8 += model_files::heads_pair(p.header, p.heads);
     }
     ASSERT_EQ(int_at(stream4, 32), m.grid.ncols);
     put("model.dis", data_file(std::string("mf6-testmodels/") + m.model + ".dis"));

@@ -20,6 +20,7 @@
 #include "gridprobe/heads_file_form.h"
 #include "recio/file_unit.h"
 #include "recio/record_file_form.h"
+#include "recio/record_layout.h"
 #include "tally/hydmod_form.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/memory_files.h"
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(recio::framed_record_length(*unit, 0) == model_length(file),
                 "the first record's length is the sum of its subrecords");
 
-  const gridprobe::HeadsForm form = gridprobe::detect_heads_form(*unit, ncols, nrows);
+  const recio::RecordLayout form = gridprobe::detect_heads_form(*unit, ncols, nrows);
   fuzz::require(unit->position() == 0, "the heads probe leaves the file at its start");
   fuzz::require(gridprobe::detect_heads_form(*unit, ncols, nrows) == form,
                 "the heads probe answers the same twice");
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t bits = 0;
     std::memcpy(&bits, file.data() + at, 4);
     const float value = std::bit_cast<float>(bits);
-    fuzz::require(std::bit_cast<std::uint32_t>(gridprobe::narrow(gridprobe::widen(value))) == bits,
+    fuzz::require(std::bit_cast<std::uint32_t>(recio::narrow(recio::widen(value))) == bits,
                   "a 4-byte value comes back bit for bit");
   }
   return 0;

@@ -1,7 +1,9 @@
 #include "tests/support/model_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace model_files {
 
@@ -14,6 +16,14 @@ void put_real(std::string& data, double value) {
   std::uint64_t u;
   std::memcpy(&u, &value, sizeof u);
   for (int i = 0; i < 8; ++i) data.push_back(static_cast<char>((u >> (8 * i)) & 0xff));
+}
+
+void put_real(std::string& data, double value, recio::RecordLayout layout) {
+  if (layout.four_byte) {
+    put_int(data, std::bit_cast<std::int32_t>(recio::narrow(value)));
+  } else {
+    put_real(data, value);
+  }
 }
 
 void put_text(std::string& data, std::string_view text, std::size_t length) {
@@ -76,19 +86,78 @@ std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit) {
   return out;
 }
 
-std::string heads_pair(const HeadsHeader& h, const std::vector<double>& heads, std::int64_t limit) {
-  std::string header;
-  put_int(header, h.kstp);
-  put_int(header, h.kper);
-  put_real(header, h.pertim);
-  put_real(header, h.totim);
-  put_text(header, h.text, 16);
-  put_int(header, h.ncol);
-  put_int(header, h.nrow);
-  put_int(header, h.ilay);
-  std::string array;
-  for (double v : heads) put_real(array, v);
-  return framed(header, limit) + framed(array, limit);
+std::string heads_header_data(const gridprobe::HeadsHeader& header, recio::RecordLayout layout) {
+  std::string data;
+  gridprobe::for_each_heads_field(header, [&](const auto& field) {
+    using Field = std::remove_cvref_t<decltype(field)>;
+    if constexpr (std::is_same_v<Field, std::string>) {
+      put_text(data, field, gridprobe::kHeadsTextLength);
+    } else if constexpr (std::is_same_v<Field, double>) {
+      put_real(data, field, layout);
+    } else {
+      put_int(data, field);
+    }
+  });
+  return data;
+}
+
+std::string heads_array_data(const std::vector<double>& heads, recio::RecordLayout layout) {
+  std::string data;
+  for (double value : heads) put_real(data, value, layout);
+  return data;
+}
+
+namespace {
+
+// Takes a value of `data` at `at` as the layout lays it out.
+template <typename T>
+void take(std::string_view data, std::size_t& at, T& value, recio::RecordLayout layout) {
+  if constexpr (std::is_same_v<T, double>) {
+    if (layout.four_byte) {
+      float narrow = 0.0f;
+      take(data, at, narrow, layout);
+      value = recio::widen(narrow);
+      return;
+    }
+  }
+  std::memcpy(&value, data.data() + at, sizeof value);
+  at += sizeof value;
+}
+
+}  // namespace
+
+HeadsHeader heads_header_from(std::string_view data, recio::RecordLayout layout) {
+  HeadsHeader header;
+  std::size_t at = 0;
+  gridprobe::for_each_heads_field(header, [&](auto& field) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, std::string>) {
+      field.assign(data.substr(at, gridprobe::kHeadsTextLength));
+      at += gridprobe::kHeadsTextLength;
+    } else {
+      take(data, at, field, layout);
+    }
+  });
+  return header;
+}
+
+std::vector<double> reals_from(std::string_view data, recio::RecordLayout layout) {
+  std::vector<double> reals(data.size() / static_cast<std::size_t>(layout.real_bytes()));
+  std::size_t at = 0;
+  for (double& value : reals) take(data, at, value, layout);
+  return reals;
+}
+
+std::string heads_pair(const gridprobe::HeadsHeader& header, const std::vector<double>& heads,
+                       recio::RecordLayout layout, std::int64_t limit) {
+  const std::string head = heads_header_data(header, layout);
+  const std::string array = heads_array_data(heads, layout);
+  if (!layout.framed) return head + array;
+  return framed(head, limit) + framed(array, limit);
+}
+
+std::string heads_pair(const gridprobe::HeadsHeader& header, const std::vector<double>& heads,
+                       std::int64_t limit) {
+  return heads_pair(header, heads, recio::RecordLayout{}, limit);
 }
 
 }  // namespace model_files

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "gridprobe/heads_header.h"
+#include "recio/record_layout.h"
+
 namespace model_files {
 
 inline constexpr std::int64_t kMaxSubrecordBytes = 2147483639;
@@ -14,6 +17,8 @@ inline constexpr std::int64_t kMaxSubrecordBytes = 2147483639;
 // Little-endian values appended to a record's data.
 void put_int(std::string& data, std::int32_t value);
 void put_real(std::string& data, double value);
+// `value` as a real of the layout's precision (4-byte reals narrowed bit for bit).
+void put_real(std::string& data, double value, recio::RecordLayout layout);
 // `text` cut or blank-padded to `length` characters.
 void put_text(std::string& data, std::string_view text, std::size_t length);
 // The same values alone, for files laid down byte by byte.
@@ -34,18 +39,29 @@ struct Hydmod {
 // Count record, directory record, time records.
 std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit = kMaxSubrecordBytes);
 
-struct HeadsHeader {
-  std::int32_t kstp = 1;
-  std::int32_t kper = 1;
-  double pertim = 0.0;
-  double totim = 0.0;
-  std::string text = "HEAD";
-  std::int32_t ncol = 0;
-  std::int32_t nrow = 0;
-  std::int32_t ilay = 1;
+// A heads header of the first time step of stress period 1, layer 1, "HEAD" (cut or
+// blank-padded to 16 characters when written).
+struct HeadsHeader : gridprobe::HeadsHeader {
+  HeadsHeader() {
+    kstp = 1;
+    kper = 1;
+    text = "HEAD";
+    ilay = 1;
+  }
 };
-// A header record and an array record.
-std::string heads_pair(const HeadsHeader& header, const std::vector<double>& heads,
+// The header's and the array's data in `layout`, without record markers.
+std::string heads_header_data(const gridprobe::HeadsHeader& header, recio::RecordLayout layout);
+std::string heads_array_data(const std::vector<double>& heads, recio::RecordLayout layout);
+// The header at the start of `data` (at least its bytes in `layout`), 4-byte reals widened.
+HeadsHeader heads_header_from(std::string_view data, recio::RecordLayout layout);
+// The reals of `data` in `layout`, 4-byte ones widened.
+std::vector<double> reals_from(std::string_view data, recio::RecordLayout layout);
+// A header and an array: two records, framed in subrecords of at most `limit` bytes, or
+// the two data back to back in a stream.
+std::string heads_pair(const gridprobe::HeadsHeader& header, const std::vector<double>& heads,
+                       recio::RecordLayout layout, std::int64_t limit = kMaxSubrecordBytes);
+// A framed pair of 8-byte reals.
+std::string heads_pair(const gridprobe::HeadsHeader& header, const std::vector<double>& heads,
                        std::int64_t limit = kMaxSubrecordBytes);
 
 }  // namespace model_files
