@@ -7,6 +7,7 @@
 #include "gridprobe/dbf_table.h"
 #include "gridprobe/dis_file.h"
 #include "gridprobe/heads_file.h"
+#include "gridprobe/saved_times.h"
 #include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
@@ -212,6 +213,20 @@ void open_output_file(const Answers& a) {
                                                    a.outopt == 'U' ? "UNFORMATTED" : "FORMATTED");
 }
 
+// The saved time in hand of a grid of several layers: its layer, or every pair of it
+// for layer 0 (U only), each pair's header logged.
+void write_saved_time(const Answers& a, const Grid& grid, CellTables& tables, SavedTimes& times,
+                      const PairHeader& header, CellChoice choice) {
+  if (a.layer > 0) {
+    write_log_extraction(header);
+    write_output(a, grid, tables, header, choice);
+    return;
+  }
+  say(log_file(), "[KSTP,KPER,PERTIM,TOTIM,TEXT,NCOL,NROW,ILAY]");
+  times.write_all(recio::UnitTable::instance().get(kOutputUnit),
+                  [](const PairHeader& h) { write_log_values(h); });
+}
+
 }  // namespace
 
 void run() {
@@ -247,14 +262,25 @@ void run() {
   open_heads_file(a);
   recio::FileUnit& heads_file = recio::UnitTable::instance().get(kHeadsUnit);
   PairHeader header;
+  // A grid of several layers is read saved time by saved time (saved_times.h).
+  SavedTimes times(heads_file, tables);
+  const bool layers = grid.nlay > 1;
 
   if (grid.steady) {
     say(log_file(), "First stress period is steady state.");
-    read_pair(heads_file, header, tables);
+    if (layers) {
+      times.read(a.layer, header);
+    } else {
+      read_pair(heads_file, header, tables);
+    }
     say_plain(" Extract steady-state solution? (y/n)");
     if (is_yes(read_answer(a.answer))) {
       open_output_file(a);
       say(log_file(), "Write computed heads for steady-state solution");
+      if (layers) {
+        write_saved_time(a, grid, tables, times, header, CellChoice::active_only);
+        recio::normal_end();
+      }
       write_log_extraction(header);
       write_output(a, grid, tables, header, CellChoice::active_only);
       recio::normal_end();
@@ -278,6 +304,21 @@ void run() {
       .item(year)
       .finish_or_stop();
 
+  if (layers) {
+    // The output is opened once the saved time and its layer are in hand, so that a
+    // saved time without the layer leaves no output created or changed.
+    const std::int64_t wanted = calendar_position(month, year, a.bgnyr, a.endyr);
+    for (std::int64_t position = 1; position < wanted; ++position) times.pass_over();
+    times.read(a.layer, header);
+    open_output_file(a);
+    recio::FreeFormWriter(log_file())
+        .item("Write computed heads for (month, year)")
+        .item(month)
+        .item(year)
+        .finish_or_stop();
+    write_saved_time(a, grid, tables, times, header, CellChoice::every_cell);
+    recio::normal_end();
+  }
   open_output_file(a);
   if (scan_for_month(heads_file, month, year, a.bgnyr, a.endyr, header, tables)) {
     recio::FreeFormWriter(log_file())

@@ -27,12 +27,16 @@ void read_header(recio::FileUnit& heads_file, PairHeader& header, Where where) {
 // be read with the wrong shape, or a second layer taken for the next month.
 void check_header(recio::FileUnit& heads_file, const PairHeader& header, const CellTables& tables,
                   Where where = Where::current()) {
-  if (header.ncol == tables.ncols && header.nrow == tables.nrows && header.ilay <= 1) return;
+  const bool layer_fits =
+      tables.nlay > 1 ? header.ilay >= 1 && header.ilay <= tables.nlay : header.ilay <= 1;
+  if (header.ncol == tables.ncols && header.nrow == tables.nrows && layer_fits) return;
+  const std::string layers =
+      tables.nlay > 1 ? std::to_string(tables.nlay) + " layers" : std::string("one layer");
   const std::string message =
       "Heads file pair " + std::to_string(header.number) + " does not fit the grid: NCOL " +
       std::to_string(header.ncol) + ", NROW " + std::to_string(header.nrow) + ", ILAY " +
       std::to_string(header.ilay) + " in the heads file; ncols " + std::to_string(tables.ncols) +
-      ", nrows " + std::to_string(tables.nrows) + " and one layer in the discretization file";
+      ", nrows " + std::to_string(tables.nrows) + " and " + layers + " in the discretization file";
   recio::fatal_io_error(recio::IoStatus::error(recio::code::bad_value, message), &heads_file,
                         where);
 }
@@ -63,6 +67,15 @@ void read_checked_header(recio::FileUnit& heads_file, PairHeader& header,
 }
 
 }  // namespace
+
+void read_pair_header(recio::FileUnit& heads_file, PairHeader& header, const CellTables& tables) {
+  read_checked_header(heads_file, header, tables);
+}
+
+void read_pair_array(recio::FileUnit& heads_file, const PairHeader& header, CellTables& tables,
+                     bool wanted) {
+  read_array(heads_file, header.form, tables, wanted);
+}
 
 void read_pair(recio::FileUnit& heads_file, PairHeader& header, CellTables& tables) {
   read_checked_header(heads_file, header, tables);

@@ -6,9 +6,9 @@
 //   array   the heads as reals, row 1 from column 1, then row 2, ...
 // The array's size is that of the discretization file's grid. Every header read, of a
 // pair wanted or passed over, must fit that grid: NCOL and NROW equal to ncols and nrows,
-// ILAY at most 1 (a file of several layers would be taken for consecutive months); a pair
-// that does not fit ends the run. In framed form the bytes of a record beyond what is
-// read are passed over.
+// ILAY at most 1 (a file of several layers would be taken for consecutive months), or 1
+// to nlay for a grid of several layers (saved_times.h); a pair that does not fit ends the
+// run. In framed form the bytes of a record beyond what is read are passed over.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +30,13 @@ struct PairHeader : HeadsHeader {
 
 // Reads one pair: the header into `header`, the array into the heads table.
 void read_pair(recio::FileUnit& heads_file, PairHeader& header, CellTables& tables);
+
+// The two halves of read_pair, for a reader that groups pairs into saved times
+// (saved_times.h): the header of the next pair, checked against the grid; then its
+// array, read into the heads table when `wanted`, else passed over.
+void read_pair_header(recio::FileUnit& heads_file, PairHeader& header, const CellTables& tables);
+void read_pair_array(recio::FileUnit& heads_file, const PairHeader& header, CellTables& tables,
+                     bool wanted);
 
 // Reads pairs in calendar order from the current position, January of bgnyr first,
 // until the pair of `month` of `year`; true when it was found, the file then standing

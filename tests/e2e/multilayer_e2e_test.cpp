@@ -424,4 +424,21 @@ TEST_F(Multilayer, HeadsOfTheFirstAndLastSavedTimeAgreeWithTheFile) {
   }
 }
 
+TEST_F(Multilayer, HeadsThatHoldConfiningBedsAsLayersDoNotFitTheGrid) {
+  // The MODFLOW 6 version of this three-layer model made its two confining beds layers:
+  // five arrays a saved time, ILAY 1 to 5.
+  const Model& m = kMf2005[0];
+  ASSERT_EQ(std::string(m.dis), "twrihfb.dis");
+  copy_model(m);
+  put("model.hds", read_file(data_path("mf2005/testTwriHfb/mf6_twrihfb.hds.cmp")));
+  put("out", "older content");
+  ChildResult r = gridprobe(head_answers(m, 3, "u") + lines({"y", "y"}));
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_TRUE(r.err.ends_with(
+      "gridprobe runtime error: Heads file pair 4 does not fit the grid: NCOL 15, NROW 15, ILAY 4 "
+      "in the heads file; ncols 15, nrows 15 and 3 layers in the discretization file\n"))
+      << r.err;
+  EXPECT_EQ(file("out"), "older content");
+}
+
 }  // namespace

@@ -1,0 +1,73 @@
+#include "gridprobe/saved_times.h"
+
+#include <string>
+
+#include "recio/termination.h"
+
+namespace gridprobe {
+
+void SavedTimes::next(bool wanted, std::int32_t layer) {
+  if (!pending_) {
+    pending_at_ = file_.position();
+    read_pair_header(file_, state_, tables_);
+  }
+  pending_ = false;
+  const std::int32_t kstp = state_.kstp;
+  const std::int32_t kper = state_.kper;
+  bool found = false;
+  pairs_.clear();
+  starts_.clear();
+  for (;;) {
+    if (wanted && layer == 0) {
+      pairs_.push_back(state_);
+      starts_.push_back(pending_at_);
+    }
+    const bool take = wanted && !found && state_.ilay == layer;
+    if (take || state_.form.framed) {
+      read_pair_array(file_, state_, tables_, take);
+    } else {
+      pass_over_stream_array();
+    }
+    if (take) {
+      found_ = state_;
+      found = true;
+    }
+    if (file_.peek() == recio::FileUnit::kEof) break;
+    pending_at_ = file_.position();
+    read_pair_header(file_, state_, tables_);
+    if (state_.kstp != kstp || state_.kper != kper) {
+      pending_ = true;
+      break;
+    }
+  }
+  if (wanted && layer > 0 && !found) {
+    const std::string message =
+        "Saved time KSTP " + std::to_string(kstp) + ", KPER " + std::to_string(kper) +
+        " of the heads file holds no array of layer " + std::to_string(layer);
+    recio::fatal_io_error(recio::IoStatus::error(recio::code::bad_value, message), &file_,
+                          recio::source_location::current());
+  }
+}
+
+// An array of a plain stream passed over: a move of the position, checked against the
+// size of the file taken once, so that a saved time costs one read a layer, its header's.
+void SavedTimes::pass_over_stream_array() {
+  if (stream_size_ < 0) {
+    recio::stop_unless_ok(file_.size(stream_size_), &file_, recio::source_location::current());
+  }
+  const std::int64_t bytes =
+      static_cast<std::int64_t>(tables_.heads.cells().size()) * state_.form.real_bytes();
+  recio::IoStatus status =
+      file_.position() + bytes > stream_size_ ? recio::IoStatus::end_of_file() : file_.skip(bytes);
+  recio::stop_unless_ok(status, &file_, recio::source_location::current());
+}
+
+void SavedTimes::rewind_to(PairHeader& header) {
+  std::size_t i = 0;
+  while (i < pairs_.size() && pairs_[i].number != header.number) ++i;
+  recio::stop_unless_ok(file_.seek(starts_[i]), &file_, recio::source_location::current());
+  // read_pair counts the pair again.
+  --header.number;
+}
+
+}  // namespace gridprobe
