@@ -143,15 +143,17 @@ std::string layered_dis_file(int nlay, int nrows, int ncols, int months) {
 void write_stream_time(std::FILE* file, int nlay, int nrows, int ncols, int month) {
   std::vector<double> row(static_cast<std::size_t>(ncols));
   for (int layer = 1; layer <= nlay; ++layer) {
-    std::string header;
-    model_files::put_int(header, 1);
-    model_files::put_int(header, month);
-    model_files::put_real(header, 30.0);
-    model_files::put_real(header, 30.0 * month);
-    model_files::put_text(header, "HEAD", 16);
-    model_files::put_int(header, ncols);
-    model_files::put_int(header, nrows);
-    model_files::put_int(header, layer);
+    model_files::HeadsHeader h;
+    h.kstp = 1;
+    h.kper = month;
+    h.pertim = 30.0;
+    h.totim = 30.0 * month;
+    h.text = "HEAD";
+    h.ncol = ncols;
+    h.nrow = nrows;
+    h.ilay = layer;
+    const std::string header =
+        model_files::heads_header_data(h, recio::RecordLayout{.framed = false, .four_byte = false});
     write_bytes(file, header.data(), header.size());
     for (int r = 0; r < nrows; ++r) {
       for (int c = 0; c < ncols; ++c) {
