@@ -30,7 +30,8 @@ std::string lines(std::initializer_list<std::string> answers) {
 
 // The pair of layer `ilay` of saved time (kstp, kper) of a grid of 3 rows and 4 columns:
 // heads 1000 kper + 100 ilay + the cell's place.
-std::string pair_of(int kstp, int kper, int ilay) {
+std::string pair_of(int kstp, int kper, int ilay,
+                    recio::RecordLayout layout = recio::RecordLayout{}) {
   model_files::HeadsHeader h;
   h.kstp = kstp;
   h.kper = kper;
@@ -41,7 +42,7 @@ std::string pair_of(int kstp, int kper, int ilay) {
   h.ilay = ilay;
   std::vector<double> heads;
   for (int i = 0; i < 12; ++i) heads.push_back(1000.0 * kper + 100.0 * ilay + i);
-  return model_files::heads_pair(h, heads);
+  return model_files::heads_pair(h, heads, layout);
 }
 
 class MultilayerForms : public ::testing::Test {
@@ -149,35 +150,50 @@ TEST_F(MultilayerForms, ASavedTimeWithoutTheLayerEndsTheRunAndLeavesNoOutput) {
   put("model.dis",
       "2 3 4 3 4 2\n0 0\nCONSTANT 1\nCONSTANT 1\nCONSTANT 1\nCONSTANT 0\n"
       "CONSTANT -1\n1 1 1 TR\n1 1 1 TR\n1 1 1 TR\n");
-  // Output control saved layer 2 at the first and third saved times only.
-  put("model.hds",
-      pair_of(1, 1, 1) + pair_of(1, 1, 2) + pair_of(1, 2, 1) + pair_of(1, 3, 1) + pair_of(1, 3, 2));
-  const auto run = [&](int layer, int month) {
-    return gridprobe(lines({"model.dis", "model.hds", std::to_string(layer), "2000 2000", "out.hds",
-                            "u", "y", std::to_string(month)}));
-  };
-  ChildResult third = run(2, 3);
-  EXPECT_EQ(third.exit_status, 0) << third.err;
-  EXPECT_EQ(file("out.hds"), pair_of(1, 3, 2));
-  ChildResult one = run(1, 2);
-  EXPECT_EQ(one.exit_status, 0) << one.err;
-  EXPECT_EQ(file("out.hds"), pair_of(1, 2, 1));
-  ChildResult all = run(0, 2);
-  EXPECT_EQ(all.exit_status, 0) << all.err;
-  EXPECT_EQ(file("out.hds"), pair_of(1, 2, 1));
+  const recio::RecordLayout layouts[] = {
+      {true, false}, {true, true}, {false, false}, {false, true}};
+  for (const recio::RecordLayout& layout : layouts) {
+    const std::string form = std::string(layout.framed ? "framed" : "stream") +
+                             (layout.four_byte ? ", 4-byte reals" : ", 8-byte reals");
+    const auto pair = [&](int kper, int ilay) { return pair_of(1, kper, ilay, layout); };
+    // Output control saved layer 2 at the first and third saved times only.
+    put("model.hds", pair(1, 1) + pair(1, 2) + pair(2, 1) + pair(3, 1) + pair(3, 2));
+    const auto run = [&](int layer, int month) {
+      return gridprobe(lines({"model.dis", "model.hds", std::to_string(layer), "2000 2000",
+                              "out.hds", "u", "y", std::to_string(month)}));
+    };
+    ChildResult third = run(2, 3);
+    EXPECT_EQ(third.exit_status, 0) << form << third.err;
+    EXPECT_EQ(file("out.hds"), pair(3, 2)) << form;
+    ChildResult one = run(1, 2);
+    EXPECT_EQ(one.exit_status, 0) << form << one.err;
+    EXPECT_EQ(file("out.hds"), pair(2, 1)) << form;
+    ChildResult all = run(0, 3);
+    EXPECT_EQ(all.exit_status, 0) << form << all.err;
+    EXPECT_EQ(file("out.hds"), pair(3, 1) + pair(3, 2)) << form;
 
-  std::filesystem::remove(dir.file("out.hds"));
-  ChildResult missing = run(2, 2);
-  EXPECT_EQ(missing.exit_status, 2);
-  const std::regex report(
-      "At line [0-9]+ of file saved_times\\.cpp \\(unit = 14, file = 'model\\.hds'\\)\n"
-      "gridprobe runtime error: Saved time KSTP 1, KPER 2 of the heads file holds no array of "
-      "layer 2\n");
-  EXPECT_TRUE(std::regex_match(missing.err, report)) << missing.err;
-  EXPECT_FALSE(exists("out.hds"));
-  put("out.hds", "older content");
-  EXPECT_EQ(run(2, 2).exit_status, 2);
-  EXPECT_EQ(file("out.hds"), "older content");
+    std::filesystem::remove(dir.file("out.hds"));
+    ChildResult missing = run(2, 2);
+    EXPECT_EQ(missing.exit_status, 2) << form;
+    const std::regex report(
+        "At line [0-9]+ of file saved_times\\.cpp \\(unit = 14, file = 'model\\.hds'\\)\n"
+        "gridprobe runtime error: Saved time KSTP 1, KPER 2 of the heads file holds no array of "
+        "layer 2\n");
+    EXPECT_TRUE(std::regex_match(missing.err, report)) << form << missing.err;
+    EXPECT_FALSE(exists("out.hds")) << form;
+    put("out.hds", "older content");
+    EXPECT_EQ(run(2, 2).exit_status, 2) << form;
+    EXPECT_EQ(file("out.hds"), "older content") << form;
+    // A file that ends inside an array passed over ends the run.
+    put("model.hds", pair(1, 1) + pair(1, 2) + pair(2, 1).substr(0, 60));
+    ChildResult cut = run(1, 3);
+    EXPECT_EQ(cut.exit_status, 2) << form;
+    // A stream ends at end of file; framed records as their markers say.
+    EXPECT_NE(
+        cut.err.find(layout.framed ? "gridprobe runtime error: " : "runtime error: End of file"),
+        std::string::npos)
+        << form << cut.err;
+  }
 }
 
 TEST_F(MultilayerForms, ALayerOutsideTheGridOrLayerZeroForATableIsRefused) {
