@@ -60,7 +60,8 @@ void read_array(recio::FileUnit& heads_file, const recio::RecordLayout& form, Ce
 // Reads the header of the next pair and checks it; its array is left to the caller.
 void read_checked_header(recio::FileUnit& heads_file, PairHeader& header,
                          const CellTables& tables) {
-  if (header.number == 0) header.form = detect_heads_form(heads_file, tables.ncols, tables.nrows);
+  if (header.number == 0)
+    header.form = detect_heads_form(heads_file, tables.ncols, tables.nrows, tables.nlay);
   ++header.number;
   read_header(heads_file, header, Where::current());
   check_header(heads_file, header, tables);

@@ -16,11 +16,14 @@ std::int32_t int_at(const std::string& bytes, std::size_t offset) {
   return value;
 }
 
-// NCOL, NROW and ILAY stand at the last 12 bytes of a header of either precision.
-bool header_of_grid(const std::string& header, std::int32_t ncols, std::int32_t nrows) {
+// NCOL, NROW and ILAY stand at the last 12 bytes of a header of either precision. The
+// first array of a file of several layers may be of any layer that output control saved.
+bool header_of_grid(const std::string& header, std::int32_t ncols, std::int32_t nrows,
+                    std::int32_t nlay) {
   const std::size_t ncol_at = header.size() - 12;
+  const std::int32_t ilay = int_at(header, ncol_at + 8);
   return int_at(header, ncol_at) == ncols && int_at(header, ncol_at + 4) == nrows &&
-         int_at(header, ncol_at + 8) == 1;
+         (ilay == 1 || (nlay > 1 && ilay >= 1 && ilay <= nlay));
 }
 
 // The data of the framed record at `start`, read as RecordReader reads it; the position is
@@ -40,8 +43,8 @@ std::string framed_record_data(recio::FileUnit& unit, std::int64_t start, std::i
 
 }  // namespace
 
-recio::RecordLayout detect_heads_form(recio::FileUnit& unit, std::int32_t ncols,
-                                      std::int32_t nrows) {
+recio::RecordLayout detect_heads_form(recio::FileUnit& unit, std::int32_t ncols, std::int32_t nrows,
+                                      std::int32_t nlay) {
   constexpr recio::RecordLayout framed8{.framed = true, .four_byte = false};
   constexpr recio::RecordLayout stream8{.framed = false, .four_byte = false};
   constexpr recio::RecordLayout framed4{.framed = true, .four_byte = true};
@@ -53,13 +56,13 @@ recio::RecordLayout detect_heads_form(recio::FileUnit& unit, std::int32_t ncols,
   if (recio::starts_with_framed_record(unit, start)) {
     if (recio::framed_record_length(unit, start) == static_cast<std::int64_t>(bytes4)) {
       const std::string header = framed_record_data(unit, start, static_cast<std::int64_t>(bytes4));
-      if (header.size() == bytes4 && header_of_grid(header, ncols, nrows)) return framed4;
+      if (header.size() == bytes4 && header_of_grid(header, ncols, nrows, nlay)) return framed4;
     }
     return framed8;
   }
   const std::string head = recio::bytes_at(unit, start, bytes8);
-  if (head.size() == bytes8 && header_of_grid(head, ncols, nrows)) return stream8;
-  if (head.size() >= bytes4 && header_of_grid(head.substr(0, bytes4), ncols, nrows)) {
+  if (head.size() == bytes8 && header_of_grid(head, ncols, nrows, nlay)) return stream8;
+  if (head.size() >= bytes4 && header_of_grid(head.substr(0, bytes4), ncols, nrows, nlay)) {
     return stream4;
   }
   return framed8;

@@ -14,8 +14,8 @@
 //     reals;
 //   - anything else is read as framed records of 8-byte reals, and fails as such.
 // A header of this grid has NCOL and NROW equal to the discretization file's ncols and
-// nrows and ILAY 1. A file that cannot be repositioned (a pipe) is read as framed records
-// of 8-byte reals.
+// nrows and ILAY 1, or, for a grid of nlay layers, 1 to nlay. A file that cannot be repositioned (a
+// pipe) is read as framed records of 8-byte reals.
 
 #include <cstdint>
 
@@ -26,7 +26,7 @@ namespace gridprobe {
 
 // The layout of the heads file whose start is the current position of `unit`; the
 // position is left as it was.
-recio::RecordLayout detect_heads_form(recio::FileUnit& unit, std::int32_t ncols,
-                                      std::int32_t nrows);
+recio::RecordLayout detect_heads_form(recio::FileUnit& unit, std::int32_t ncols, std::int32_t nrows,
+                                      std::int32_t nlay = 1);
 
 }  // namespace gridprobe

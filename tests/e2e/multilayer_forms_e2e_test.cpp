@@ -184,6 +184,12 @@ TEST_F(MultilayerForms, ASavedTimeWithoutTheLayerEndsTheRunAndLeavesNoOutput) {
     put("out.hds", "older content");
     EXPECT_EQ(run(2, 2).exit_status, 2) << form;
     EXPECT_EQ(file("out.hds"), "older content") << form;
+    // Output control saved layer 2 alone at the first saved time: the file's layout is
+    // told from a first header of layer 2.
+    put("model.hds", pair(1, 2) + pair(2, 1) + pair(2, 2));
+    ChildResult second_only = run(2, 1);
+    EXPECT_EQ(second_only.exit_status, 0) << form << second_only.err;
+    EXPECT_EQ(file("out.hds"), pair(1, 2)) << form;
     // A file that ends inside an array passed over ends the run.
     put("model.hds", pair(1, 1) + pair(1, 2) + pair(2, 1).substr(0, 60));
     ChildResult cut = run(1, 3);
