@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -101,6 +102,30 @@ TEST_F(HydmodRead, EveryLayoutAndCountSignGivesTheSameVolumes) {
     const RunVolumes v = read(model_files::hydmod_file(h, c.layout, 7), params);
     for (int p = 0; p < 2; ++p) {
       for (int y = 0; y < 2; ++y) EXPECT_EQ(v[p][y], framed8[p][y]) << c.name;
+    }
+  }
+}
+
+TEST_F(HydmodRead, ASignallingNaNSumsAsTheQuietNaNOfItsPayload) {
+  // A 4-byte value is widened with its NaN bits kept; the sum quiets it, so the volumes
+  // are those of the 8-byte file holding the quiet NaN of the same payload.
+  const float signalling = std::bit_cast<float>(0x7F812345u);
+  const double quiet = std::bit_cast<double>(0x7FF8000000000000ull | (0x12345ull << 29));
+  const Parameters params = points(1, 2, {{"+ITEM1"}, {"-ITEM4"}, {"+SO_RIVER"}});
+  model_files::Hydmod four = two_years();
+  model_files::Hydmod eight = two_years();
+  four.values[5][2] = recio::widen(signalling);
+  eight.values[5][2] = quiet;
+  four.values[30][3] = recio::widen(-signalling);
+  eight.values[30][3] = -quiet;
+  const RunVolumes v =
+      read(model_files::hydmod_file(four, {.framed = true, .four_byte = true}), params);
+  const RunVolumes expected = read(model_files::hydmod_file(eight), params);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(v[0][0]), 0x7FF8000000000000ull | (0x12345ull << 29));
+  for (int p = 0; p < 3; ++p) {
+    for (int y = 0; y < 2; ++y) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(v[p][y]), std::bit_cast<std::uint64_t>(expected[p][y]))
+          << p << " " << y;
     }
   }
 }
