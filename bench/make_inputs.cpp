@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_inputs.h"
 #include "tests/support/model_files.h"
 
 namespace {
@@ -33,15 +34,8 @@ namespace fs = std::filesystem;
 constexpr const char* kStamp = "inputs version 2\n";
 constexpr const char* kLayersStamp = "layers version 1\n";
 
-std::uint64_t mix(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ULL;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-  return x ^ (x >> 31);
-}
-
-// A number in [0, 1) with 53 random bits.
-double unit_interval(std::uint64_t key) { return static_cast<double>(mix(key) >> 11) * 0x1.0p-53; }
+using bench::ibound_file;
+using bench::unit_interval;
 
 void write_text(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -64,21 +58,6 @@ std::string dis_file(int nrows, int ncols, int months) {
          "CONSTANT 0.0 bottom\n"
          "1.0 1 1.0 SS steady\n" +
          std::to_string(months * 30) + ".0 " + std::to_string(months) + " 1.0 TR months\n";
-}
-
-// Rows of ncols I3 fields, 40 to a line as the format (40I3) reads them: mostly 1,
-// some 0 and -1.
-std::string ibound_file(int nrows, int ncols) {
-  std::string text;
-  text.reserve(static_cast<std::size_t>(nrows) * (3 * static_cast<std::size_t>(ncols) + 26));
-  for (int r = 0; r < nrows; ++r) {
-    for (int c = 0; c < ncols; ++c) {
-      const std::uint64_t pick = mix(static_cast<std::uint64_t>(r) * 100003u + c) % 10;
-      text += pick == 0 ? "  0" : pick == 1 ? " -1" : "  1";
-      if (c % 40 == 39 || c == ncols - 1) text += '\n';
-    }
-  }
-  return text;
 }
 
 // One pair streamed to `file`: the header record, then the array record written from

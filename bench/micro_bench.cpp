@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_inputs.h"
 #include "recio/file_unit.h"
 #include "recio/free_form_fields.h"
 #include "recio/free_form_reader.h"
@@ -26,14 +27,8 @@
 
 namespace {
 
-std::uint64_t mix(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ULL;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-  return x ^ (x >> 31);
-}
-
-double unit_interval(std::uint64_t key) { return static_cast<double>(mix(key) >> 11) * 0x1.0p-53; }
+using bench::mix;
+using bench::unit_interval;
 
 // Heads of a model: every value in [100, 1000), fixed-point form.
 std::vector<double> heads(std::size_t count) {
@@ -229,17 +224,7 @@ BENCHMARK(BM_FreeFormWriterCellLine);
 // some 0 and -1.
 constexpr int kIboundSide = 1000;
 
-std::string ibound_text() {
-  std::string text;
-  for (int r = 0; r < kIboundSide; ++r) {
-    for (int c = 0; c < kIboundSide; ++c) {
-      const std::uint64_t pick = mix(static_cast<std::uint64_t>(r) * 100003u + c) % 10;
-      text += pick == 0 ? "  0" : pick == 1 ? " -1" : "  1";
-      if (c % 40 == 39) text += '\n';
-    }
-  }
-  return text;
-}
+std::string ibound_text() { return bench::ibound_file(kIboundSide, kIboundSide); }
 
 template <typename Read>
 void ibound_read(benchmark::State& state, Read read) {

@@ -1,13 +1,11 @@
 #include "tally/hydmod.h"
 
 #include <algorithm>
-#include <span>
 #include <vector>
 
 #include "recio/layout_record.h"
 #include "recio/record_layout.h"
 #include "recio/source_location.h"
-#include "recio/termination.h"
 #include "recio/unit_table.h"
 #include "tally/hydmod_form.h"
 #include "utl/messages.h"

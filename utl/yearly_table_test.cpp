@@ -11,6 +11,7 @@
 #include "recio/os_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/child_values.h"
+#include "tests/support/file_case.h"
 #include "tests/support/files.h"
 #include "tests/support/random_text.h"
 #include "tests/support/run_time_error.h"
@@ -18,8 +19,11 @@
 namespace utl {
 namespace {
 
+using testing_support::expect_file_case;
+using testing_support::expect_file_case_stops;
 using testing_support::is_run_time_error;
 using testing_support::run_in_child;
+using testing_support::stop_message;
 using testing_support::TempDir;
 using testing_support::values_line;
 using testing_support::write_file;
@@ -52,10 +56,6 @@ testing_support::ChildResult run_readyears(const std::string& path,
               first_year, last_year);
     testing_support::write_values<double>(table);
   });
-}
-
-std::string message_line(const std::string& message, const std::string& path) {
-  return " " + message + " " + path + "\r\n";
 }
 
 struct TableCase {
@@ -152,15 +152,14 @@ TEST(Readyears, FillsTheWindowOfYearsFromTheDataLines) {
        {5}},
   };
   for (const TableCase& c : cases) {
-    TempDir dir;
-    const std::string path = dir.file("years.txt");
-    write_file(path, c.file);
-    auto result = run_readyears(path, c.labels, c.first_year, c.last_year);
     std::vector<double> expected = c.table;
     expected.push_back(kGuard);
-    EXPECT_EQ(result.out, values_line<double>(expected)) << c.name;
-    EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_EQ(result.exit_status, 0) << c.name;
+    expect_file_case(c.name,
+                     {"years.txt", c.file,
+                      [&](const std::string& path) {
+                        return run_readyears(path, c.labels, c.first_year, c.last_year);
+                      }},
+                     values_line<double>(expected), 0);
   }
 }
 
@@ -205,13 +204,10 @@ TEST(Readyears, StopsWithAMessageNamingTheFile) {
        "Invalid year in file"},
   };
   for (const MessageCase& c : cases) {
-    TempDir dir;
-    const std::string path = dir.file("years.txt");
-    if (c.file) write_file(path, *c.file);
-    auto result = run_readyears(path, c.labels, 1990, 1991);
-    EXPECT_EQ(result.out, message_line(c.message, path)) << c.name;
-    EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_EQ(result.exit_status, 1) << c.name;
+    const auto read = [&](const std::string& path) {
+      return run_readyears(path, c.labels, 1990, 1991);
+    };
+    expect_file_case_stops(c.name, {"years.txt", c.file, read}, c.message);
   }
 }
 
@@ -296,7 +292,7 @@ TEST(Readyears, RandomFilesEndInTheTableOrAMessage) {
     const bool table = result.out.starts_with("values: ") && result.out.ends_with(" 7\n");
     bool message = result.out.starts_with(" Data label out of order ") &&
                    result.out.ends_with(" " + path + "\r\n");
-    for (const std::string& text : messages) message |= result.out == message_line(text, path);
+    for (const std::string& text : messages) message |= result.out == stop_message(text, path);
     EXPECT_TRUE(table || message) << "round " << round << ": " << result.out;
     EXPECT_EQ(result.err, "") << "round " << round;
     EXPECT_EQ(result.exit_status, table ? 0 : 1) << "round " << round;

@@ -8,6 +8,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/child_values.h"
+#include "tests/support/file_case.h"
 #include "tests/support/files.h"
 #include "tests/support/random_text.h"
 #include "tests/support/run_time_error.h"
@@ -16,8 +17,11 @@ namespace utl {
 namespace {
 
 using testing_support::ChildResult;
+using testing_support::expect_file_case;
+using testing_support::expect_file_case_stops;
 using testing_support::is_run_time_error;
 using testing_support::run_in_child;
+using testing_support::stop_message;
 using testing_support::TempDir;
 using testing_support::values_line;
 using testing_support::write_file;
@@ -56,10 +60,6 @@ ChildResult run_readflags(const std::string& file, const FlagsCall& call) {
               call.max_zones);
     testing_support::write_stdout(flags_report(grid, nzones, names));
   });
-}
-
-std::string message_line(const std::string& message, const std::string& path) {
-  return " " + message + " " + path + "\r\n";
 }
 
 struct FlagsCase {
@@ -136,15 +136,10 @@ TEST(Readflags, ReadsZoneFlagFilesAndTwoColumnGrids) {
        {"??"}},
   };
   for (const FlagsCase& c : cases) {
-    TempDir dir;
-    const std::string path = dir.file("zones.txt");
-    write_file(path, c.file);
-    ChildResult result = run_readflags(path, c.call);
     std::vector<std::int32_t> grid = c.grid;
     grid.push_back(kIntGuard);
-    EXPECT_EQ(result.out, flags_report(grid, c.nzones, c.names)) << c.name;
-    EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_EQ(result.exit_status, 0) << c.name;
+    const auto read = [&](const std::string& path) { return run_readflags(path, c.call); };
+    expect_file_case(c.name, {"zones.txt", c.file, read}, flags_report(grid, c.nzones, c.names), 0);
   }
 }
 
@@ -191,13 +186,8 @@ TEST(Readflags, StopsWithAMessageNamingTheFile) {
       {"garbage digits", "A B\n\xff\x01\n"s, {1, 2, 3, 4, 3}, "Error reading file"},
   };
   for (const FlagsMessageCase& c : cases) {
-    TempDir dir;
-    const std::string path = dir.file("zones.txt");
-    if (c.file) write_file(path, *c.file);
-    ChildResult result = run_readflags(path, c.call);
-    EXPECT_EQ(result.out, message_line(c.message, path)) << c.name;
-    EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_EQ(result.exit_status, 1) << c.name;
+    const auto read = [&](const std::string& path) { return run_readflags(path, c.call); };
+    expect_file_case_stops(c.name, {"zones.txt", c.file, read}, c.message);
   }
 }
 
@@ -229,7 +219,7 @@ TEST(Readflags, RandomFilesEndInTheGridOrAMessage) {
     const bool grid =
         result.out.starts_with("values: ") && result.out.find(" 77\nzones: ") != std::string::npos;
     bool message = false;
-    for (const std::string& text : messages) message |= result.out == message_line(text, path);
+    for (const std::string& text : messages) message |= result.out == stop_message(text, path);
     const bool empty_file = result.exit_status == 2 && result.out.empty() &&
                             is_run_time_error(result.err, "zone_arrays.cpp",
                                               " (unit = 8, file = '" + path + "')", "End of file");
@@ -329,15 +319,12 @@ TEST(Readreal, ReadsRowsInFreeFormAfterTheHeader) {
       {"no rows: only the header is passed over", "header\n", 0, 3, 1, {}},
   };
   for (const RealCase& c : cases) {
-    TempDir dir;
-    const std::string path = dir.file("grid.txt");
-    write_file(path, c.file);
-    ChildResult result = run_readreal(path, c.nrows, c.ncols, c.skip);
     std::vector<double> grid = c.grid;
     grid.push_back(kRealGuard);
-    EXPECT_EQ(result.out, values_line<double>(grid)) << c.name;
-    EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_EQ(result.exit_status, 0) << c.name;
+    const auto read = [&](const std::string& path) {
+      return run_readreal(path, c.nrows, c.ncols, c.skip);
+    };
+    expect_file_case(c.name, {"grid.txt", c.file, read}, values_line<double>(grid), 0);
   }
 }
 
@@ -360,13 +347,8 @@ TEST(Readreal, StopsWithAMessageNamingTheFile) {
       {"binary garbage", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, 0, "Error reading file"},
   };
   for (const RealMessageCase& c : cases) {
-    TempDir dir;
-    const std::string path = dir.file("grid.txt");
-    if (c.file) write_file(path, *c.file);
-    ChildResult result = run_readreal(path, 2, 2, c.skip);
-    EXPECT_EQ(result.out, message_line(c.message, path)) << c.name;
-    EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_EQ(result.exit_status, 1) << c.name;
+    const auto read = [&](const std::string& path) { return run_readreal(path, 2, 2, c.skip); };
+    expect_file_case_stops(c.name, {"grid.txt", c.file, read}, c.message);
   }
 }
 
@@ -378,8 +360,8 @@ TEST(Readreal, RandomFilesEndInTheGridOrAMessage) {
     write_file(path, testing_support::random_lines(random, 8, 10, "0123456789     ,.e", 1));
     ChildResult result = run_readreal(path, 3, 2, 1);
     const bool grid = result.out.starts_with("values: ") && result.out.ends_with(" 7.5\n");
-    const bool message = result.out == message_line("Error reading file header", path) ||
-                         result.out == message_line("Error reading file", path);
+    const bool message = result.out == stop_message("Error reading file header", path) ||
+                         result.out == stop_message("Error reading file", path);
     EXPECT_TRUE(grid || message) << "round " << round << ": " << result.out;
     EXPECT_EQ(result.err, "") << "round " << round;
     EXPECT_EQ(result.exit_status, grid ? 0 : 1) << "round " << round;

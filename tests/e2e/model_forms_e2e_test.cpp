@@ -4,7 +4,6 @@
 // of four values. The real files come from public MODFLOW test models (tests/data).
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -43,10 +42,6 @@ std::int32_t int_at(const std::string& bytes, std::size_t offset) {
   std::int32_t value = 0;
   std::memcpy(&value, bytes.data() + offset, 4);
   return value;
-}
-
-void put_float(std::string& data, float value) {
-  model_files::put_int(data, std::bit_cast<std::int32_t>(value));
 }
 
 struct Grid {
@@ -341,28 +336,8 @@ struct HydmodForm {
 std::string hydmod_in(const HydmodForm& form, const std::vector<std::string>& labels,
                       const std::vector<double>& times,
                       const std::vector<std::vector<double>>& values) {
-  const auto count = static_cast<std::int32_t>(labels.size());
-  std::string head;
-  model_files::put_int(head, form.negative_count ? -count : count);
-  model_files::put_int(head, 0);
-  std::string directory = "TIME";
-  for (const std::string& label : labels) model_files::put_text(directory, label, 20);
-  std::string out =
-      form.framed ? model_files::framed(head) + model_files::framed(directory) : head + directory;
-  for (std::size_t t = 0; t < times.size(); ++t) {
-    std::string record;
-    const auto put = [&](double v) {
-      if (form.four_byte) {
-        put_float(record, static_cast<float>(v));
-      } else {
-        model_files::put_real(record, v);
-      }
-    };
-    put(times[t]);
-    for (double v : values[t]) put(v);
-    out += form.framed ? model_files::framed(record) : record;
-  }
-  return out;
+  return model_files::hydmod_file({labels, times, values, form.negative_count},
+                                  {.framed = form.framed, .four_byte = form.four_byte});
 }
 
 const HydmodForm kFramed8{"framed, 8-byte reals", true, false, false};

@@ -332,6 +332,8 @@ TEST_F(TallyRun, RealHydmodFilesEndInTheirMessages) {
       // 8-byte reals runs past its end.
       {"freyberg_pcg.framed256.hyd",
        " Error reading file " + real_file("freyberg_pcg.framed256.hyd") + "\r\n"},
+      // The same four records as a stream of 4-byte reals without record markers.
+      {"freyberg_pcg.hyd.bin", " Error reading file " + real_file("freyberg_pcg.hyd.bin") + "\r\n"},
   };
   const std::string hyd = constant_hydmod({"ITEM1"}, {1.0}, 24);
   for (const Case& c : cases) {
@@ -339,13 +341,8 @@ TEST_F(TallyRun, RealHydmodFilesEndInTheirMessages) {
         run("0 1990 1990\n", hyd, hyd, {"par.txt", real_file(c.file), "imp.hyd", "T", "out"});
     EXPECT_EQ(r.out, c.stdout_text) << c.file;
     EXPECT_EQ(r.exit_status, 1) << c.file;
+    EXPECT_FALSE(file_exists(dir.file("out.htm"))) << c.file;
   }
-  // The stream file has no record framing: it must fail cleanly.
-  ChildResult stream = run("0 1990 1990\n", hyd, hyd,
-                           {"par.txt", real_file("freyberg_pcg.hyd.bin"), "imp.hyd", "T", "out"});
-  EXPECT_TRUE(stream.exit_status == 1 || stream.exit_status == 2) << stream.exit_status;
-  EXPECT_EQ(stream.signal, 0);
-  EXPECT_FALSE(file_exists(dir.file("out.htm")));
 }
 
 }  // namespace

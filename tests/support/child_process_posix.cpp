@@ -3,46 +3,31 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <stdexcept>
 
 #include "recio/termination.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
+#include "tests/support/posix_child.h"
 
 namespace testing_support {
 namespace {
 
-struct Pipe {
-  int read_end = -1;
-  int write_end = -1;
-  Pipe() {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    read_end = fds[0];
-    write_end = fds[1];
-  }
-};
-
 // Feeds `input` to the child and collects its two output streams until both close.
-ChildResult collect(pid_t pid, Pipe& in, Pipe& out, Pipe& err, const std::string& input) {
-  ::close(in.read_end);
-  ::close(out.write_end);
-  ::close(err.write_end);
+ChildResult collect(const ChildStreams& child, const std::string& input) {
   ChildResult result;
   std::size_t fed = 0;
-  int in_fd = in.write_end;
+  int in_fd = child.in;
   if (input.empty()) {
     ::close(in_fd);
     in_fd = -1;
   } else {
     ::fcntl(in_fd, F_SETFL, O_NONBLOCK);
   }
-  int out_fd = out.read_end;
-  int err_fd = err.read_end;
+  int out_fd = child.out;
+  int err_fd = child.err;
   char buffer[65536];
   while (out_fd >= 0 || err_fd >= 0) {
     pollfd fds[3];
@@ -76,56 +61,25 @@ ChildResult collect(pid_t pid, Pipe& in, Pipe& out, Pipe& err, const std::string
     }
   }
   if (in_fd >= 0) ::close(in_fd);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  wait_for_child(child.pid, result);
   return result;
-}
-
-void redirect(Pipe& in, Pipe& out, Pipe& err) {
-  ::dup2(in.read_end, 0);
-  ::dup2(out.write_end, 1);
-  ::dup2(err.write_end, 2);
-  for (int fd :
-       {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end, err.write_end}) {
-    ::close(fd);
-  }
 }
 
 }  // namespace
 
 ChildResult run_in_child(const std::function<void()>& body, const std::string& input) {
-  Pipe in, out, err;
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    redirect(in, out, err);
+  const ChildStreams child = fork_with_pipes([&] {
     recio::UnitTable::instance().discard_all();
     recio::start_run("test");
     body();
     recio::normal_end();
-  }
-  return collect(pid, in, out, err, input);
+  });
+  return collect(child, input);
 }
 
 ChildResult run_program(const std::string& program, const std::vector<std::string>& args,
                         const std::string& input, const std::string& cwd) {
-  Pipe in, out, err;
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    redirect(in, out, err);
-    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  return collect(pid, in, out, err, input);
+  return collect(fork_with_pipes([&] { exec_program(program, args, cwd); }), input);
 }
 
 bool ended_by_signal(const ChildResult& result, int signal) { return result.signal == signal; }

@@ -69,21 +69,29 @@ std::string framed(std::string_view data, std::int64_t limit) {
   return out;
 }
 
-std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit) {
+std::string hydmod_file(const Hydmod& hydmod, recio::RecordLayout layout, std::int64_t limit) {
+  const auto record = [&](const std::string& data) {
+    return layout.framed ? framed(data, limit) : data;
+  };
+  const auto labels = static_cast<std::int32_t>(hydmod.labels.size());
   std::string count;
-  put_int(count, static_cast<std::int32_t>(hydmod.labels.size()));
+  put_int(count, hydmod.negative_count ? -labels : labels);
   put_int(count, 0);
   std::string directory;
   put_int(directory, 0);
   for (const std::string& label : hydmod.labels) put_text(directory, label, 20);
-  std::string out = framed(count, limit) + framed(directory, limit);
+  std::string out = record(count) + record(directory);
   for (std::size_t t = 0; t < hydmod.times.size(); ++t) {
-    std::string record;
-    put_real(record, hydmod.times[t]);
-    for (double v : hydmod.values[t]) put_real(record, v);
-    out += framed(record, limit);
+    std::string data;
+    put_real(data, hydmod.times[t], layout);
+    for (double v : hydmod.values[t]) put_real(data, v, layout);
+    out += record(data);
   }
   return out;
+}
+
+std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit) {
+  return hydmod_file(hydmod, recio::RecordLayout{}, limit);
 }
 
 std::string heads_header_data(const gridprobe::HeadsHeader& header, recio::RecordLayout layout) {

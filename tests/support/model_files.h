@@ -35,8 +35,13 @@ struct Hydmod {
   std::vector<std::string> labels;          // 20 characters each once written
   std::vector<double> times;                // one per time record
   std::vector<std::vector<double>> values;  // per time record, one per label
+  bool negative_count = false;              // the count written as minus the labels' number
 };
-// Count record, directory record, time records.
+// Count record, directory record, time records: framed in subrecords of at most `limit`
+// bytes, or back to back in a stream; reals of the layout's precision.
+std::string hydmod_file(const Hydmod& hydmod, recio::RecordLayout layout,
+                        std::int64_t limit = kMaxSubrecordBytes);
+// Framed, with 8-byte reals.
 std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit = kMaxSubrecordBytes);
 
 // A heads header of the first time step of stress period 1, layer 1, "HEAD" (cut or

@@ -5,50 +5,24 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
 
+#include "tests/support/posix_child.h"
+
 namespace testing_support {
-namespace {
-
-void make_pipe(int fds[2]) {
-  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-}
-
-}  // namespace
 
 RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
                                const std::string& cwd) {
   // Typing to a program that has ended must fail the call, not end the test program.
   ::signal(SIGPIPE, SIG_IGN);
-  int in[2], out[2], err[2];
-  make_pipe(in);
-  make_pipe(out);
-  make_pipe(err);
-  pid_ = ::fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  in_fd_ = in[1];
-  out_fd_ = out[0];
-  err_fd_ = err[0];
+  const ChildStreams child = fork_with_pipes([&] { exec_program(program, args, cwd); });
+  pid_ = child.pid;
+  in_fd_ = child.in;
+  out_fd_ = child.out;
+  err_fd_ = child.err;
 }
 
 RunningProgram::~RunningProgram() {
@@ -58,9 +32,8 @@ RunningProgram::~RunningProgram() {
   for (int fd : {out_fd_, err_fd_}) {
     if (fd >= 0) ::close(fd);
   }
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  ChildResult killed;
+  wait_for_child(pid_, killed);
 }
 
 void RunningProgram::type(const std::string& text) {
@@ -120,12 +93,8 @@ ChildResult RunningProgram::finish() {
   close_input();
   while (collect(-1)) {
   }
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  wait_for_child(pid_, result_);
   finished_ = true;
-  if (WIFEXITED(status)) result_.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
   return result_;
 }
 
