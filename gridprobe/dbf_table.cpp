@@ -35,6 +35,7 @@ struct TableSource {
   std::size_t ncols = 0;
   std::size_t cells = 0;
   CellChoice choice = CellChoice::every_cell;
+  HeadBytes head_bytes = HeadBytes::eight;
   const std::int32_t* node = nullptr;  // none: the cell's node number is the cell's own
   const std::int32_t* ibound = nullptr;
   const double* heads = nullptr;
@@ -51,6 +52,7 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
   // could not do for data reached through a pointer while it stores characters.
   const std::size_t ncols = source.ncols;
   const bool every_cell = source.choice == CellChoice::every_cell;
+  const bool four_byte_heads = source.head_bytes == HeadBytes::four;
   const std::int32_t* const node = source.node;
   const std::int32_t* const ibound = source.ibound;
   const double* const heads = source.heads;
@@ -99,7 +101,10 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
         at = put_item(at, flag);
       }
       *at++ = ' ';
-      at = recio::put_real_field(at, heads[cell]);
+      // A 4-byte head was widened exactly when it was read: narrowing gives it back.
+      at = four_byte_heads
+               ? recio::put_real_field(at, recio::ShortestFloat{static_cast<float>(heads[cell])})
+               : recio::put_real_field(at, heads[cell]);
       *at++ = '\r';
       *at++ = '\n';
     }
@@ -114,7 +119,7 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
 }  // namespace
 
 void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tables,
-                     CellChoice choice, unsigned threads) {
+                     CellChoice choice, unsigned threads, HeadBytes head_bytes) {
   recio::FreeFormWriter(output).item("node row col ibound  head").finish_or_stop();
   if (grid.nrows <= 0 || grid.ncols <= 0) return;
   const auto ncols = static_cast<std::size_t>(grid.ncols);
@@ -133,6 +138,7 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
   const TableSource source{ncols,
                            cells,
                            choice,
+                           head_bytes,
                            tables.nodes_in_order ? nullptr : tables.node.cells().data(),
                            tables.ibound.cells().data(),
                            tables.heads.cells().data(),
@@ -159,8 +165,8 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
 }
 
 void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tables,
-                     CellChoice choice) {
-  write_dbf_table(output, grid, tables, choice, block_making_threads());
+                     CellChoice choice, HeadBytes head_bytes) {
+  write_dbf_table(output, grid, tables, choice, block_making_threads(), head_bytes);
 }
 
 }  // namespace gridprobe

@@ -28,6 +28,11 @@ FreeFormWriter& FreeFormWriter::item(float value) {
   return *this;
 }
 
+FreeFormWriter& FreeFormWriter::item(ShortestFloat value) {
+  write_number(kDoubleFieldWidth, [value](char* out) { put_real_field(out, value); });
+  return *this;
+}
+
 FreeFormWriter& FreeFormWriter::item(std::string_view text) {
   write_text(text);
   return *this;

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "recio/file_unit.h"
+#include "recio/free_form_fields.h"
 #include "recio/io_status.h"
 #include "recio/source_location.h"
 
@@ -43,6 +44,8 @@ class FreeFormWriter {
   FreeFormWriter& item(double value);
   // A 4-byte real in 16 characters.
   FreeFormWriter& item(float value);
+  // A 4-byte real read from a file, as its shortest decimal in 25 characters.
+  FreeFormWriter& item(ShortestFloat value);
   // A text written exactly as held, trailing blanks included.
   FreeFormWriter& item(std::string_view text);
 
