@@ -107,6 +107,20 @@ void BM_RealFieldsOfAMillionHeads(benchmark::State& state) {
 }
 BENCHMARK(BM_RealFieldsOfAMillionHeads)->Unit(benchmark::kMillisecond);
 
+// Heads read from a file of 4-byte reals: their shortest decimals.
+void BM_RealFieldsInARowFourByteHeads(benchmark::State& state) {
+  std::vector<float> values;
+  for (double head : heads(4096)) values.push_back(static_cast<float>(head));
+  std::string buffer(values.size() * recio::kDoubleFieldWidth, ' ');
+  for (auto _ : state) {
+    char* at = buffer.data();
+    for (float value : values) at = recio::put_real_field(at, recio::ShortestFloat{value});
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_RealFieldsInARowFourByteHeads);
+
 void BM_RealFieldsInARowMixed(benchmark::State& state) {
   real_fields_in_a_row(state, mixed_reals(4096));
 }

@@ -127,10 +127,9 @@ char* put_laid_out(char* out, bool negative, const FieldDigits<Real>& digits, bo
     char* at = field + 3 + s;
     *at++ = 'E';
     *at++ = digits.exponent < 0 ? '-' : '+';
-    int magnitude = digits.exponent < 0 ? -digits.exponent : digits.exponent;
-    for (std::size_t i = Layout::exponent_digits; i > 0; --i, magnitude /= 10) {
-      at[i - 1] = static_cast<char>('0' + magnitude % 10);
-    }
+    const int magnitude = digits.exponent < 0 ? -digits.exponent : digits.exponent;
+    if constexpr (Layout::exponent_digits == 3) *at++ = static_cast<char>('0' + magnitude / 100);
+    std::memcpy(at, kDigitPairs + 2 * (magnitude % 100), 2);
   }
   std::memcpy(out, field, Layout::width);
   return out + Layout::width;
