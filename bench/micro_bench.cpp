@@ -21,6 +21,7 @@
 #include "recio/free_form_writer.h"
 #include "recio/integer_row_read.h"
 #include "recio/record_file.h"
+#include "tests/support/general_integer_row.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/model_files.h"
 
@@ -274,7 +275,7 @@ void BM_IboundRead40I3(benchmark::State& state) { ibound_read(state, recio::read
 BENCHMARK(BM_IboundRead40I3)->Unit(benchmark::kMillisecond);
 
 void BM_IboundRead40I3GeneralRunner(benchmark::State& state) {
-  ibound_read(state, recio::read_integer_row_generally);
+  ibound_read(state, testing_support::read_integer_row_generally);
 }
 BENCHMARK(BM_IboundRead40I3GeneralRunner)->Unit(benchmark::kMillisecond);
 

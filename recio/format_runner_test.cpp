@@ -605,11 +605,11 @@ TEST(FormattedReader, KeepsTheCompiledFormatWithItsFile) {
   std::int32_t a = 0;
   std::int32_t b = 0;
   ASSERT_TRUE(FormattedReader(*unit, "(2I2)").item(a).item(b).finish().ok());
-  const auto first = format_cache_of(*unit).slot(format_cache_slot("(2I2)")).format;
+  IoStatus error;
+  const auto first = cached_format(*unit, "(2I2)", FormatDirection::input, error);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->text(), "(2I2)");
   ASSERT_TRUE(FormattedReader(*unit, "(2I2)").item(a).item(b).finish().ok());
-  EXPECT_EQ(format_cache_of(*unit).slot(format_cache_slot("(2I2)")).format, first);
+  EXPECT_EQ(cached_format(*unit, "(2I2)", FormatDirection::input, error), first);
   EXPECT_EQ(a, 3);
   EXPECT_EQ(b, 4);
 }

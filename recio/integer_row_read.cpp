@@ -243,14 +243,15 @@ IoStatus read_quickly(FileUnit& unit, const FormatNode& descriptor,
   return {};
 }
 
-}  // namespace
-
+// Any format: one item at a time through the format runner.
 IoStatus read_integer_row_generally(FileUnit& unit, std::string_view format,
                                     std::span<std::int32_t> values) {
   FormattedReader reader(unit, format);
   for (std::int32_t& value : values) reader.item(value);
   return reader.finish();
 }
+
+}  // namespace
 
 IoStatus read_integer_row(FileUnit& unit, std::string_view format, std::span<std::int32_t> values) {
   IoStatus error;

@@ -16,6 +16,7 @@
 #include "recio/format_runner.h"
 #include "recio/io_status.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/format_dump.h"
 #include "tests/support/memory_files.h"
 
 namespace {
@@ -64,7 +65,7 @@ void compile_both_ways(const std::string& format) {
     auto compiled = recio::EditFormat::compile(format, direction, error);
     fuzz::require((compiled != nullptr) == error.ok(), "a format compiles or has an error");
     if (compiled) {
-      (void)compiled->dump();
+      (void)testing_support::dump_format(*compiled);
     } else {
       check_format_error(error);
     }
