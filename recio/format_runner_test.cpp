@@ -227,6 +227,14 @@ TEST(FormattedWriter, FillsAStringAndBlanksTheRestOrFailsWhereItHasNoRoom) {
       {"(2A,I4,2A)", {"dir", "/", 1995, ".", "txt"}, 10, "dir/1995.?", "-2 End of record"},
       {"(2A,I4,2A)", {"dir", "/", 1995, ".", "txt"}, 6, "dir/??", "-2 End of record"},
       {"(A,5X,A)", {"ab", "c"}, 4, "ab??", "-2 End of record"},
+      // refused before its hundred million digits are made
+      {"(G0.99999999)", {1.0}, 40, std::string(40, '?'), "-2 End of record"},
+      {"(A,G0.3)", {std::string(36, 'a'), 1.0}, 40, std::string(36, 'a') + "1.00", "ok"},
+      {"(A,G0.3)",
+       {std::string(37, 'a'), 1.0},
+       40,
+       std::string(37, 'a') + "???",
+       "-2 End of record"},
       {"('abcde')", {}, 4, "????", "-2 End of record"},
       // a string is one record: a slash or a reversion finds no next one
       {"(A,/,A)", {"a", "b"}, 4, "a   ", "-2 End of record"},
