@@ -194,15 +194,6 @@ FormattedReader::FormattedReader(std::string_view record, std::string_view forma
   begin(format, FormatDirection::input);
 }
 
-bool FormattedReader::new_record() {
-  IoStatus status;
-  if (!record_.next_record(status)) {
-    fail(std::move(status));
-    return false;
-  }
-  return true;
-}
-
 bool FormattedReader::take_field(std::size_t width, bool comma_ends) {
   IoStatus status;
   if (!record_.take_field(width, comma_ends, field_, cut_by_line_end_, status)) {
@@ -372,15 +363,6 @@ FormattedWriter::FormattedWriter(std::string& record, std::string_view format,
                                  recio::source_location where)
     : FormattedOperation(nullptr, where), record_(record) {
   begin(format, FormatDirection::output);
-}
-
-bool FormattedWriter::new_record() {
-  IoStatus status;
-  if (!record_.next_record(status)) {
-    fail(std::move(status));
-    return false;
-  }
-  return true;
 }
 
 const FormatNode* FormattedWriter::descriptor_with_room(ItemType item, std::size_t item_length,
