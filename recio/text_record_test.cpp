@@ -44,32 +44,35 @@ TEST(InputRecord, ALineEndsAtLfCrLfOrALoneCr) {
   }
 }
 
+// The next field of `record`, and whether the line end cut it short.
+struct Taken {
+  std::string field;
+  bool cut = false;
+  bool operator==(const Taken&) const = default;
+};
+
+Taken take(InputRecord& record, std::size_t width, bool comma_ends = false) {
+  Taken taken;
+  IoStatus status;
+  EXPECT_TRUE(record.take_field(width, comma_ends, taken.field, taken.cut, status))
+      << status.message();
+  return taken;
+}
+
 TEST(InputRecord, FieldsTakeTheirWidthAndStopAtTheLineEndOrAFilesComma) {
   auto unit = testing_support::memory_unit("12,345\nnext\n");
   InputRecord record(*unit);
+  EXPECT_EQ(take(record, 4, true), (Taken{"12", false}));  // the comma is taken, not kept
+  EXPECT_EQ(take(record, 2, true), (Taken{"34", false}));
+  EXPECT_EQ(take(record, 3, true), (Taken{"5", true}));
+  EXPECT_EQ(take(record, 3, true), (Taken{"", true}));  // nothing more of this record
   IoStatus status;
-  std::string field;
-  bool cut = false;
-  ASSERT_TRUE(record.take_field(4, true, field, cut, status));
-  EXPECT_EQ(field, "12");  // the comma ends the field and is taken with it
-  EXPECT_FALSE(cut);
-  ASSERT_TRUE(record.take_field(2, true, field, cut, status));
-  EXPECT_EQ(field, "34");
-  EXPECT_FALSE(cut);
-  ASSERT_TRUE(record.take_field(3, true, field, cut, status));
-  EXPECT_EQ(field, "5");
-  EXPECT_TRUE(cut);
-  ASSERT_TRUE(record.take_field(3, true, field, cut, status));
-  EXPECT_EQ(field, "");  // at the line end: nothing more of this record
-  EXPECT_TRUE(cut);
   ASSERT_TRUE(record.next_record(status));
-  ASSERT_TRUE(record.take_field(2, false, field, cut, status));
-  EXPECT_EQ(field, "ne");
+  EXPECT_EQ(take(record, 2), (Taken{"ne", false}));
 
   // A string is one record; a comma there is a character like any other.
   InputRecord text("12,345");
-  ASSERT_TRUE(text.take_field(4, true, field, cut, status));
-  EXPECT_EQ(field, "12,3");
+  EXPECT_EQ(take(text, 4, true), (Taken{"12,3", false}));
   EXPECT_FALSE(text.next_record(status));
   EXPECT_TRUE(status.is_end_of_file());
 }
@@ -78,12 +81,9 @@ TEST(InputRecord, FinishingALinePassesOverItsRestAndNeedsTheLineToExist) {
   auto unit = testing_support::memory_unit("abcdef\r\nxy");
   InputRecord record(*unit);
   IoStatus status;
-  std::string field;
-  bool cut = false;
-  ASSERT_TRUE(record.take_field(2, false, field, cut, status));
+  EXPECT_EQ(take(record, 2), (Taken{"ab", false}));
   ASSERT_TRUE(record.next_record(status));  // passes over "cdef" and CR LF
-  ASSERT_TRUE(record.take_field(5, false, field, cut, status));
-  EXPECT_EQ(field, "xy");
+  EXPECT_EQ(take(record, 5), (Taken{"xy", true}));
   ASSERT_TRUE(record.next_record(status));
   EXPECT_FALSE(record.finish_line(status));  // no record left to pass over
   EXPECT_TRUE(status.is_end_of_file());
@@ -93,18 +93,12 @@ TEST(InputRecord, PositioningMovesWithinTheLine) {
   auto unit = testing_support::memory_unit("abcdef\n");
   InputRecord record(*unit);
   IoStatus status;
-  std::string field;
-  bool cut = false;
   ASSERT_TRUE(record.move_to(3, status));
-  ASSERT_TRUE(record.take_field(2, false, field, cut, status));
-  EXPECT_EQ(field, "cd");
+  EXPECT_EQ(take(record, 2), (Taken{"cd", false}));
   record.move_left(3);
-  ASSERT_TRUE(record.take_field(1, false, field, cut, status));
-  EXPECT_EQ(field, "b");
+  EXPECT_EQ(take(record, 1), (Taken{"b", false}));
   ASSERT_TRUE(record.move_right(10, status));  // stops at the line end
-  ASSERT_TRUE(record.take_field(1, false, field, cut, status));
-  EXPECT_EQ(field, "");
-  EXPECT_TRUE(cut);
+  EXPECT_EQ(take(record, 1), (Taken{"", true}));
 }
 
 TEST(OutputRecord, AFileGetsEachRecordWithCrLf) {
