@@ -22,6 +22,7 @@
 #include "recio/free_form_writer.h"
 #include "recio/integer_row_read.h"
 #include "recio/record_file.h"
+#include "tests/support/general_integer_row.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/model_files.h"
 
@@ -101,6 +102,20 @@ void BM_RealFieldsOfAMillionHeads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 BENCHMARK(BM_RealFieldsOfAMillionHeads)->Unit(benchmark::kMillisecond);
+
+// Heads read from a file of 4-byte reals: their shortest decimals.
+void BM_RealFieldsInARowFourByteHeads(benchmark::State& state) {
+  std::vector<float> values;
+  for (double head : heads(4096)) values.push_back(static_cast<float>(head));
+  std::string buffer(values.size() * recio::kDoubleFieldWidth, ' ');
+  for (auto _ : state) {
+    char* at = buffer.data();
+    for (float value : values) at = recio::put_real_field(at, recio::ShortestFloat{value});
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_RealFieldsInARowFourByteHeads);
 
 void BM_RealFieldsInARowMixed(benchmark::State& state) {
   real_fields_in_a_row(state, mixed_reals(4096));
@@ -245,7 +260,7 @@ void BM_IboundRead40I3(benchmark::State& state) { ibound_read(state, recio::read
 BENCHMARK(BM_IboundRead40I3)->Unit(benchmark::kMillisecond);
 
 void BM_IboundRead40I3GeneralRunner(benchmark::State& state) {
-  ibound_read(state, recio::read_integer_row_generally);
+  ibound_read(state, testing_support::read_integer_row_generally);
 }
 BENCHMARK(BM_IboundRead40I3GeneralRunner)->Unit(benchmark::kMillisecond);
 

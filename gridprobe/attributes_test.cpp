@@ -173,6 +173,20 @@ TEST_F(AttributesTest, AGridOfSeveralLayersReadsTheRecordsOfOneLayer) {
   EXPECT_EQ(values_of(tables.node.cells()), (std::vector<std::int32_t>{102, 101}));
 }
 
+// Each record is nine values, wherever its lines break: a state on a line of its own
+// belongs to the record before it and is not taken for the next node number.
+TEST_F(AttributesTest, AStateOnTheNextLineBelongsToItsRecord) {
+  const Grid grid = grid_of(1, 1, 3);
+  CellTables tables(grid.ncols, grid.nrows);
+  write_file(path_, std::string(kHeader) +
+                        "1 1 1 1 0 0 0 0\nCO\n"
+                        "2 1 2 -1 0 0 0 0\n'UT'\n"
+                        "3 1 3 2 1 0 3 0 NM\n");
+  read_grid_attributes(path_, grid, tables);
+  EXPECT_EQ(values_of(tables.ibound.cells()), (std::vector<std::int32_t>{1, -1, 2}));
+  EXPECT_EQ(values_of(tables.node.cells()), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
 TEST_F(AttributesTest, ACellThatNoRecordNamesHoldsZero) {
   // Tables are made without clearing; cells left over from earlier use must not show.
   const Grid grid = grid_of(1, 1, 3);
@@ -201,6 +215,8 @@ TEST_F(AttributesTest, AttributeFailuresEndTheRun) {
       {"header only", kHeader, true, "End of file"},
       {"three records for the four cells of a layer", std::string(kHeader) + ok_records, true,
        "End of file"},
+      {"last record without a state", std::string(kHeader) + ok_records + "4 2 2 1 0 0 0 0\n",
+       true, "End of file"},
       {"word for a row", std::string(kHeader) + "1 one 1 1 0 0 0 0 CO\n", true,
        "Bad integer for item 2 in list input"},
       {"real for a zone", std::string(kHeader) + "1 1 1 1 0.5 0 0 0 CO\n", true,

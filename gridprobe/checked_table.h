@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "recio/large_block.h"
+#include "gridprobe/large_block.h"
 #include "recio/source_location.h"
 
 namespace gridprobe {
@@ -43,7 +43,7 @@ class CheckedTable {
         upper_rows_(nrows) {
     count_ = static_cast<std::size_t>(ncols_) * static_cast<std::size_t>(nrows_);
     // Not cleared; on large pages a layer of a big grid costs a handful of page faults.
-    storage_ = recio::LargeBlock(count_ * sizeof(T));
+    storage_ = LargeBlock(count_ * sizeof(T));
   }
 
   // Sets every cell to `value`.
@@ -86,7 +86,7 @@ class CheckedTable {
   // Plain values only: the memory is used as it comes, without constructing them.
   static_assert(std::is_trivially_default_constructible_v<T> &&
                 std::is_trivially_destructible_v<T>);
-  recio::LargeBlock storage_;
+  LargeBlock storage_;
 };
 
 }  // namespace gridprobe

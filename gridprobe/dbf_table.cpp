@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "gridprobe/dbf_table_blocks.h"
-#include "recio/free_form_fields.h"
 #include "recio/free_form_writer.h"
 #include "recio/source_location.h"
 #include "recio/termination.h"
@@ -21,20 +20,18 @@ namespace {
 constexpr std::size_t kCellsPerBlock = 8192;
 
 // An integer item of a free-form record: its separator blank and its 11-character field.
-constexpr std::size_t kItemLength = 1 + recio::kIntegerFieldWidth;
+constexpr std::size_t kItemLength = recio::kIntegerItemLength;
 static_assert(kItemLength == 12, "a cell item is kept as eight characters and four");
 static_assert(std::endian::native == std::endian::little, "the last character is the highest byte");
 
-char* put_item(char* out, std::int32_t value) {
-  *out = ' ';
-  return recio::put_integer_field(out + 1, value);
-}
+using recio::put_integer_item;
 
 // What the lines of a block are made from; only read while blocks are made.
 struct TableSource {
   std::size_t ncols = 0;
   std::size_t cells = 0;
   CellChoice choice = CellChoice::every_cell;
+  HeadBytes head_bytes = HeadBytes::eight;
   const std::int32_t* node = nullptr;  // none: the cell's node number is the cell's own
   const std::int32_t* ibound = nullptr;
   const double* heads = nullptr;
@@ -51,6 +48,7 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
   // could not do for data reached through a pointer while it stores characters.
   const std::size_t ncols = source.ncols;
   const bool every_cell = source.choice == CellChoice::every_cell;
+  const bool four_byte_heads = source.head_bytes == HeadBytes::four;
   const std::int32_t* const node = source.node;
   const std::int32_t* const ibound = source.ibound;
   const double* const heads = source.heads;
@@ -63,7 +61,7 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
   std::size_t row = first / ncols + 1;
   std::size_t column = first % ncols + 1;
   char row_item[kItemLength];
-  put_item(row_item, static_cast<std::int32_t>(row));
+  put_integer_item(row_item, static_cast<std::int32_t>(row));
   // Node numbers mostly run on by one from line to line: the item of the line before
   // is kept in registers (its first eight characters and its last four) and, where its
   // last digit is not a 9, counted up there. Nothing is read back from memory just
@@ -80,7 +78,7 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
         node_back += std::uint32_t{1} << 24;
       } else {
         char item[kItemLength];
-        put_item(item, this_node);
+        put_integer_item(item, this_node);
         std::memcpy(&node_front, item, sizeof node_front);
         std::memcpy(&node_back, item + sizeof node_front, sizeof node_back);
       }
@@ -96,16 +94,17 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
         std::memcpy(at, flag_items + listed * kItemLength, kItemLength);
         at += kItemLength;
       } else {
-        at = put_item(at, flag);
+        at = put_integer_item(at, flag);
       }
-      *at++ = ' ';
-      at = recio::put_real_field(at, heads[cell]);
-      *at++ = '\r';
-      *at++ = '\n';
+      // A 4-byte head was widened exactly when it was read: narrowing gives it back.
+      at = four_byte_heads
+               ? recio::put_real_item(at, recio::ShortestFloat{static_cast<float>(heads[cell])})
+               : recio::put_real_item(at, heads[cell]);
+      at = recio::put_record_end(at);
     }
     if (++column > ncols) {
       column = 1;
-      put_item(row_item, static_cast<std::int32_t>(++row));
+      put_integer_item(row_item, static_cast<std::int32_t>(++row));
     }
   }
   return static_cast<std::size_t>(at - out);
@@ -114,7 +113,7 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
 }  // namespace
 
 void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tables,
-                     CellChoice choice, unsigned threads) {
+                     CellChoice choice, unsigned threads, HeadBytes head_bytes) {
   recio::FreeFormWriter(output).item("node row col ibound  head").finish_or_stop();
   if (grid.nrows <= 0 || grid.ncols <= 0) return;
   const auto ncols = static_cast<std::size_t>(grid.ncols);
@@ -123,16 +122,17 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
   // The items of the columns, the same on every row, and of the commonest flags.
   std::string column_items(ncols * kItemLength, ' ');
   for (std::size_t c = 0; c < ncols; ++c) {
-    put_item(column_items.data() + c * kItemLength, static_cast<std::int32_t>(c + 1));
+    put_integer_item(column_items.data() + c * kItemLength, static_cast<std::int32_t>(c + 1));
   }
   std::string flag_items(kListedFlags * kItemLength, ' ');
   for (std::int32_t i = 0; i < kListedFlags; ++i) {
-    put_item(flag_items.data() + static_cast<std::size_t>(i) * kItemLength,
-             kSmallestListedFlag + i);
+    put_integer_item(flag_items.data() + static_cast<std::size_t>(i) * kItemLength,
+                     kSmallestListedFlag + i);
   }
   const TableSource source{ncols,
                            cells,
                            choice,
+                           head_bytes,
                            tables.nodes_in_order ? nullptr : tables.node.cells().data(),
                            tables.ibound.cells().data(),
                            tables.heads.cells().data(),
@@ -159,8 +159,8 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
 }
 
 void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tables,
-                     CellChoice choice) {
-  write_dbf_table(output, grid, tables, choice, block_making_threads());
+                     CellChoice choice, HeadBytes head_bytes) {
+  write_dbf_table(output, grid, tables, choice, block_making_threads(), head_bytes);
 }
 
 }  // namespace gridprobe

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "recio/large_block.h"
+#include "gridprobe/large_block.h"
 
 namespace gridprobe {
 namespace {
@@ -72,7 +72,7 @@ class BlockRing {
 
   const std::size_t count_;
   std::vector<Slot> slots_;
-  recio::LargeBlock memory_;
+  LargeBlock memory_;
   std::mutex mutex_;
   std::condition_variable block_ready_;
   std::condition_variable slot_free_;
@@ -92,7 +92,7 @@ void make_and_write_blocks(std::size_t count, std::size_t capacity, unsigned thr
                            const std::function<std::size_t(std::size_t, char*)>& make,
                            const std::function<bool(std::string_view)>& write) {
   if (threads == 0 || count <= 1) {
-    const recio::LargeBlock memory(capacity);
+    const LargeBlock memory(capacity);
     auto* bytes = static_cast<char*>(memory.data());
     for (std::size_t block = 0; block < count; ++block) {
       const std::size_t length = make(block, bytes);

@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "recio/file_unit.h"
+#include "recio/free_form_fields.h"
 #include "recio/free_form_writer.h"
 #include "recio/os_process.h"
 #include "recio/unit_table.h"
@@ -63,20 +65,26 @@ CellTables tables_of(const Grid& grid) {
 }
 
 // The table as free-form records of its cells, one write statement each.
-std::string expected_table(const Grid& grid, CellTables& tables, CellChoice choice) {
+std::string expected_table(const Grid& grid, CellTables& tables, CellChoice choice,
+                           HeadBytes head_bytes = HeadBytes::eight) {
   auto unit = testing_support::memory_unit();
   recio::FreeFormWriter(*unit).item("node row col ibound  head").finish_or_stop();
   for (std::int32_t row = 1; row <= grid.nrows; ++row) {
     for (std::int32_t column = 1; column <= grid.ncols; ++column) {
       if (choice == CellChoice::active_only && tables.ibound.at(column, row) == 0) continue;
-      recio::FreeFormWriter(*unit)
-          .item(tables.nodes_in_order ? (row - 1) * grid.ncols + column
+      recio::FreeFormWriter line(*unit);
+      line.item(tables.nodes_in_order ? (row - 1) * grid.ncols + column
                                       : tables.node.at(column, row))
           .item(row)
           .item(column)
-          .item(tables.ibound.at(column, row))
-          .item(tables.heads.at(column, row))
-          .finish_or_stop();
+          .item(tables.ibound.at(column, row));
+      const double head = tables.heads.at(column, row);
+      if (head_bytes == HeadBytes::four) {
+        line.item(recio::ShortestFloat{static_cast<float>(head)});
+      } else {
+        line.item(head);
+      }
+      line.finish_or_stop();
     }
   }
   return testing_support::memory_contents(*unit);
@@ -102,6 +110,65 @@ TEST(DbfTable, TheSameBytesAsFreeFormRecordsOnAnyNumberOfThreads) {
       }
     }
   }
+}
+
+// 4-byte heads, as read from a file of 4-byte reals (widened exactly), on the table's
+// own path and as free-form records of their shortest decimals.
+TEST(DbfTable, FourByteHeadsAreWrittenAsTheirShortestDecimals) {
+  for (const Grid& grid : {grid_of(3, 5), grid_of(7, 2000)}) {
+    CellTables tables = tables_of(grid);
+    for (double& head : tables.heads.cells()) head = static_cast<float>(head);
+    for (CellChoice choice : {CellChoice::every_cell, CellChoice::active_only}) {
+      const std::string expected = expected_table(grid, tables, choice, HeadBytes::four);
+      for (unsigned threads : {0u, 2u}) {
+        auto unit = testing_support::memory_unit();
+        write_dbf_table(*unit, grid, tables, choice, threads, HeadBytes::four);
+        EXPECT_TRUE(testing_support::memory_contents(*unit) == expected)
+            << grid.nrows << " x " << grid.ncols << " on " << threads << " threads";
+      }
+    }
+  }
+  const Grid grid = grid_of(1, 2);
+  CellTables tables(grid.ncols, grid.nrows);
+  for (std::int32_t& flag : tables.ibound.cells()) flag = 1;
+  tables.heads.at(1, 1) = 1092.9f;
+  tables.heads.at(2, 1) = 1e30f;
+  tables.nodes_in_order = true;
+  auto unit = testing_support::memory_unit();
+  write_dbf_table(*unit, grid, tables, CellChoice::every_cell, 0, HeadBytes::four);
+  EXPECT_EQ(testing_support::memory_contents(*unit),
+            " node row col ibound  head\r\n"
+            "           1           1           1           1   1092.9000000000000     \r\n"
+            "           2           1           2           1   1.0000000000000000E+030\r\n");
+}
+
+// The flags next to either end of those whose items are made once (-9 to 9), and the
+// least of the type, on every line of a table and with inactive cells left out.
+TEST(DbfTable, FlagsOnEitherSideOfTheListedOnes) {
+  const std::int32_t flags[] = {-10, -9, -8, -1, 0, 1, 8, 9, 10, 11, -2147483647 - 1, -2147483647};
+  const Grid grid = grid_of(1, static_cast<std::int32_t>(std::size(flags)));
+  CellTables tables(grid.ncols, grid.nrows);
+  for (std::int32_t column = 1; column <= grid.ncols; ++column) {
+    tables.ibound.at(column, 1) = flags[column - 1];
+    tables.heads.at(column, 1) = column;
+  }
+  tables.nodes_in_order = true;
+  for (CellChoice choice : {CellChoice::every_cell, CellChoice::active_only}) {
+    auto unit = testing_support::memory_unit();
+    write_dbf_table(*unit, grid, tables, choice, 0);
+    EXPECT_EQ(testing_support::memory_contents(*unit), expected_table(grid, tables, choice));
+  }
+  auto unit = testing_support::memory_unit();
+  write_dbf_table(*unit, grid, tables, CellChoice::every_cell, 0);
+  const std::string table = testing_support::memory_contents(*unit);
+  EXPECT_NE(table.find("\r\n           1           1           1         -10   1.0000000000000000"
+                       "     \r\n"),
+            std::string::npos);
+  EXPECT_NE(table.find("\r\n           9           1           9          10   9.0000000000000000"
+                       "     \r\n"),
+            std::string::npos);
+  EXPECT_NE(table.find("          11           1          11 -2147483648   11.000000000000000"),
+            std::string::npos);
 }
 
 TEST(DbfTable, ACellLineIsSeventySixCharacters) {

@@ -112,16 +112,16 @@ void write_log_head(const Answers& a, const Grid& grid) {
 }
 
 void write_log_values(const PairHeader& h) {
-  recio::FreeFormWriter(log_file())
-      .item(h.kstp)
-      .item(h.kper)
-      .item(h.pertim)
-      .item(h.totim)
-      .item(h.text)
-      .item(h.ncol)
-      .item(h.nrow)
-      .item(h.ilay)
-      .finish_or_stop();
+  recio::FreeFormWriter line(log_file());
+  line.item(h.kstp).item(h.kper);
+  // The times of a file of 4-byte reals as the shortest decimals of their 4-byte values.
+  if (h.form.four_byte) {
+    line.item(recio::ShortestFloat{static_cast<float>(h.pertim)})
+        .item(recio::ShortestFloat{static_cast<float>(h.totim)});
+  } else {
+    line.item(h.pertim).item(h.totim);
+  }
+  line.item(h.text).item(h.ncol).item(h.nrow).item(h.ilay).finish_or_stop();
 }
 
 void write_log_extraction(const PairHeader& h) {
@@ -135,7 +135,8 @@ void write_output(const Answers& a, const Grid& grid, CellTables& tables, const 
   if (a.outopt == 'U') {
     write_pair(output, header, tables);
   } else {
-    write_dbf_table(output, grid, tables, choice);
+    write_dbf_table(output, grid, tables, choice,
+                    header.form.four_byte ? HeadBytes::four : HeadBytes::eight);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "recio/help_option.h"
+#include "program_help/help_option.h"
 
 namespace gridprobe {
 namespace {
@@ -60,7 +60,7 @@ constexpr std::string_view kVersion = "gridprobe (modflow-tools) " MT_VERSION;
 }  // namespace
 
 void answer_help_or_version(int argc, char** argv) {
-  recio::answer_help_or_version(argc, argv, kHelp, kVersion);
+  program_help::answer_help_or_version(argc, argv, kHelp, kVersion);
 }
 
 }  // namespace gridprobe

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "recio/fixed_text.h"
-#include "recio/whole_line.h"
 
 namespace recio {
 namespace {

@@ -20,12 +20,10 @@
 #include <string>
 #include <string_view>
 
+#include "recio/field_text.h"
 #include "recio/io_status.h"
 
 namespace recio {
-
-enum class BlankMode { null, zero };      // blanks in numeric input: ignored, or zeros
-enum class DecimalMode { point, comma };  // decimal symbol of real input fields
 
 // The state of a formatted operation that the fields consult.
 struct FieldModes {

@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "recio/field_edit.h"
 #include "recio/io_status.h"
 
 namespace recio {
 
 // --- input ---------------------------------------------------------------------------
+
+enum class BlankMode { null, zero };      // blanks in numeric input: ignored, or zeros
+enum class DecimalMode { point, comma };  // decimal symbol of real input fields
 
 inline bool is_sign(char c) { return c == '+' || c == '-'; }
 inline char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

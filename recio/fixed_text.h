@@ -14,6 +14,13 @@ inline std::string fixed_text(std::string_view text, std::size_t length) {
   return out;
 }
 
+// `text` padded with blanks to `length` characters; a longer text is kept whole.
+inline std::string padded_to_at_least(std::string_view text, std::size_t length) {
+  std::string out(text);
+  if (out.size() < length) out.resize(length, ' ');
+  return out;
+}
+
 // `text` without its trailing blanks.
 inline std::string_view trim_trailing_blanks(std::string_view text) {
   std::size_t end = text.size();

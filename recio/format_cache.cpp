@@ -1,12 +1,16 @@
 #include "recio/format_cache.h"
 
 namespace recio {
+namespace {
 
+// The slot that `text` goes to.
 std::size_t format_cache_slot(std::string_view text) {
   unsigned char hash = 0;
   for (char c : text) hash ^= static_cast<unsigned char>(c);
   return hash & 0x0Fu;
 }
+
+}  // namespace
 
 std::shared_ptr<const EditFormat> FormatCache::get(std::string_view text, FormatDirection direction,
                                                    IoStatus& error) {

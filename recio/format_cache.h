@@ -33,14 +33,9 @@ class FormatCache : public UnitAttachment {
   std::shared_ptr<const EditFormat> get(std::string_view text, FormatDirection direction,
                                         IoStatus& error);
 
-  const CachedFormat& slot(std::size_t index) const { return slots_[index]; }
-
  private:
   std::array<CachedFormat, kSlots> slots_;
 };
-
-// The slot that `text` goes to.
-std::size_t format_cache_slot(std::string_view text);
 
 // The cache of the connection `unit`, made at its first use.
 FormatCache& format_cache_of(FileUnit& unit);

@@ -9,11 +9,22 @@
 namespace recio {
 namespace {
 
-TEST(FormatCacheSlot, IsTheLowFourBitsOfTheExclusiveOrOfTheBytes) {
-  EXPECT_EQ(format_cache_slot("(A)"), 0u);    // 0x28 ^ 0x41 ^ 0x29 = 0x40
-  EXPECT_EQ(format_cache_slot("(I4)"), 12u);  // 0x28 ^ 0x49 ^ 0x34 ^ 0x29 = 0x7C
-  EXPECT_EQ(format_cache_slot(""), 0u);
-  EXPECT_EQ(format_cache_slot("\xff"), 15u);
+// Texts whose bytes differ only above the low four bits of their exclusive-or take each
+// other's slot; the others keep theirs.
+TEST(CachedFormat, ASlotIsTheLowFourBitsOfTheExclusiveOrOfTheBytes) {
+  auto unit = testing_support::memory_unit();
+  IoStatus error;
+  const auto in = FormatDirection::input;
+  auto i4 = cached_format(*unit, "(I4)", in, error);  // 0x28 ^ 0x49 ^ 0x34 ^ 0x29 = 0x7C
+  auto a = cached_format(*unit, "(A)", in, error);    // 0x40
+  auto i5 = cached_format(*unit, "(I5)", in, error);  // 0x7D
+  ASSERT_TRUE(i4 && a && i5);
+  EXPECT_EQ(cached_format(*unit, "(I4)", in, error), i4);
+  EXPECT_EQ(cached_format(*unit, "(A)", in, error), a);
+  ASSERT_NE(cached_format(*unit, "(I4 )", in, error), nullptr);  // 0x5C: slot 12 again
+  EXPECT_NE(cached_format(*unit, "(I4)", in, error), i4);
+  EXPECT_EQ(cached_format(*unit, "(I5)", in, error), i5);
+  EXPECT_EQ(cached_format(*unit, "(A)", in, error), a);
 }
 
 TEST(CachedFormat, ReusesTheFormatCompiledForTheSameTextAndDirection) {
@@ -22,10 +33,7 @@ TEST(CachedFormat, ReusesTheFormatCompiledForTheSameTextAndDirection) {
   auto first = cached_format(*unit, "(I4)", FormatDirection::input, error);
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(error.ok());
-  const CachedFormat& slot = format_cache_of(*unit).slot(12);
-  EXPECT_EQ(slot.text, "(I4)");
-  EXPECT_TRUE(slot.for_input);
-  EXPECT_EQ(slot.format, first);
+  EXPECT_EQ(first->text(), "(I4)");
 
   error = IoStatus::error(code::bad_value);
   EXPECT_EQ(cached_format(*unit, "(I4)", FormatDirection::input, error), first);
@@ -46,15 +54,13 @@ TEST(CachedFormat, CompilesAgainForTheOtherDirection) {
 
 TEST(CachedFormat, ATextSharingASlotReplacesTheOneBefore) {
   auto unit = testing_support::memory_unit();
-  ASSERT_EQ(format_cache_slot("(I4,I5)"), format_cache_slot("(I5,I4)"));
-  IoStatus error;
+  IoStatus error;  // the same bytes in another order: the same slot
   auto first = cached_format(*unit, "(I4,I5)", FormatDirection::input, error);
   auto other = cached_format(*unit, "(I5,I4)", FormatDirection::input, error);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(other, nullptr);
   EXPECT_NE(other, first);
   EXPECT_EQ(other->text(), "(I5,I4)");
-  EXPECT_EQ(format_cache_of(*unit).slot(format_cache_slot("(I4,I5)")).text, "(I5,I4)");
 
   auto again = cached_format(*unit, "(I4,I5)", FormatDirection::input, error);
   ASSERT_NE(again, nullptr);
@@ -64,14 +70,12 @@ TEST(CachedFormat, ATextSharingASlotReplacesTheOneBefore) {
 
 TEST(CachedFormat, DoesNotCacheAMalformedFormat) {
   auto unit = testing_support::memory_unit();
-  ASSERT_EQ(format_cache_slot("(4I)"), format_cache_slot("(I4)"));
-  IoStatus error;
+  IoStatus error;  // "(4I)" has the bytes of "(I4)": the same slot
   auto good = cached_format(*unit, "(I4)", FormatDirection::input, error);
   ASSERT_NE(good, nullptr);
   EXPECT_EQ(cached_format(*unit, "(4I)", FormatDirection::input, error), nullptr);
   EXPECT_EQ(error.code(), code::format_error);
   EXPECT_EQ(error.message(), "Positive width required in format\n(4I)\n   ^");
-  EXPECT_EQ(format_cache_of(*unit).slot(12).text, "(I4)");
   EXPECT_EQ(cached_format(*unit, "(I4)", FormatDirection::input, error), good);
   EXPECT_TRUE(error.ok());
 }

@@ -416,10 +416,6 @@ std::string EditFormat::error_text(std::string_view message, std::size_t positio
   return format_error_text(message, text_, position);
 }
 
-std::string EditFormat::dump() const {
-  return dump_node(root_) + " reverts to " + std::to_string(reversion_index_);
-}
-
 std::string format_error_text(std::string_view message, std::string_view format_text,
                               std::size_t caret_position) {
   constexpr std::size_t kWholeTextUpTo = 60;  // caret positions shown with the text's start

@@ -37,10 +37,6 @@ class EditFormat {
   // The three-line error text for `message` with the caret under `position` of the text.
   std::string error_text(std::string_view message, std::size_t position) const;
 
-  // A readable rendering of the tree and its reversion point, for tests:
-  // "(A,2(I10,A)) reverts to 1".
-  std::string dump() const;
-
  private:
   EditFormat(std::string text, FormatDirection direction, FormatNode root,
              std::size_t reversion_index);

@@ -9,8 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/format_dump.h"
+
 namespace recio {
 namespace {
+
+using testing_support::dump_format;
+using testing_support::dump_node;
 
 constexpr FormatDirection in = FormatDirection::input;
 constexpr FormatDirection out = FormatDirection::output;
@@ -99,7 +104,7 @@ TEST(CompileFormat, BuildsTheTreeOfAWellFormedFormat) {
     ASSERT_NE(format, nullptr) << c.text << " (" << direction_name(c.direction)
                                << "): " << error.message();
     EXPECT_TRUE(error.ok()) << c.text;
-    EXPECT_EQ(format->dump(), c.dump) << c.text << " (" << direction_name(c.direction) << ")";
+    EXPECT_EQ(dump_format(*format), c.dump) << c.text << " (" << direction_name(c.direction) << ")";
     EXPECT_EQ(format->text(), c.text);
     EXPECT_EQ(format->direction(), c.direction);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "recio/field_edit_bits.h"
@@ -74,6 +75,12 @@ std::size_t field_length_bound(const FormatNode& node, Editing editing, std::siz
     case Editing::logical: return 1;
     default: return item_length;
   }
+}
+
+// The fewest characters the minimal-width field of `node` has for a finite real: every
+// form shows at least d - 1 of its d digits (G shows zero with d - 1 decimals).
+std::size_t least_real_field_length(const FormatNode& node) {
+  return node.width <= 0 && node.digits > 1 ? static_cast<std::size_t>(node.digits - 1) : 0;
 }
 
 void write_real_field(std::string& out, const FormatNode& node, double value) {
@@ -185,15 +192,6 @@ FormattedReader::FormattedReader(std::string_view record, std::string_view forma
                                  recio::source_location where)
     : FormattedOperation(nullptr, where), record_(record) {
   begin(format, FormatDirection::input);
-}
-
-bool FormattedReader::new_record() {
-  IoStatus status;
-  if (!record_.next_record(status)) {
-    fail(std::move(status));
-    return false;
-  }
-  return true;
 }
 
 bool FormattedReader::take_field(std::size_t width, bool comma_ends) {
@@ -367,15 +365,6 @@ FormattedWriter::FormattedWriter(std::string& record, std::string_view format,
   begin(format, FormatDirection::output);
 }
 
-bool FormattedWriter::new_record() {
-  IoStatus status;
-  if (!record_.next_record(status)) {
-    fail(std::move(status));
-    return false;
-  }
-  return true;
-}
-
 const FormatNode* FormattedWriter::descriptor_with_room(ItemType item, std::size_t item_length,
                                                         Editing& editing) {
   const FormatNode* node = descriptor_for(item, editing);
@@ -426,6 +415,14 @@ void FormattedWriter::write_real_item(Real value) {
   Editing editing = Editing::real;
   const FormatNode* node = descriptor_with_room(ItemType::real, sizeof value, editing);
   if (node == nullptr) return;
+  // A minimal-width field too long for the record's room is refused before its digits
+  // are made, as it would be once made.
+  IoStatus status;
+  if (editing == Editing::real && std::isfinite(value) &&
+      !record_.make_room(least_real_field_length(*node), status)) {
+    fail(std::move(status));
+    return;
+  }
   switch (editing) {
     case Editing::bytes: write_character_field(field_, bytes_of(value), node->width); break;
     case Editing::bits:

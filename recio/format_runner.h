@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "recio/field_edit.h"
 #include "recio/field_edit_choice.h"
@@ -53,6 +54,15 @@ class FormattedOperation : protected FormatControl {
   bool act_on_rest();
   // Keeps the first condition met.
   void fail(IoStatus status);
+  // Goes on to the next record of `record`, input or output; false on a condition, which
+  // is kept.
+  template <typename Record>
+  bool next_record_of(Record& record) {
+    IoStatus status;
+    if (record.next_record(status)) return true;
+    fail(std::move(status));
+    return false;
+  }
   // The three-line format error text with the caret under `position`.
   std::string format_error(std::string_view message, std::size_t position) const {
     return format_->error_text(message, position);
@@ -95,7 +105,7 @@ class FormattedReader : public FormattedOperation {
 
  private:
   bool control(const FormatNode& node) override;
-  bool new_record() override;
+  bool new_record() override { return next_record_of(record_); }
   std::int64_t progress() const override { return record_.progress(); }
 
   // Takes the next `width` characters of the record into field_; false on a condition.
@@ -142,7 +152,7 @@ class FormattedWriter : public FormattedOperation {
 
  private:
   bool control(const FormatNode& node) override;
-  bool new_record() override;
+  bool new_record() override { return next_record_of(record_); }
   std::int64_t progress() const override { return record_.progress(); }
 
   // The descriptor for the next item, when its field can be built and may fit.

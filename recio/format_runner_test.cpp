@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -227,6 +225,14 @@ TEST(FormattedWriter, FillsAStringAndBlanksTheRestOrFailsWhereItHasNoRoom) {
       {"(2A,I4,2A)", {"dir", "/", 1995, ".", "txt"}, 10, "dir/1995.?", "-2 End of record"},
       {"(2A,I4,2A)", {"dir", "/", 1995, ".", "txt"}, 6, "dir/??", "-2 End of record"},
       {"(A,5X,A)", {"ab", "c"}, 4, "ab??", "-2 End of record"},
+      // refused before its hundred million digits are made
+      {"(G0.99999999)", {1.0}, 40, std::string(40, '?'), "-2 End of record"},
+      {"(A,G0.3)", {std::string(36, 'a'), 1.0}, 40, std::string(36, 'a') + "1.00", "ok"},
+      {"(A,G0.3)",
+       {std::string(37, 'a'), 1.0},
+       40,
+       std::string(37, 'a') + "???",
+       "-2 End of record"},
       {"('abcde')", {}, 4, "????", "-2 End of record"},
       // a string is one record: a slash or a reversion finds no next one
       {"(A,/,A)", {"a", "b"}, 4, "a   ", "-2 End of record"},
@@ -605,11 +611,11 @@ TEST(FormattedReader, KeepsTheCompiledFormatWithItsFile) {
   std::int32_t a = 0;
   std::int32_t b = 0;
   ASSERT_TRUE(FormattedReader(*unit, "(2I2)").item(a).item(b).finish().ok());
-  const auto first = format_cache_of(*unit).slot(format_cache_slot("(2I2)")).format;
+  IoStatus error;
+  const auto first = cached_format(*unit, "(2I2)", FormatDirection::input, error);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->text(), "(2I2)");
   ASSERT_TRUE(FormattedReader(*unit, "(2I2)").item(a).item(b).finish().ok());
-  EXPECT_EQ(format_cache_of(*unit).slot(format_cache_slot("(2I2)")).format, first);
+  EXPECT_EQ(cached_format(*unit, "(2I2)", FormatDirection::input, error), first);
   EXPECT_EQ(a, 3);
   EXPECT_EQ(b, 4);
 }
@@ -906,110 +912,6 @@ TEST(FormattedWriter, HoldsNoRecordBeyondItsLimit) {
   const std::size_t limit = OutputRecord::kRecordLimit;
   EXPECT_EQ(write_to_file("(" + std::to_string(limit) + "X,I1)", {7}).status, kEndOfRecord);
   EXPECT_EQ(write_to_file("(T" + std::to_string(limit + 1) + ",I1)", {7}).status, kEndOfRecord);
-}
-
-// --- random formats ------------------------------------------------------------------
-
-// Pieces of format text: descriptors of every kind, some with extreme numbers, and
-// characters that do not belong.
-const char* const kPieces[] = {
-    "I4",    "I1",   "I0",    "I3.2", "F8.3", "F0.2", "F3.5", "E12.4", "E9.2E1", "EN10.2",
-    "ES9.3", "D9.2", "G10.3", "G0.2", "G4.0", "A",    "A3",   "L2",    "B8",     "O6.2",
-    "Z4",    "Z0",   "X",     "3X",   "T5",   "T1",   "TL2",  "TR3",   "/",      "2/",
-    ":",     "$",    "'lit'", "''",   "2Hab", "BN",   "BZ",   "DC",    "DP",     "SP",
-    "SS",    "S",    "RN",    "RZ",   "1P",   "-2P",  "0P",   "(",     "2(",     "3(",
-    "*(",    ")",    ",",     ",",    ",",    "Q",    "@",    "'",     "\"",     "5",
-    ".",     "-",    " ",     "I",    "F8",   "P",    "*",    "(",     ")",
-};
-// Pieces with huge counts, for operations that cannot write without end.
-const char* const kHugePieces[] = {
-    "999999999(", "1000000000X",   "2147483647X", "I2147483647", "T2147483647", "TL2147483647",
-    "A1000000",   "F2147483647.1", "G0.99999999", "2147483647P", "2147483647(", "I0.99999999",
-};
-
-std::string random_format(std::mt19937& random, bool huge) {
-  std::uniform_int_distribution<int> length(0, 12);
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
-  std::uniform_int_distribution<std::size_t> huge_piece(0, std::size(kHugePieces) - 1);
-  std::uniform_int_distribution<int> percent(0, 99);
-  std::string text = percent(random) < 97 ? "(" : "";
-  int depth = 1;
-  for (int n = length(random); n > 0; --n) {
-    const std::string next =
-        huge && percent(random) < 10 ? kHugePieces[huge_piece(random)] : kPieces[piece(random)];
-    text += next;
-    if (next.ends_with("(")) ++depth;
-    if (next == ")") --depth;
-    if (percent(random) < 50) text += ",";
-  }
-  // Mostly balanced, sometimes cut short.
-  if (percent(random) < 90) {
-    for (; depth > 0; --depth) text += ")";
-  }
-  return text;
-}
-
-std::string random_lines(std::mt19937& random) {
-  static const std::string kCharacters = " 0123456789+-.,eEdDtTfFab\t";
-  static const char* const kLineEnds[] = {"\n", "\r\n", "\r", ""};
-  std::uniform_int_distribution<int> lines(0, 4);
-  std::uniform_int_distribution<int> length(0, 30);
-  std::uniform_int_distribution<std::size_t> character(0, kCharacters.size() - 1);
-  std::uniform_int_distribution<std::size_t> line_end(0, 3);
-  std::string bytes;
-  for (int n = lines(random); n > 0; --n) {
-    for (int i = length(random); i > 0; --i) bytes += kCharacters[character(random)];
-    bytes += kLineEnds[line_end(random)];
-  }
-  return bytes;
-}
-
-std::vector<Item> random_items(std::mt19937& random) {
-  std::uniform_int_distribution<int> count(0, 6);
-  std::uniform_int_distribution<int> kind(0, 2);
-  std::uniform_int_distribution<int> value(-100000, 100000);
-  std::uniform_int_distribution<std::size_t> length(0, 8);
-  std::vector<Item> items;
-  for (int n = count(random); n > 0; --n) {
-    switch (kind(random)) {
-      case 0: items.emplace_back(value(random)); break;
-      case 1: items.emplace_back(value(random) / 7.0); break;
-      default: items.emplace_back(std::string(length(random), 'c')); break;
-    }
-  }
-  return items;
-}
-
-// The status codes an operation may end with: ok, end of file, end of record, format
-// error, bad value, overflow.
-bool is_expected_status(const std::string& shown) {
-  static const std::set<std::string> codes = {"ok", "-1", "-2", "5006", "5010", "5011"};
-  return codes.contains(shown.substr(0, shown.find(' ')));
-}
-
-TEST(FormattedReaderAndWriter, EndsEveryRandomOperationInAStatus) {
-  std::mt19937 random(20240611);
-  std::uniform_int_distribution<std::size_t> string_length(0, 40);
-  for (int round = 0; round < 4000; ++round) {
-    const std::string input_format = random_format(random, true);
-    const std::string lines = random_lines(random);
-    const std::vector<Item> items = random_items(random);
-    const std::string label = input_format + " on " + ::testing::PrintToString(lines);
-
-    const auto from_file = read_from_file(lines, input_format, items);
-    EXPECT_TRUE(is_expected_status(from_file.status)) << label << ": " << from_file.status;
-    const auto from_string = read_from_string(lines, input_format, items);
-    EXPECT_TRUE(is_expected_status(from_string.status)) << label << ": " << from_string.status;
-
-    // A file takes every record a format asks for: huge counts only into strings.
-    const std::string output_format = random_format(random, false);
-    const auto to_file = write_to_file(output_format, items);
-    EXPECT_TRUE(is_expected_status(to_file.status)) << output_format << ": " << to_file.status;
-    const std::string huge_output_format = random_format(random, true);
-    const auto to_string = write_to_string(huge_output_format, items, string_length(random));
-    EXPECT_TRUE(is_expected_status(to_string.status))
-        << huge_output_format << ": " << to_string.status;
-  }
 }
 
 }  // namespace

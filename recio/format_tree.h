@@ -72,13 +72,4 @@ struct FormatNode {
 // Whether `node` or any node inside it is a data descriptor.
 bool holds_data(const FormatNode& node);
 
-// The descriptor's name as written in a format: "I", "EN", "A", ...
-std::string_view descriptor_name(DataDescriptor descriptor);
-// The mode descriptor as written in a format: "SP", "BZ", ...
-std::string_view mode_name(EditMode mode);
-
-// A readable one-line rendering of a node, in format syntax ("20I4", "2(I10,A)",
-// "'it's'", "-2P"); literals are shown between apostrophes with their text as stored.
-std::string dump_node(const FormatNode& node);
-
 }  // namespace recio

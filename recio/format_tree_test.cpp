@@ -6,8 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/format_dump.h"
+
 namespace recio {
 namespace {
+
+using testing_support::descriptor_name;
+using testing_support::dump_node;
 
 FormatNode leaf(NodeKind kind, int value = 0) {
   FormatNode node;

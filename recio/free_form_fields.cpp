@@ -1,13 +1,11 @@
 #include "recio/free_form_fields.h"
 
-#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string_view>
-#include <type_traits>
 
 #include "recio/decimal_digits.h"
 
@@ -61,58 +59,80 @@ char* put_right_justified(char* out, std::string_view text, std::size_t width) {
   return out + pad + text.size();
 }
 
-// Digits of the integer part of m, 0 when m < 1. Only called below the upper bound, so
-// the integer part fits in 64 bits.
+// The significant digits of a field as characters, followed by as many blanks, which
+// the fixed-size copies of the layout carry behind the last digit.
 template <typename Real>
-int integer_digits(Real m) {
-  auto whole = static_cast<std::uint64_t>(m);
-  int count = 0;
-  for (; whole > 0; whole /= 10) ++count;
-  return count;
+struct FieldDigits {
+  static constexpr int count = RealLayout<Real>::significant_digits;
+  char characters[2 * count];
+  int exponent = 0;  // the power of ten of the leading digit
+
+  FieldDigits() { std::memset(characters + count, ' ', count); }
+};
+
+// Takes the digits and the exponent of a text in the library's scientific form
+// ("d.ddd" or "d", then "e", a sign and the exponent), padded with zeros to the field's
+// count.
+template <typename Real>
+void take_scientific_text(std::string_view text, FieldDigits<Real>& digits) {
+  const std::size_t e = text.find('e');
+  int taken = 0;
+  for (const char c : text.substr(0, e)) {
+    if (c != '.' && taken < digits.count) digits.characters[taken++] = c;
+  }
+  std::memset(digits.characters + taken, '0', static_cast<std::size_t>(digits.count - taken));
+  int magnitude = 0;
+  std::from_chars(text.data() + e + 2, text.data() + text.size(), magnitude);
+  digits.exponent = text[e + 1] == '-' ? -magnitude : magnitude;
 }
 
-// Fixed point with s significant digits (zero: s - 1 zeros after the point).
+// The field's digits of a finite m > 0, correctly rounded, from the library's conversion.
 template <typename Real>
-char* put_fixed_form(char* out, bool negative, Real m) {
-  using Layout = RealLayout<Real>;
+void library_digits(Real m, FieldDigits<Real>& digits) {
   char text[kTextCapacity];
-  char* end = text;
-  if (negative) *end++ = '-';
-  const int k = integer_digits(m);
-  const int decimals = m == 0   ? Layout::significant_digits - 1
-                       : k == 0 ? Layout::significant_digits
-                                : Layout::significant_digits - k;
-  end = std::to_chars(end, std::end(text) - 1, m, std::chars_format::fixed, decimals).ptr;
-  if (decimals == 0) *end++ = '.';
-  out = put_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
-                            Layout::width - Layout::trailing_blanks);
-  std::memset(out, ' ', Layout::trailing_blanks);
-  return out + Layout::trailing_blanks;
+  const char* end =
+      std::to_chars(text, std::end(text), m, std::chars_format::scientific, digits.count - 1).ptr;
+  take_scientific_text(std::string_view(text, static_cast<std::size_t>(end - text)), digits);
 }
 
-// One digit, the point, s - 1 digits, then "E", the exponent's sign and its digits.
+// The one layout of a finite real's field, from its digits: the fixed point form when
+// `fixed`, otherwise the exponent form. Both begin their text in column 2 with the sign
+// before it, as s digits and a point in the fixed form, and "d.", s - 1 digits, "E" and
+// the exponent in the exponent form, fill the field to the same width; only a fixed
+// form below 1 begins one column earlier, with its "0". In the fixed range the power of
+// the rounded digits is that of the value itself: no real of either type lies within
+// half a last digit below a power of ten there.
 template <typename Real>
-char* put_exponent_form(char* out, bool negative, Real m) {
+char* put_laid_out(char* out, bool negative, const FieldDigits<Real>& digits, bool fixed) {
   using Layout = RealLayout<Real>;
-  // to_chars writes the exponent as printf's %e does: "e", a sign, at least two digits.
-  char converted[kTextCapacity];
-  char* converted_end = std::to_chars(converted, std::end(converted), m,
-                                      std::chars_format::scientific, Layout::significant_digits - 1)
-                            .ptr;
-  std::string_view all(converted, static_cast<std::size_t>(converted_end - converted));
-  const std::size_t e = all.find('e');
-  const std::string_view exponent = all.substr(e + 2);
-
-  char text[kTextCapacity];
-  char* end = text;
-  if (negative) *end++ = '-';
-  end = std::copy(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(e), end);
-  *end++ = 'E';
-  *end++ = all[e + 1];
-  for (std::size_t i = exponent.size(); i < Layout::exponent_digits; ++i) *end++ = '0';
-  end = std::copy(exponent.begin(), exponent.end(), end);
-  return put_right_justified(out, std::string_view(text, static_cast<std::size_t>(end - text)),
-                             Layout::width);
+  constexpr auto s = static_cast<std::size_t>(Layout::significant_digits);
+  const char* const d = digits.characters;
+  // A scratch field with room for the fixed-size copies, which the compiler lays down
+  // as a few stores.
+  char field[3 + 2 * s];
+  std::memset(field, ' ', sizeof field);
+  if (fixed) {
+    // k digits "." s - k digits, or "0." and s digits.
+    const auto whole = static_cast<std::size_t>(digits.exponent + 1);  // 0 to s
+    std::memcpy(field + 2, d, s);                  // the integer digits from column 2
+    std::memcpy(field + 3 + whole, d + whole, s);  // the decimals, then blanks
+    field[2 + whole] = '.';
+    if (whole == 0) field[1] = '0';
+    if (negative) field[whole == 0 ? 0 : 1] = '-';
+  } else {
+    if (negative) field[1] = '-';
+    field[2] = d[0];
+    field[3] = '.';
+    std::memcpy(field + 4, d + 1, s - 1);
+    char* at = field + 3 + s;
+    *at++ = 'E';
+    *at++ = digits.exponent < 0 ? '-' : '+';
+    const int magnitude = digits.exponent < 0 ? -digits.exponent : digits.exponent;
+    if constexpr (Layout::exponent_digits == 3) *at++ = static_cast<char>('0' + magnitude / 100);
+    std::memcpy(at, kDigitPairs + 2 * (magnitude % 100), 2);
+  }
+  std::memcpy(out, field, Layout::width);
+  return out + Layout::width;
 }
 
 // The 16 decimal digits of `high` * 10^8 + `low` (each below 10^8) as characters in two
@@ -183,50 +203,17 @@ void put_seventeen_digits(char* out, std::uint64_t digits) {
   std::memcpy(out + 9, &low_characters, 8);
 }
 
-// An 8-byte real from its 17 correctly rounded digits, without the library's
-// conversion; false when those digits could not be had (the caller takes the slow way).
-bool put_double_from_digits(char* out, bool negative, double m, bool fixed) {
-  using Layout = RealLayout<double>;
+// The 17 correctly rounded digits of a finite m > 0: from one product where that decides
+// them, else from the library's conversion (a few values in the exponent form).
+void real_digits(double m, FieldDigits<double>& digits) {
   SeventeenDigits d;
-  if (!seventeen_digits_quickly(m, d) && !seventeen_digits(m, d)) return false;
-  // The digits, and blanks behind them for the copies of a fixed size below.
-  char digits[34];
-  put_seventeen_digits(digits, d.digits);
-  std::memcpy(digits + 17, "                 ", 17);
-  if (fixed) {
-    // The leading digit's power is -1 (0.1 <= m < 1) up to 16. The decimals count from
-    // the unrounded value, so a carry (which no 8-byte real in this range has) would
-    // need the library's layout.
-    if (d.carried) return false;
-    // k digits "." 17-k digits, or "0." and 17 digits, ending in column 20 and a sign
-    // before them: built in a scratch field with copies of a fixed length, which the
-    // compiler lays down as a few stores.
-    const auto whole = static_cast<std::size_t>(d.exponent + 1);
-    char field[48];
-    std::memcpy(field, "                                                ", 48);
-    std::memcpy(field + 2, digits, 17);                  // the integer digits from column 2
-    std::memcpy(field + 3 + whole, digits + whole, 17);  // the decimals, then blanks
-    field[2 + whole] = '.';
-    if (whole == 0) field[1] = '0';
-    if (negative) field[whole == 0 ? 0 : 1] = '-';
-    std::memcpy(out, field, Layout::width);
-    return true;
-  }
-  std::memcpy(out, "                         ", Layout::width);
-  // "-d." 16 digits "E" sign and 3 exponent digits, right-justified in 25.
-  char* at = out + (negative ? 1 : 2);
-  if (negative) *at++ = '-';
-  *at++ = digits[0];
-  *at++ = '.';
-  std::memcpy(at, digits + 1, 16);
-  at += 16;
-  *at++ = 'E';
-  *at++ = d.exponent < 0 ? '-' : '+';
-  const int magnitude = d.exponent < 0 ? -d.exponent : d.exponent;
-  *at++ = static_cast<char>('0' + magnitude / 100);
-  std::memcpy(at, kDigitPairs + 2 * (magnitude % 100), 2);
-  return true;
+  if (!seventeen_digits_quickly(m, d) && !seventeen_digits(m, d)) return library_digits(m, digits);
+  put_seventeen_digits(digits.characters, d.digits);
+  digits.exponent = d.exponent;
 }
+
+// The 9 correctly rounded digits of a finite m > 0.
+void real_digits(float m, FieldDigits<float>& digits) { library_digits(m, digits); }
 
 // The fixed form of 1 <= |value| < 2^53, the values that heads and most other model
 // values are, wherever the digits come from one exact product; false for any other
@@ -275,27 +262,35 @@ bool put_double_from_digits(char* out, bool negative, double m, bool fixed) {
 #endif
 }
 
+// NaN and the infinities as words; false for a finite value.
+template <typename Real>
+bool put_word(char* out, Real value) {
+  constexpr std::size_t width = RealLayout<Real>::width;
+  if (std::isnan(value)) {
+    put_right_justified(out, "NaN", width);
+  } else if (std::isinf(value)) {
+    put_right_justified(out, std::signbit(value) ? "-Infinity" : "Infinity", width);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The general way: every value of the type.
 template <typename Real>
 char* put_real(char* out, Real value) {
   using Layout = RealLayout<Real>;
-  const bool negative = std::signbit(value);
+  if (put_word(out, value)) return out + Layout::width;
   const Real m = std::fabs(value);
-  const bool fixed = m >= Layout::lower_bound && m < Layout::upper_bound;  // never NaN
-  if constexpr (std::is_same_v<Real, double>) {
-    // Any other finite value other than zero, from its digits.
-    if ((fixed || (m != 0 && std::isfinite(m))) &&
-        put_double_from_digits(out, negative, m, fixed)) {
-      return out + Layout::width;
-    }
+  FieldDigits<Real> digits;
+  if (m == 0) {
+    // "0." and s - 1 zeros: the fixed form of the digits 0...0 with one before the point.
+    std::memset(digits.characters, '0', static_cast<std::size_t>(digits.count));
+  } else {
+    real_digits(m, digits);
   }
-  if (std::isnan(value)) return put_right_justified(out, "NaN", Layout::width);
-  if (std::isinf(value)) {
-    return put_right_justified(out, negative ? "-Infinity" : "Infinity", Layout::width);
-  }
-  if (m == 0 || fixed) {
-    return put_fixed_form(out, negative, m);
-  }
-  return put_exponent_form(out, negative, m);
+  const bool fixed = m == 0 || (m >= Layout::lower_bound && m < Layout::upper_bound);
+  return put_laid_out(out, std::signbit(value), digits, fixed);
 }
 
 [[gnu::noinline]] char* put_real_other(char* out, double value) { return put_real(out, value); }
@@ -337,8 +332,18 @@ char* put_real_field(char* out, double value) {
 
 char* put_real_field(char* out, float value) { return put_real(out, value); }
 
-void append_integer_field(std::string& out, std::int32_t value) {
-  append_field<std::int32_t>(out, value, put_integer_field);
+char* put_real_field(char* out, ShortestFloat shortest) {
+  const float value = shortest.value;
+  if (value == 0 || !std::isfinite(value)) return put_real(out, static_cast<double>(value));
+  // The library's shortest text of the 4-byte value, its digits padded with zeros; the
+  // form follows from that decimal: fixed point for 0.1 <= decimal < 10^17.
+  char text[kTextCapacity];
+  const char* end =
+      std::to_chars(text, std::end(text), std::fabs(value), std::chars_format::scientific).ptr;
+  FieldDigits<double> digits;
+  take_scientific_text(std::string_view(text, static_cast<std::size_t>(end - text)), digits);
+  const bool fixed = digits.exponent >= -1 && digits.exponent <= 16;
+  return put_laid_out(out, std::signbit(value), digits, fixed);
 }
 
 void append_real_field(std::string& out, double value) {

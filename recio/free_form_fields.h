@@ -35,8 +35,17 @@ char* put_real_field(char* out, double value);
 // Writes the 16-character field of a 4-byte real at `out`; returns its end.
 char* put_real_field(char* out, float value);
 
-// Appends the 11-character field of a 4-byte integer.
-void append_integer_field(std::string& out, std::int32_t value);
+// A 4-byte real, read from a file of 4-byte reals, shown in the field of an 8-byte real
+// as a modeller reads it: the shortest decimal that reads back as the same 4-byte value,
+// its digits padded with zeros to 17, in the fixed or exponent form that this decimal
+// takes by the rule above (1092.9 shows as 1092.9000000000000, not as the
+// 1092.9000244140625 that it is exactly; 1.0E+30 as 1.0000000000000000E+030).
+struct ShortestFloat {
+  float value;
+};
+// Writes the 25-character field of `value` at `out`; returns its end.
+char* put_real_field(char* out, ShortestFloat value);
+
 // Appends the 25-character field of an 8-byte real.
 void append_real_field(std::string& out, double value);
 // Appends the 16-character field of a 4-byte real.

@@ -14,17 +14,22 @@ FreeFormWriter::FreeFormWriter(FileUnit& unit, recio::source_location where,
 FreeFormWriter::~FreeFormWriter() { write_buffered(); }
 
 FreeFormWriter& FreeFormWriter::item(std::int32_t value) {
-  write_number(kIntegerFieldWidth, [value](char* out) { put_integer_field(out, value); });
+  write_number(kIntegerFieldWidth, [value](char* out) { put_integer_item(out, value); });
   return *this;
 }
 
 FreeFormWriter& FreeFormWriter::item(double value) {
-  write_number(kDoubleFieldWidth, [value](char* out) { put_real_field(out, value); });
+  write_number(kDoubleFieldWidth, [value](char* out) { put_real_item(out, value); });
   return *this;
 }
 
 FreeFormWriter& FreeFormWriter::item(float value) {
-  write_number(kFloatFieldWidth, [value](char* out) { put_real_field(out, value); });
+  write_number(kFloatFieldWidth, [value](char* out) { put_real_item(out, value); });
+  return *this;
+}
+
+FreeFormWriter& FreeFormWriter::item(ShortestFloat value) {
+  write_number(kDoubleFieldWidth, [value](char* out) { put_real_item(out, value); });
   return *this;
 }
 
@@ -35,7 +40,7 @@ FreeFormWriter& FreeFormWriter::item(std::string_view text) {
 
 IoStatus FreeFormWriter::finish() {
   if (!status_.ok()) return status_;
-  put("\r\n");
+  put(kRecordEnd);
   write_buffered();
   if (status_.ok()) status_ = unit_.end_write_statement();
   return status_;
@@ -74,13 +79,12 @@ void FreeFormWriter::write_text(std::string_view text) {
 }
 
 // A number always has its blank: the leading one or a separator.
-template <typename PutField>
-void FreeFormWriter::write_number(std::size_t width, PutField put_field) {
+template <typename PutItem>
+void FreeFormWriter::write_number(std::size_t width, PutItem put_item) {
   if (!status_.ok()) return;
   if (!take_room(1 + width)) return fail_end_of_record();
   if (1 + width > kBufferSize - buffered_) write_buffered();
-  buffer_[buffered_] = ' ';
-  put_field(buffer_ + buffered_ + 1);
+  put_item(buffer_ + buffered_);
   buffered_ += 1 + width;
   has_items_ = true;
   last_was_text_ = false;

@@ -15,14 +15,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "recio/file_unit.h"
+#include "recio/free_form_fields.h"
 #include "recio/io_status.h"
 #include "recio/source_location.h"
 
 namespace recio {
+
+// The pieces of a free-form record for writers that lay down whole records of numbers
+// themselves (the dbf-style table): each number item is its blank (the leading one or
+// a separator) and its field, and the record ends with CR LF. Each returns the end of
+// what it wrote.
+inline char* put_integer_item(char* out, std::int32_t value) {
+  *out = ' ';
+  return put_integer_field(out + 1, value);
+}
+template <typename Real>
+char* put_real_item(char* out, Real value) {
+  *out = ' ';
+  return put_real_field(out + 1, value);
+}
+inline constexpr std::string_view kRecordEnd = "\r\n";
+inline char* put_record_end(char* out) {
+  std::memcpy(out, kRecordEnd.data(), kRecordEnd.size());
+  return out + kRecordEnd.size();
+}
+inline constexpr std::size_t kIntegerItemLength = 1 + kIntegerFieldWidth;
 
 class FreeFormWriter {
  public:
@@ -43,6 +65,8 @@ class FreeFormWriter {
   FreeFormWriter& item(double value);
   // A 4-byte real in 16 characters.
   FreeFormWriter& item(float value);
+  // A 4-byte real read from a file, as its shortest decimal in 25 characters.
+  FreeFormWriter& item(ShortestFloat value);
   // A text written exactly as held, trailing blanks included.
   FreeFormWriter& item(std::string_view text);
 
@@ -58,10 +82,10 @@ class FreeFormWriter {
   bool take_room(std::size_t length);
   // Writes a text item, with its blank when it has one.
   void write_text(std::string_view text);
-  // Writes a number's blank and its field of `width` characters, which `put_field`
-  // lays down straight into the buffer.
-  template <typename PutField>
-  void write_number(std::size_t width, PutField put_field);
+  // Writes a number's item: its blank and its field of `width` characters, which
+  // `put_item` lays down straight into the buffer.
+  template <typename PutItem>
+  void write_number(std::size_t width, PutItem put_item);
   // Fails the operation for an item that does not fit into the record; what came
   // before the item reaches the unit.
   void fail_end_of_record();

@@ -11,6 +11,7 @@
 #include "recio/format_cache.h"
 #include "recio/format_runner.h"
 #include "recio/termination.h"
+#include "recio/text_record.h"
 
 namespace recio {
 namespace {
@@ -110,42 +111,6 @@ IoStatus convert_field(const PackedField& field, std::int32_t& value) {
                             BlankMode::null, value);
 }
 
-// Where a character taken from a record is not an ordinary one (`c` is negative, LF or
-// CR): the end of the line or of the file, or a failed read. False with `status` filled
-// on a condition: the file ending before the record's first character (`started` false),
-// or a read that failed. Kept out of the loop that takes characters, and given the
-// state by value, so that the loop keeps its state in registers.
-[[gnu::noinline]] bool take_line_end(FileUnit& unit, int c, bool started, IoStatus& status) {
-  if (c < 0 && (c == FileUnit::kError || !started)) {
-    status = unit.read_error() != 0 ? IoStatus::system(unit.read_error()) : IoStatus::end_of_file();
-    return false;
-  }
-  if (c == '\r' && unit.peek() == '\n') unit.get();
-  return true;
-}
-
-// Passes over the rest of the line and its line end; a record not begun must exist.
-[[gnu::noinline]] bool finish_line(FileUnit& unit, bool started, bool line_end_seen,
-                                   IoStatus& status) {
-  if (!started && !line_end_seen) {
-    const int c = unit.get();
-    if (c < 0 || c == '\n' || c == '\r') return take_line_end(unit, c, started, status);
-  }
-  while (!line_end_seen) {
-    const int c = unit.get();
-    if (c == FileUnit::kError) {
-      status = IoStatus::system(unit.read_error());
-      return false;
-    }
-    if (c == FileUnit::kEof || c == '\n') break;
-    if (c == '\r') {
-      if (unit.peek() == '\n') unit.get();
-      break;
-    }
-  }
-  return true;
-}
-
 // One record read a character at a time, exactly as far as its fields need it: what
 // the general runner does on a file for this one shape of format. A line ends at LF,
 // CR LF or a lone CR; the file ending inside a line ends that line.
@@ -158,7 +123,7 @@ IoStatus read_record_by_characters(FileUnit& unit, int width, std::span<std::int
     PackedField field;
     while (field.length < width && !line_end_seen) {
       const int c = unit.get();
-      if (c < 0 || c == '\n' || c == '\r') {
+      if (ends_line(c)) {
         if (!take_line_end(unit, c, started, status)) return status;
         if (c >= 0) started = true;
         line_end_seen = true;
@@ -173,11 +138,11 @@ IoStatus read_record_by_characters(FileUnit& unit, int width, std::span<std::int
     if (!status.ok()) {
       // A bad value: the rest of its line is passed over, and the read fails.
       IoStatus ignored;
-      (void)finish_line(unit, started, line_end_seen, ignored);
+      (void)pass_over_line(unit, started, line_end_seen, ignored);
       return status;
     }
   }
-  (void)finish_line(unit, started, line_end_seen, status);
+  (void)pass_over_line(unit, started, line_end_seen, status);
   return status;
 }
 
@@ -243,14 +208,15 @@ IoStatus read_quickly(FileUnit& unit, const FormatNode& descriptor,
   return {};
 }
 
-}  // namespace
-
+// Any format: one item at a time through the format runner.
 IoStatus read_integer_row_generally(FileUnit& unit, std::string_view format,
                                     std::span<std::int32_t> values) {
   FormattedReader reader(unit, format);
   for (std::int32_t& value : values) reader.item(value);
   return reader.finish();
 }
+
+}  // namespace
 
 IoStatus read_integer_row(FileUnit& unit, std::string_view format, std::span<std::int32_t> values) {
   IoStatus error;

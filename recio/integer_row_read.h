@@ -24,8 +24,5 @@ namespace recio {
 void read_integer_row_or_stop(FileUnit& unit, std::string_view format,
                               std::span<std::int32_t> values,
                               source_location where = source_location::current());
-// The general way alone, for comparing with the quick one.
-[[nodiscard]] IoStatus read_integer_row_generally(FileUnit& unit, std::string_view format,
-                                                  std::span<std::int32_t> values);
 
 }  // namespace recio

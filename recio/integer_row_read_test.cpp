@@ -11,11 +11,14 @@
 #include "recio/unit_table.h"
 #include "tests/support/fake_system_calls.h"
 #include "tests/support/files.h"
+#include "tests/support/general_integer_row.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/random_text.h"
 
 namespace recio {
 namespace {
+
+using testing_support::read_integer_row_generally;
 
 constexpr std::int32_t kUntouched = -777;
 

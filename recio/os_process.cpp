@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "recio/io_status.h"
-
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>

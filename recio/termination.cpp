@@ -116,8 +116,6 @@ void start_run(std::string_view name, int argc, char** argv) {
   install_signal_handlers();
 }
 
-const std::string& program_name() { return g_program_name; }
-
 #if defined(MT_FUZZING)
 void set_end_of_run_hook(void (*hook)(int exit_status)) { g_end_of_run_hook = hook; }
 #endif

@@ -2,12 +2,13 @@
 // How a run ends. Every way out of a program goes through here, so that each ends with
 // its own output and exit status and every open connection is flushed, closed and kept:
 //
-//   normal end, stop          nothing written                          exit
-//   status 0 failure stop              nothing more (the caller has said why)
-//   exit status 1 fatal run-time error      placing line and message on stderr
-//   exit status 2 operating-system error    "Operating system error: ..." and
-//   message exit status 1 fatal signal              the handler's report, then
-//   the signal again
+// clang-format off
+//   normal end, stop          nothing written                            exit status 0
+//   failure stop              nothing more (the caller has said why)     exit status 1
+//   fatal run-time error      placing line and message on stderr         exit status 2
+//   operating-system error    "Operating system error: ..." and message  exit status 1
+//   fatal signal              the handler's report, then the signal again
+// clang-format on
 //
 // The lines on standard error end with LF alone.
 
@@ -25,7 +26,6 @@ class FileUnit;
 // the console units, byte-exact standard output and error, and the handler for fatal
 // signals.
 void start_run(std::string_view program_name, int argc = 0, char** argv = nullptr);
-const std::string& program_name();
 
 // A plain stop without a code.
 [[noreturn]] void stop();

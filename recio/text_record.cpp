@@ -4,16 +4,27 @@
 
 namespace recio {
 
-// --- input ---------------------------------------------------------------------
+// --- line ends ---------------------------------------------------------------------
 
-bool InputRecord::at_end_of_source(IoStatus& status) {
-  if (unit_->read_error() != 0) {
-    status = IoStatus::system(unit_->read_error());
-  } else {
-    status = IoStatus::end_of_file();
+bool take_line_end(FileUnit& unit, int c, bool started, IoStatus& status) {
+  if (c < 0 && (c == FileUnit::kError || !started)) {
+    status = unit.read_error() != 0 ? IoStatus::system(unit.read_error()) : IoStatus::end_of_file();
+    return false;
   }
-  return false;
+  if (c == '\r' && unit.peek() == '\n') unit.get();
+  return true;
 }
+
+bool pass_over_line(FileUnit& unit, bool started, bool line_end_seen, IoStatus& status) {
+  if (line_end_seen) return true;
+  for (;;) {
+    const int c = unit.get();
+    if (ends_line(c)) return take_line_end(unit, c, started, status);
+    started = true;
+  }
+}
+
+// --- input ---------------------------------------------------------------------
 
 bool InputRecord::fetch_through(std::size_t index, IoStatus& status) {
   while (line_.size() <= index && !eol_) {
@@ -22,20 +33,14 @@ bool InputRecord::fetch_through(std::size_t index, IoStatus& status) {
       break;
     }
     const int c = unit_->get();
-    if (c == FileUnit::kEof || c == FileUnit::kError) {
-      if (c == FileUnit::kError || (!started_ && line_.empty())) return at_end_of_source(status);
-      eol_ = true;  // a last line without a line end
+    if (ends_line(c)) {
+      if (!take_line_end(*unit_, c, started_, status)) return false;
+      if (c >= 0) started_ = true;
+      eol_ = true;
       break;
     }
     started_ = true;
-    if (c == '\n') {
-      eol_ = true;
-    } else if (c == '\r') {
-      eol_ = true;
-      if (unit_->peek() == '\n') unit_->get();
-    } else {
-      line_.push_back(static_cast<char>(c));
-    }
+    line_.push_back(static_cast<char>(c));
   }
   return true;
 }
@@ -79,19 +84,7 @@ void InputRecord::move_left(std::int64_t count) {
 
 bool InputRecord::finish_line(IoStatus& status) {
   if (internal_) return true;
-  if (!started_ && line_.empty() && !eol_) {
-    // Nothing of the record has been fetched: it must exist.
-    if (!fetch_through(0, status)) return false;
-  }
-  while (!eol_) {
-    const int c = unit_->get();
-    if (c == FileUnit::kError) return at_end_of_source(status);
-    if (c == FileUnit::kEof || c == '\n') break;
-    if (c == '\r') {
-      if (unit_->peek() == '\n') unit_->get();
-      break;
-    }
-  }
+  if (!pass_over_line(*unit_, started_, eol_, status)) return false;
   eol_ = true;
   return true;
 }

@@ -21,6 +21,22 @@
 
 namespace recio {
 
+// --- the end of a text line: the one rule of every reader of text records ------------
+// A line ends at LF, CR LF or a lone CR, and the end of the file ends a last line that
+// has no line end; a record that has not begun (no character and no line end taken)
+// meets the end of the file instead.
+
+// Whether a character taken from a unit (FileUnit::get) ends the line: LF, CR, the end of
+// the file or a failed read.
+inline bool ends_line(int c) { return c < 0 || c == '\n' || c == '\r'; }
+// Completes the line end `c` (ends_line) taken from `unit`: the LF of a CR LF is taken
+// with its CR. False with `status` set on a condition: a failed read, or the end of the
+// file in a record not `started`.
+bool take_line_end(FileUnit& unit, int c, bool started, IoStatus& status);
+// Passes over the rest of the current line, its line end included, unless that end has
+// been taken (`line_end_seen`); a record not `started` must exist.
+bool pass_over_line(FileUnit& unit, bool started, bool line_end_seen, IoStatus& status);
+
 class InputRecord {
  public:
   explicit InputRecord(FileUnit& unit) : unit_(&unit) {}
@@ -52,7 +68,6 @@ class InputRecord {
   // Makes sure the character at `index` has been fetched, if the line has one; false
   // with `status` set at an end of file before the record's first character.
   bool fetch_through(std::size_t index, IoStatus& status);
-  bool at_end_of_source(IoStatus& status);
 
   FileUnit* unit_ = nullptr;
   std::string line_;  // the characters of the record fetched so far

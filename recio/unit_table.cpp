@@ -18,6 +18,22 @@ std::string keyword(std::string_view word) {
   return out;
 }
 
+// The outcome of an open refused with the system's error `err`. The refusals a user
+// mends by naming another path name it; the rest carry the system's own text. A file
+// that is not there is named only where it had to exist (status "OLD").
+IoStatus open_refusal(int err, const std::string& path, bool must_exist) {
+  switch (err) {
+    case ENOENT:
+      if (must_exist) return IoStatus::system(err, "File '" + path + "' does not exist");
+      break;
+    case EISDIR: return IoStatus::system(err, "'" + path + "' is a directory");
+    case EACCES:
+      return IoStatus::system(err, "Permission denied trying to open file '" + path + "'");
+    default: break;
+  }
+  return IoStatus::system(err);
+}
+
 bool is_console_unit(int unit) {
   return unit == kStdinUnit || unit == kStdoutUnit || unit == kStderrUnit;
 }
@@ -102,12 +118,8 @@ IoStatus UnitTable::open_for(Use use, int unit, std::string_view path_text,
     }
   }
 
-  if (status == "OLD" && !exists && err == ENOENT) {
-    return IoStatus::system(ENOENT, "File '" + path + "' does not exist");
-  }
-  if (exists && existing.directory) {
-    return IoStatus::system(EISDIR, "'" + path + "' is a directory");
-  }
+  if (status == "OLD" && !exists && err == ENOENT) return open_refusal(ENOENT, path, true);
+  if (exists && existing.directory) return open_refusal(EISDIR, path, true);
 
   // Read and write first; then read only, then write only, as permissions
   // allow. An input asks for reading alone and an output never settles for
@@ -128,16 +140,7 @@ IoStatus UnitTable::open_for(Use use, int unit, std::string_view path_text,
     // A file that is not there could not be created: that refusal is the one to report.
     if (fd < 0 && err == ENOENT) err = refusal;
   }
-  if (fd < 0) {
-    if (err == EACCES) {
-      return IoStatus::system(err, "Permission denied trying to open file '" + path + "'");
-    }
-    if (err == EISDIR) return IoStatus::system(err, "'" + path + "' is a directory");
-    if (err == ENOENT && status == "OLD") {
-      return IoStatus::system(err, "File '" + path + "' does not exist");
-    }
-    return IoStatus::system(err);
-  }
+  if (fd < 0) return open_refusal(err, path, status == "OLD");
   FileInfo info;
   if (system_calls().inspect(fd, info, err) < 0) {
     int ignored = 0;

@@ -1,6 +1,10 @@
 #pragma once
 // UnitTable: the connections between unit numbers and open files or console streams.
 // A unit number is connected to at most one file, and a file to at most one unit number.
+//
+// The one deliberate tie between this floor and the one above it: the *_or_stop members
+// and get() end the run through termination.h, which in turn closes every connection
+// of this table when a run ends. Every other module of recio only calls downward.
 
 #include <map>
 #include <memory>

@@ -7,12 +7,6 @@
 
 namespace recio {
 
-std::string padded_to_at_least(std::string_view text, std::size_t length) {
-  std::string out(text);
-  if (out.size() < length) out.resize(length, ' ');
-  return out;
-}
-
 IoStatus read_whole_line(FileUnit& unit, std::string& line, std::size_t length) {
   InputRecord record(unit);
   IoStatus status;

@@ -9,14 +9,11 @@
 #include <string_view>
 
 #include "recio/file_unit.h"
+#include "recio/fixed_text.h"
 #include "recio/io_status.h"
 #include "recio/source_location.h"
 
 namespace recio {
-
-// `text` padded with blanks to `length` characters; a longer text is kept
-// whole.
-std::string padded_to_at_least(std::string_view text, std::size_t length);
 
 // Reads the next line of `unit` (ended by LF, CR LF, a lone CR or the end of
 // the file) whole into `line`, without its line end, padded with blanks to at

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "recio/help_option.h"
+#include "program_help/help_option.h"
 
 namespace tally {
 namespace {
@@ -42,7 +42,7 @@ constexpr std::string_view kVersion = "tally (modflow-tools) " MT_VERSION;
 }  // namespace
 
 void answer_help_or_version(int argc, char** argv) {
-  recio::answer_help_or_version(argc, argv, kHelp, kVersion);
+  program_help::answer_help_or_version(argc, argv, kHelp, kVersion);
 }
 
 }  // namespace tally

@@ -35,22 +35,35 @@ struct TallyStop {
   std::string params;
   std::string ref;
   int exit_status;
+  std::string out;       // the one-line message of an input error, on standard output
+  std::string err = "";  // the end of a run-time error's report, on standard error
 };
 
 TEST(TallyStops, StopsBeforeTheOutputsAreOpenedLeaveThemAsTheyWere) {
   const std::vector<std::string> args = {"par.txt", "ref.hyd", "imp.hyd", "T", "out"};
+  const std::string ref_error = "(unit = 2, file = 'ref.hyd')\ntally runtime error: End of file\n";
   const TallyStop cases[] = {
-      {"usage", {"par.txt", "ref.hyd", "imp.hyd", "T"}, "0 2000 2000\n", one_item_hydmod(24), 1},
+      {"usage",
+       {"par.txt", "ref.hyd", "imp.hyd", "T"},
+       "0 2000 2000\n",
+       one_item_hydmod(24),
+       1,
+       " Usage: tally par ref imp ver root\r\n"},
       {"no parameter file",
        {"none.txt", "ref.hyd", "imp.hyd", "T", "out"},
        "",
        one_item_hydmod(24),
-       1},
-      {"parameter error", args, "-1 2000 2000\n", one_item_hydmod(24), 1},
-      {"unknown gage", args, "0 2000 2000\nP +ITEM2\n", one_item_hydmod(24), 1},
-      {"no count record", args, "0 2000 2000\nP +ITEM1\n", "", 1},
-      {"short year", args, "0 2000 2000\nP +ITEM1\n", one_item_hydmod(23), 1},
-      {"end of file in the passed-over records", args, "30 2000 2000\n", one_item_hydmod(24), 2},
+       1,
+       " Cannot open file none.txt\r\n"},
+      {"parameter error", args, "-1 2000 2000\n", one_item_hydmod(24), 1,
+       " Invalid SKIP -1 2000 2000\r\n"},
+      {"unknown gage", args, "0 2000 2000\nP +ITEM2\n", one_item_hydmod(24), 1,
+       " No match to gage +ITEM2\r\n"},
+      {"no count record", args, "0 2000 2000\nP +ITEM1\n", "", 1, " Cannot read count ref.hyd\r\n"},
+      {"short year", args, "0 2000 2000\nP +ITEM1\n", one_item_hydmod(23), 1,
+       " Error reading file ref.hyd\r\n"},
+      {"end of file in the passed-over records", args, "30 2000 2000\n", one_item_hydmod(24), 2, "",
+       ref_error},
   };
   for (const TallyStop& c : cases) {
     for (bool existing : {false, true}) {
@@ -67,7 +80,12 @@ TEST(TallyStops, StopsBeforeTheOutputsAreOpenedLeaveThemAsTheyWere) {
       const std::string label =
           std::string(c.name) + (existing ? ", outputs there" : ", no outputs");
       EXPECT_EQ(r.exit_status, c.exit_status) << label;
-      EXPECT_NE(r.out + r.err, "") << label << ": a stop says why";
+      EXPECT_EQ(r.out, c.out) << label;
+      if (c.err.empty()) {
+        EXPECT_EQ(r.err, "") << label;
+      } else {
+        EXPECT_TRUE(r.err.starts_with("At line ") && r.err.ends_with(c.err)) << label << r.err;
+      }
       if (existing) {
         EXPECT_EQ(read_file(dir.file("out.htm")), "old page\n") << label;
         EXPECT_EQ(read_file(dir.file("out.dat")), "old data\n") << label;

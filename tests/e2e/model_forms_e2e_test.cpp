@@ -4,6 +4,8 @@
 // of four values. The real files come from public MODFLOW test models (tests/data).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -13,6 +15,7 @@
 #include "recio/record_layout.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/library_reals.h"
 #include "tests/support/model_files.h"
 
 namespace {
@@ -245,7 +248,38 @@ RoundedPair rounded_pair(const std::string& pair) {
   return rounded;
 }
 
-TEST_F(ModelForms, FourByteHeadsFilesGiveTheTablesOfTheValuesTheyWidenTo) {
+// A 25-character real field of a run on 8-byte reals widened from 4-byte ones, as the
+// run on the 4-byte file shows it: the shortest decimal of the 4-byte value.
+std::string four_byte_field(const std::string& field) {
+  const auto value = static_cast<float>(std::strtod(field.c_str(), nullptr));
+  if (value == 0 || !std::isfinite(value)) return field;
+  return testing_support::library_shortest_field(value);
+}
+
+// The table of a run on widened 8-byte reals with the heads of its cell lines (the last
+// field of each 76-character line) as the run on the 4-byte file gives them.
+std::string four_byte_table(const std::string& table) {
+  std::string shown = table;
+  for (std::size_t line = shown.find("\r\n") + 2; line + 76 <= shown.size(); line += 76) {
+    shown.replace(line + 49, 25, four_byte_field(shown.substr(line + 49, 25)));
+  }
+  return shown;
+}
+
+// The run log of a run on widened 8-byte reals with PERTIM and TOTIM of its header line
+// as the run on the 4-byte file gives them.
+std::string four_byte_log(const std::string& log) {
+  std::string shown = log;
+  const std::string names = "[KSTP,KPER,PERTIM,TOTIM,TEXT,NCOL,NROW,ILAY]\r\n";
+  const std::size_t line = shown.find(names);
+  if (line == std::string::npos) return shown;
+  for (std::size_t at : {line + names.size() + 25, line + names.size() + 51}) {
+    shown.replace(at, 25, four_byte_field(shown.substr(at, 25)));
+  }
+  return shown;
+}
+
+TEST_F(ModelForms, FourByteHeadsFilesGiveTheTablesOfTheirShortestDecimals) {
   for (const RealHeads& m : kRealHeads) {
     const std::string stream = data_file(std::string("mf6-testmodels/") + m.stream);
     const std::size_t pair = 52 + 8 * static_cast<std::size_t>(m.grid.cells());
@@ -259,11 +293,13 @@ TEST_F(ModelForms, FourByteHeadsFilesGiveTheTablesOfTheValuesTheyWidenTo) {
     ASSERT_EQ(int_at(stream4, 32), m.grid.ncols);
     put("model.dis", data_file(std::string("mf6-testmodels/") + m.model + ".dis"));
     put("ibound.txt", ibound_file(m.grid));
-    // The widened values, read as an ordinary heads file, give the table and the log.
+    // The widened values, read as an ordinary heads file, give the table and the log,
+    // but for the reals, which a 4-byte file shows as their shortest decimals.
     put("model.hds", wide8);
     ASSERT_EQ(gridprobe(answers_for(m, "model.hds", 'd')).exit_status, 0) << m.model;
-    const std::string table = file("out");
-    const std::string log = file("gridprobe.log");
+    const std::string table = four_byte_table(file("out"));
+    const std::string log = four_byte_log(file("gridprobe.log"));
+    ASSERT_NE(table, file("out")) << m.model;
     for (const std::string* four : {&stream4, &framed4}) {
       const char* form = four == &stream4 ? "stream" : "framed";
       put("model.hds", *four);
@@ -278,6 +314,39 @@ TEST_F(ModelForms, FourByteHeadsFilesGiveTheTablesOfTheValuesTheyWidenTo) {
       EXPECT_EQ(file("out"), four->substr(four->size() / m.pairs * (m.pairs - 1)))
           << m.model << " " << form;
     }
+  }
+}
+
+// A modeller's 4-byte values, in the table and in the log: 1092.9 as 1092.9 and
+// 1.0E+30 as 1.0E+30, not as the binary values they are.
+TEST_F(ModelForms, FourByteValuesAreShownAsTheShortestDecimals) {
+  const RealHeads& m = kRealHeads[0];
+  const std::string stream = data_file(std::string("mf6-testmodels/") + m.stream);
+  const std::size_t pair = 52 + 8 * static_cast<std::size_t>(m.grid.cells());
+  RoundedPair p = rounded_pair(stream.substr(0, pair));
+  p.header.pertim = 0.1f;
+  p.header.totim = 1092.9f;
+  p.heads[0] = 1092.9f;  // row 1, column 1
+  p.heads[1] = 1e30f;    // column 2
+  p.heads[2] = -1e30f;   // column 3
+  for (const bool framed : {false, true}) {
+    const std::string heads =
+        model_files::heads_pair(p.header, p.heads, {.framed = framed, .four_byte = true});
+    put("model.dis", data_file(std::string("mf6-testmodels/") + m.model + ".dis"));
+    put("ibound.txt", ibound_file(m.grid));
+    put("model.hds", heads);
+    ChildResult r = gridprobe(answers_for(m, "model.hds", 'd'));
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    const std::string table = file("out");
+    EXPECT_TRUE(table.starts_with(
+        " node row col ibound  head\r\n"
+        "           1           1           1           1   1092.9000000000000     \r\n"
+        "           2           1           2           1   1.0000000000000000E+030\r\n"
+        "           3           1           3           1  -1.0000000000000000E+030\r\n"))
+        << table;
+    const std::string times =
+        std::string(" 0.10000000000000000     ") + " " + "  1092.9000000000000     " + " HEAD";
+    EXPECT_NE(file("gridprobe.log").find(times), std::string::npos) << file("gridprobe.log");
   }
 }
 

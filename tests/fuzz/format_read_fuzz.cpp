@@ -16,6 +16,7 @@
 #include "recio/format_runner.h"
 #include "recio/io_status.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/format_dump.h"
 #include "tests/support/memory_files.h"
 
 namespace {
@@ -37,10 +38,17 @@ std::vector<Item> items_from(fuzz::FuzzInput& input) {
   return items;
 }
 
-// A status is ok with code 0, or not ok with a code and a message.
+// A status is ok with code 0, or not ok with a code and a message; an operation on a
+// string or on a file that holds its bytes ends ok, at the end of the file or of the
+// record, or with a format error, a bad value or an overflow.
 void check_status(const recio::IoStatus& status) {
   fuzz::require(status.ok() == (status.code() == 0), "ok exactly when the code is 0");
   if (!status.ok()) fuzz::require(!status.message().empty(), "a failure carries a message");
+  namespace code = recio::code;
+  const int c = status.code();
+  fuzz::require(c == 0 || c == code::end_of_file || c == code::end_of_record ||
+                    c == code::format_error || c == code::bad_value || c == code::numeric_overflow,
+                "an operation ends in one of its own outcomes");
 }
 
 // A format error is three lines: the message, the format text, a caret under a column.
@@ -64,7 +72,7 @@ void compile_both_ways(const std::string& format) {
     auto compiled = recio::EditFormat::compile(format, direction, error);
     fuzz::require((compiled != nullptr) == error.ok(), "a format compiles or has an error");
     if (compiled) {
-      (void)compiled->dump();
+      (void)testing_support::dump_format(*compiled);
     } else {
       check_format_error(error);
     }
@@ -116,6 +124,23 @@ void read_file(const std::string& format, const std::string& bytes,
   }
 }
 
+// Whether every number in the format (blanks inside numbers ignored) is one digit and
+// groups nest at most three deep: then what the format writes to a file, record after
+// record, stays small.
+bool counts_are_small(const std::string& format) {
+  int depth = 0;
+  bool after_digit = false;
+  for (char c : format) {
+    if (c == ' ' || c == '\t') continue;
+    const bool digit = c >= '0' && c <= '9';
+    if (digit && after_digit) return false;
+    after_digit = digit;
+    if (c == '(' && ++depth > 3) return false;
+    if (c == ')') --depth;
+  }
+  return true;
+}
+
 // Whether no number in the format (blanks inside numbers ignored) has six digits. Output
 // fields are built whole before they go into the record, so a write with a width near
 // 2^31 costs gigabytes; no program writes with a format it has not fixed itself.
@@ -129,9 +154,8 @@ bool widths_are_moderate(const std::string& format) {
   return true;
 }
 
-void write_internal(const std::string& format, const std::vector<Item>& items, std::size_t length) {
-  std::string record(length, '?');
-  recio::FormattedWriter writer(record, format);
+template <typename Writer>
+void write_items(Writer& writer, const std::vector<Item>& items) {
   double real = 1.0;
   for (const Item& item : items) {
     if (std::holds_alternative<std::int32_t>(item)) writer.item(std::int32_t{-12345});
@@ -139,8 +163,21 @@ void write_internal(const std::string& format, const std::vector<Item>& items, s
     if (std::holds_alternative<float>(item)) writer.item(0.25f);
     if (const auto* text = std::get_if<std::string>(&item)) writer.item(*text);
   }
+}
+
+void write_internal(const std::string& format, const std::vector<Item>& items, std::size_t length) {
+  std::string record(length, '?');
+  recio::FormattedWriter writer(record, format);
+  write_items(writer, items);
   check_status(writer.finish());
   fuzz::require(record.size() == length, "an internal record keeps its length");
+}
+
+void write_file(const std::string& format, const std::vector<Item>& items) {
+  auto unit = testing_support::memory_unit();
+  recio::FormattedWriter writer(*unit, format);
+  write_items(writer, items);
+  check_status(writer.finish());
 }
 
 }  // namespace
@@ -155,5 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   read_internal(format, record, items);
   read_file(format, record, items);
   if (widths_are_moderate(format)) write_internal(format, items, record.size());
+  if (counts_are_small(format)) write_file(format, items);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "recio/file_unit.h"
 #include "recio/integer_row_read.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/general_integer_row.h"
 #include "tests/support/memory_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::int32_t> quick(count, -777);
     std::vector<std::int32_t> general(count, -777);
     const recio::IoStatus a = recio::read_integer_row(*quick_unit, format, quick);
-    const recio::IoStatus b = recio::read_integer_row_generally(*general_unit, format, general);
+    const recio::IoStatus b =
+        testing_support::read_integer_row_generally(*general_unit, format, general);
     fuzz::require(a.code() == b.code(), "the general runner's status");
     fuzz::require(a.message() == b.message(), "the general runner's message");
     fuzz::require(quick == general, "the general runner's values");

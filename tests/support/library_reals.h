@@ -49,4 +49,36 @@ inline std::string library_field(double value) {
   return std::string(25 - scientific.size(), ' ') + scientific;
 }
 
+// The 25-character free-form field of a decimal `digits` (at most 17, the leading one
+// not zero) whose leading digit has the power of ten `exponent`, its digits padded with
+// zeros to 17: fixed point for 0.1 <= decimal < 10^17, otherwise the exponent form.
+inline std::string decimal_field(bool negative, std::string digits, int exponent) {
+  digits.resize(17, '0');
+  const std::string sign = negative ? "-" : "";
+  if (exponent >= -1 && exponent <= 16) {
+    const auto whole = static_cast<std::size_t>(exponent + 1);
+    const std::string text =
+        sign + (whole == 0 ? "0" : digits.substr(0, whole)) + "." + digits.substr(whole);
+    return std::string(20 - text.size(), ' ') + text + "     ";
+  }
+  std::string magnitude = std::to_string(std::abs(exponent));
+  magnitude.insert(0, 3 - magnitude.size(), '0');
+  const std::string text = sign + digits.substr(0, 1) + "." + digits.substr(1) + "E" +
+                           (exponent < 0 ? "-" : "+") + magnitude;
+  return std::string(25 - text.size(), ' ') + text;
+}
+
+// The 25-character field of a 4-byte value as the shortest decimal that reads back as
+// it, from the library's shortest conversion; a finite non-zero `value`.
+inline std::string library_shortest_field(float value) {
+  char text[40];
+  char* end =
+      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific).ptr;
+  const std::string all(text, end);
+  const std::size_t e = all.find('e');
+  std::string digits = all.substr(0, e);
+  if (digits.size() > 1) digits.erase(1, 1);  // the point
+  return decimal_field(std::signbit(value), digits, std::atoi(all.c_str() + e + 1));
+}
+
 }  // namespace testing_support

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-namespace recio {
+namespace gridprobe {
 
 class LargeBlock {
  public:
@@ -34,4 +34,4 @@ class LargeBlock {
   std::size_t mapped_ = 0;  // bytes mapped on large pages; 0 for ordinary memory
 };
 
-}  // namespace recio
+}  // namespace gridprobe

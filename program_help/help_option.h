@@ -5,11 +5,11 @@
 #include <span>
 #include <string_view>
 
-namespace recio {
+namespace program_help {
 
 // When `--help` or `--version` is the only argument, writes `help` (one record a line)
 // or `version` to standard output and ends the run normally; otherwise returns at once.
 void answer_help_or_version(int argc, char** argv, std::span<const std::string_view> help,
                             std::string_view version);
 
-}  // namespace recio
+}  // namespace program_help

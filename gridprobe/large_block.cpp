@@ -1,4 +1,4 @@
-#include "recio/large_block.h"
+#include "gridprobe/large_block.h"
 
 #include <cstdint>
 #include <new>
@@ -8,7 +8,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace recio {
+namespace gridprobe {
 namespace {
 
 #if !defined(_WIN32)
@@ -83,4 +83,4 @@ void LargeBlock::release() noexcept {
   data_ = nullptr;
 }
 
-}  // namespace recio
+}  // namespace gridprobe

@@ -1,15 +1,16 @@
-#include "recio/help_option.h"
+#include "program_help/help_option.h"
 
 #include "recio/format_runner.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
 
-namespace recio {
+namespace program_help {
 namespace {
 
 void write_lines(std::span<const std::string_view> lines) {
-  FileUnit& out = UnitTable::instance().get(kStdoutUnit);
-  for (std::string_view line : lines) FormattedWriter(out, "(A)").item(line).finish_or_stop();
+  recio::FileUnit& out = recio::UnitTable::instance().get(recio::kStdoutUnit);
+  for (std::string_view line : lines)
+    recio::FormattedWriter(out, "(A)").item(line).finish_or_stop();
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ void answer_help_or_version(int argc, char** argv, std::span<const std::string_v
   } else {
     return;
   }
-  normal_end();
+  recio::normal_end();
 }
 
-}  // namespace recio
+}  // namespace program_help

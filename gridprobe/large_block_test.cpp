@@ -1,4 +1,4 @@
-#include "recio/large_block.h"
+#include "gridprobe/large_block.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace recio {
+namespace gridprobe {
 namespace {
 
 // Every byte of a block can be written and read back, on ordinary memory and on large
@@ -36,4 +36,4 @@ TEST(LargeBlock, EveryByteOfBlocksOfEverySizeIsUsable) {
 }
 
 }  // namespace
-}  // namespace recio
+}  // namespace gridprobe
