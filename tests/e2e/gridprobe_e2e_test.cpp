@@ -804,8 +804,9 @@ TEST_F(GridprobeRun, HeadsFilesThatDoNotHoldThePairEndTheRun) {
     EXPECT_TRUE(r.out.ends_with(
         kAskMonthYear + reading_month(std::atoi(c.month_year), std::atoi(c.month_year + 2))))
         << c.name;
-    // The output was opened before the heads file, and got nothing.
-    EXPECT_EQ(file("out.txt"), "") << c.name;
+    // The output was opened before the heads file and got nothing; the failed run
+    // removed it again and kept the run log.
+    EXPECT_FALSE(file_exists(dir.file("out.txt"))) << c.name;
     EXPECT_EQ(file("gridprobe.log"), log_head(grid, LogHead{}) + log_opened(false)) << c.name;
   }
 }
