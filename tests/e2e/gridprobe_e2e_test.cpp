@@ -909,6 +909,16 @@ TEST_F(GridprobeRun, PathsLoseTrailingBlanksAndLongAnswersAreTakenWhole) {
   quoted.outopt = 'U';
   EXPECT_TRUE(file("gridprobe.log").starts_with(log_head(grid, quoted)));
   EXPECT_EQ(file("run 1/out.hds"), pair_of(1, grid));
+
+  // The same in single quotes, as a Linux file manager or terminal pastes them.
+  std::filesystem::remove(dir.file("run 1/out.hds"));
+  r = run(lines(
+      {"'run 1/model.dis'", "'run 1/model.hds'  ", "2000 2001", "'run 1/out.hds'", "u", "y", "y"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.out.ends_with(open_output("run 1/out.hds") + kAskSteady)) << r.out;
+  EXPECT_TRUE(file("gridprobe.log").starts_with(log_head(grid, quoted)));
+  EXPECT_EQ(file("run 1/out.hds"), pair_of(1, grid));
 }
 
 // A path of 250 characters in nested folders opens; one of 300 is refused with the open

@@ -299,12 +299,22 @@ TEST_F(TallyRun, PathArgumentsAreTakenWholeAndWithoutEnclosingQuotes) {
 
   // Paths as a desktop copies them, in double quotes.
   std::filesystem::create_directory(dir.file("run 1"));
+  std::filesystem::create_directory(dir.file("run 2"));
   ChildResult quoted = run("0 2000 2000\n", hyd, hyd,
                            {"\"par.txt\"", "\"ref.hyd\"", "\"imp.hyd\"", "T", "\"run 1/out\""});
   EXPECT_EQ(quoted.out, "");
   EXPECT_EQ(quoted.exit_status, 0);
   EXPECT_EQ(output("run 1/out.dat"), dat);
   EXPECT_FALSE(file_exists(dir.file("\"run 1/out\".dat")));
+
+  // Paths as a Linux file manager or terminal pastes them, in single quotes; a title
+  // keeps its quotes.
+  ChildResult single = run("0 2000 2000\n", hyd, hyd,
+                           {"'par.txt'", "'ref.hyd'", "'imp.hyd' ", "'T'", "'run 2/out'"});
+  EXPECT_EQ(single.out, "");
+  EXPECT_EQ(single.exit_status, 0);
+  EXPECT_EQ(output("run 2/out.dat"), "'T'" + dat.substr(1));
+  EXPECT_FALSE(file_exists(dir.file("'run 2/out'.dat")));
 }
 
 TEST_F(TallyRun, ExistingOutputsAreReplacedWhole) {
