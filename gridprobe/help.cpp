@@ -37,9 +37,10 @@ constexpr std::string_view kHelp[] = {
     "Every run keeps its log in gridprobe.log, in the working folder.",
     "",
     "Exit status: 0 heads written, or an answer other than y to Continue; 1 a month",
-    "or year outside the simulation, or an operating-system error; 2 a run-time",
-    "error, such as a file that cannot be opened or read (two lines on standard",
-    "error).",
+    "or year outside the simulation, an output file that is one of the input files,",
+    "or an operating-system error; 2 a run-time error, such as a file that cannot be",
+    "opened or read (two lines on standard error). An output file that a failed run",
+    "created is removed.",
     "",
     kManualLine,
 };
