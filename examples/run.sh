@@ -2,7 +2,8 @@
 # Runs tally and gridprobe on the example inputs in a scratch folder, comparing standard
 # output, the run log and every output file with examples/expected.
 #
-#   bash examples/run.sh          builds the programs with the release preset first
+#   bash examples/run.sh          builds the programs alone first (the programs preset,
+#                                 which needs no test libraries)
 #   bash examples/run.sh BINDIR   runs the programs found in BINDIR (an installed bin/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,10 +11,10 @@ if [ $# -ge 1 ]; then
   tally=$(cd "$1" && pwd)/tally
   gridprobe=$(cd "$1" && pwd)/gridprobe
 else
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target tally gridprobe >/dev/null
-  tally="$root/build/release/tally/tally"
-  gridprobe="$root/build/release/gridprobe/gridprobe"
+  (cd "$root" && cmake --preset programs >/dev/null)
+  (cd "$root" && cmake --build --preset programs --target tally gridprobe >/dev/null)
+  tally="$root/build/programs/tally/tally"
+  gridprobe="$root/build/programs/gridprobe/gridprobe"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

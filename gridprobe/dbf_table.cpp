@@ -89,7 +89,10 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
       std::memcpy(at, row_item, kItemLength);
       std::memcpy(at + kItemLength, column_items + (column - 1) * kItemLength, kItemLength);
       at += 2 * kItemLength;
-      const auto listed = static_cast<std::uint32_t>(flag - kSmallestListedFlag);
+      // The flag's place in the list, counted in unsigned arithmetic so that no flag
+      // overflows: a flag below the list wraps around to a place beyond its end.
+      const std::uint32_t listed =
+          static_cast<std::uint32_t>(flag) - static_cast<std::uint32_t>(kSmallestListedFlag);
       if (listed < static_cast<std::uint32_t>(kListedFlags)) {
         std::memcpy(at, flag_items + listed * kItemLength, kItemLength);
         at += kItemLength;

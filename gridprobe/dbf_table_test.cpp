@@ -171,6 +171,48 @@ TEST(DbfTable, FlagsOnEitherSideOfTheListedOnes) {
             std::string::npos);
 }
 
+TEST(DbfTable, ExtremeFlagsNodesAndHeadsGiveTheBytesOfFreeFormRecords) {
+  // Flags at both ends of the 4-byte range and at both ends of the listed ones; node
+  // numbers that count up into the largest one, through -1 and 0, across new digits,
+  // and from the largest to the smallest; heads at the ends of the double range.
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const std::vector<std::int32_t> flags = {kMin, kMin + 1, -10, -9, -8, -1,       0,
+                                           1,    8,        9,   10, 11, kMax - 1, kMax};
+  const std::vector<std::int32_t> nodes = {kMin, kMin + 1, -2,       -1,   0,    1,  2,  8, 9, 10,
+                                           11,   kMax - 2, kMax - 1, kMax, kMin, 99, 100};
+  const std::vector<double> heads = {std::numeric_limits<double>::max(),
+                                     -std::numeric_limits<double>::max(),
+                                     std::numeric_limits<double>::min(),
+                                     std::numeric_limits<double>::denorm_min(),
+                                     -std::numeric_limits<double>::denorm_min(),
+                                     std::numeric_limits<double>::quiet_NaN(),
+                                     std::numeric_limits<double>::infinity(),
+                                     -0.0,
+                                     1.0e30};
+  const std::size_t cells = flags.size() * nodes.size();
+  const Grid grid =
+      grid_of(static_cast<std::int32_t>(nodes.size()), static_cast<std::int32_t>(flags.size()));
+  CellTables tables(grid.ncols, grid.nrows);
+  for (std::size_t i = 0; i < cells; ++i) {
+    tables.ibound.cells()[i] = flags[i % flags.size()];
+    tables.node.cells()[i] = nodes[(i / flags.size() + i) % nodes.size()];
+    tables.heads.cells()[i] = heads[i % heads.size()];
+  }
+  for (bool nodes_in_order : {false, true}) {
+    tables.nodes_in_order = nodes_in_order;
+    for (CellChoice choice : {CellChoice::every_cell, CellChoice::active_only}) {
+      const std::string expected = expected_table(grid, tables, choice);
+      for (unsigned threads : {0u, 2u}) {
+        auto unit = testing_support::memory_unit();
+        write_dbf_table(*unit, grid, tables, choice, threads);
+        EXPECT_EQ(testing_support::memory_contents(*unit), expected)
+            << threads << " threads" << (nodes_in_order ? ", nodes in order" : "");
+      }
+    }
+  }
+}
+
 TEST(DbfTable, ACellLineIsSeventySixCharacters) {
   // The table's blocks are sized by this length: every line must keep to it.
   const Grid grid = grid_of(1, 12);

@@ -1,17 +1,23 @@
 #include "gridprobe/dialogue.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gridprobe/attributes.h"
 #include "gridprobe/dbf_table.h"
 #include "gridprobe/dis_file.h"
 #include "gridprobe/heads_file.h"
 #include "gridprobe/saved_times.h"
+#include "recio/failure_cleanup.h"
+#include "recio/fixed_text.h"
 #include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
 #include "recio/path_text.h"
+#include "recio/same_file.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
 #include "recio/whole_line.h"
@@ -78,6 +84,7 @@ struct Answers {
   std::string ibfile;
   std::string ibfmt;
   std::int32_t layer = 1;  // asked only of a grid of several layers; 0: all layers
+  std::string attfile;
   // The reply to both (y/n) questions: a null reply to the second keeps the first.
   std::string answer = std::string(1, ' ');
 };
@@ -153,8 +160,8 @@ void ask_attributes(Answers& a, const Grid& grid, CellTables& tables) {
     read_ibound_array(a.ibfmt, grid, tables);
     if (a.layer > 1) number_layer_nodes(grid, tables, a.layer);
   } else {
-    const std::string attfile = ask_path("Enter grid attributes input file pathname: ", 128);
-    read_grid_attributes(attfile, grid, tables);
+    a.attfile = ask_path("Enter grid attributes input file pathname: ", 128);
+    read_grid_attributes(a.attfile, grid, tables);
   }
 }
 
@@ -174,8 +181,24 @@ void read_years(Answers& a) {
     refuse("Last year " + std::to_string(a.endyr) + " is before first year " +
            std::to_string(a.bgnyr));
   }
-  a.numyrs = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.endyr) -
-                                       static_cast<std::uint32_t>(a.bgnyr) + 1u);
+  // The count is shown in the run log as a 4-byte integer: a span it cannot hold is
+  // refused rather than wrapped around.
+  const std::int64_t count = static_cast<std::int64_t>(a.endyr) - a.bgnyr + 1;
+  if (count > std::numeric_limits<std::int32_t>::max()) {
+    refuse("Years " + std::to_string(a.bgnyr) + " to " + std::to_string(a.endyr) +
+           " are more than " + std::to_string(std::numeric_limits<std::int32_t>::max()) + " years");
+  }
+  a.numyrs = static_cast<std::int32_t>(count);
+}
+
+// An output file that is one of the files the run reads, however its path is
+// spelled, is refused before any file is opened, so that no input is written over.
+void refuse_output_that_is_an_input(const Answers& a) {
+  std::vector<recio::NamedPath> inputs = {{"discretization file", a.disfile},
+                                          {"heads file", a.headfile}};
+  if (a.outopt == 'D' && a.inopt == 'A') inputs.push_back({"ibound array file", a.ibfile});
+  if (a.outopt == 'D' && a.inopt == 'D') inputs.push_back({"grid attributes file", a.attfile});
+  if (auto refusal = recio::output_that_is_an_input(a.outfile, inputs)) refuse(*refusal);
 }
 
 // The layer of a grid of several layers: 0 (all layers) to nlay.
@@ -209,9 +232,17 @@ void open_heads_file(const Answers& a) {
   recio::UnitTable::instance().open_input_or_stop(kHeadsUnit, a.headfile, "UNFORMATTED");
 }
 
-void open_output_file(const Answers& a) {
-  recio::UnitTable::instance().open_output_or_stop(kOutputUnit, a.outfile,
-                                                   a.outopt == 'U' ? "UNFORMATTED" : "FORMATTED");
+// An output file that this open creates is removed again when the run fails, so that
+// a failed run leaves no empty or partial output behind; one that was there keeps
+// its old content.
+void open_output_file(const Answers& a,
+                      recio::source_location where = recio::source_location::current()) {
+  const std::string path(recio::trim_trailing_blanks(a.outfile));
+  bool created = false;
+  const recio::IoStatus opened = recio::UnitTable::instance().open_output(
+      kOutputUnit, path, a.outopt == 'U' ? "UNFORMATTED" : "FORMATTED", &created);
+  if (!opened.ok()) recio::fatal_io_error(opened, kOutputUnit, path, where);
+  if (created) recio::remove_if_run_fails(path);
 }
 
 // The saved time in hand of a grid of several layers: its layer, or every pair of it
@@ -252,6 +283,7 @@ void run() {
            std::to_string(grid.nlay));
   }
   if (a.outopt == 'D') ask_attributes(a, grid, tables);
+  refuse_output_that_is_an_input(a);
 
   say(console_out(), "Open log file gridprobe.log");
   recio::UnitTable::instance().open_output_or_stop(kLogUnit, "gridprobe.log");

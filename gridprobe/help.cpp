@@ -48,9 +48,9 @@ constexpr std::string_view kHelp[] = {
     "",
     "Exit status: 0 heads written, or an answer other than y to Continue; 1 a month,",
     "year or layer outside the simulation, a refused grid or missing simulation",
-    "file, or an operating-system error; 2 a run-time",
-    "error, such as a file that cannot be opened or read (two lines on standard",
-    "error).",
+    "file, an output file that is one of the input files, or an operating-system",
+    "error; 2 a run-time error, such as a file that cannot be opened or read (two",
+    "lines on standard error). An output file that a failed run created is removed.",
     "",
     kManualLine,
 };

@@ -47,6 +47,7 @@ TEST(FreeFormIntegerField, RightJustifiesInElevenCharacters) {
   const IntegerCase cases[] = {
       {5, "          5"},
       {0, "          0"},
+      {-1, "         -1"},
       {-7, "         -7"},
       {9, "          9"},
       {10, "         10"},
@@ -57,7 +58,9 @@ TEST(FreeFormIntegerField, RightJustifiesInElevenCharacters) {
       {1000000, "    1000000"},
       {12345, "      12345"},
       {2147483647, " 2147483647"},
+      {2147483646, " 2147483646"},
       {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+      {std::numeric_limits<std::int32_t>::min() + 1, "-2147483647"},
   };
   for (const IntegerCase& c : cases) {
     EXPECT_EQ(field_of(c.value), c.field) << c.value;

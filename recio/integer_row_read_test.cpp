@@ -96,6 +96,15 @@ TEST(IntegerRowRead, GivesWhatTheGeneralRunnerGives) {
       {"(2I3)", 2, " - 12\n", {kUntouched, kUntouched}, code::bad_value},
       {"(I12)", 1, " 2147483648\n", {kUntouched}, code::numeric_overflow},
       {"(I12)", 1, "-2147483648\n", {-2147483647 - 1}},
+      // the ends of the 4-byte range, -1 and 0; leading zeros do not count towards
+      // an overflow, one more does
+      {"(4I12)",
+       4,
+       " -2147483648          -1           0  2147483647\n",
+       {-2147483647 - 1, -1, 0, 2147483647}},
+      {"(2I21)", 2, "-00000000002147483648+00000000002147483647\n", {-2147483647 - 1, 2147483647}},
+      {"(I12)", 1, "-2147483649\n", {kUntouched}, code::numeric_overflow},
+      {"(I21)", 1, "000000000002147483648\n", {kUntouched}, code::numeric_overflow},
       {"(I12)", 1, "99999999999x\n", {kUntouched}, code::numeric_overflow},
       // the end of the file at the start of a row, and within reversion
       {"(2I2)", 2, "", {kUntouched, kUntouched}, code::end_of_file},

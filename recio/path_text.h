@@ -1,15 +1,19 @@
 #pragma once
 // Paths as users give them. Copying a path on a desktop ("Copy as path", or
-// dragging a file onto the console) wraps it in double quotes; no file name
-// holds a double quote, so a path that comes wrapped in one pair of them is
-// meant without them.
+// dragging a file onto the console) wraps it in double quotes, and Linux file
+// managers and terminals paste a dragged file wrapped in single quotes. No file
+// name holds a double quote, and a terminal writes a single quote inside a name
+// as '\'' (closing and reopening the quotes), so a path that comes wrapped in
+// one pair of either, with no other of the same kind inside, is meant without
+// them.
 
 #include <string_view>
 
 namespace recio {
 
-// `path` without its trailing blanks, and without the pair of double quotes
-// around it when it starts and ends with one and holds no other.
+// `path` without its trailing blanks, and without the pair of double or single
+// quotes around it when it starts and ends with one and holds no other of the
+// same kind.
 std::string_view unquoted_path(std::string_view path);
 
 }  // namespace recio

@@ -24,6 +24,18 @@ TEST(PathText, DropsOnePairOfEnclosingQuotesAndNothingElse) {
       {"\"", "\""},
       {"\"\"", ""},
       {"", ""},
+      // single quotes, as a Linux file manager or terminal pastes a dragged file
+      {"'/home/me/run 1/model.dis'", "/home/me/run 1/model.dis"},
+      {"'model.dis'  ", "model.dis"},
+      {"''", ""},
+      {"'", "'"},
+      {"'model.dis", "'model.dis"},
+      {"model.dis'", "model.dis'"},
+      {"'Bob'\\''s model.dis'", "'Bob'\\''s model.dis'"},  // a quote in the name
+      {"''model.dis''", "''model.dis''"},
+      {"'\"model.dis\"'", "\"model.dis\""},  // one pair only: the inner pair stays
+      {"\"'model.dis'\"", "'model.dis'"},
+      {"\"model.dis'", "\"model.dis'"},  // quotes of two kinds make no pair
   };
   for (const Case& c : cases) EXPECT_EQ(unquoted_path(c.given), c.taken) << c.given;
 }

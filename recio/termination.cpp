@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "recio/command_line.h"
+#include "recio/failure_cleanup.h"
 #include "recio/file_unit.h"
 #include "recio/os_process.h"
 #include "recio/unit_table.h"
@@ -20,7 +21,8 @@ void (*g_end_of_run_hook)(int) = nullptr;
 
 enum class Closing { check, quiet };
 
-// Closes every connection and leaves. Files keep what was written to them. Data that
+// Closes every connection and leaves. Files keep what was written to them, except
+// the outputs a failed run created (failure_cleanup.h). Data that
 // cannot be written out at a normal end must not pass for success; a stop has already
 // said why the run ends, and a failure report must not be replaced by another.
 [[noreturn]] void leave(int exit_status, Closing closing = Closing::quiet) {
@@ -28,6 +30,7 @@ enum class Closing { check, quiet };
   if (!closed.ok() && closing == Closing::check && !g_reporting) {
     fatal_unplaced_error(closed.message());
   }
+  settle_files_of_run(exit_status != 0);
 #if defined(MT_FUZZING)
   if (g_end_of_run_hook != nullptr) {
     g_reporting = 0;  // the next run in the same process starts afresh

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "recio/format_runner.h"
+#include "tally/html_text.h"
 #include "utl/tokens.h"
 
 namespace tally {
@@ -31,14 +32,14 @@ void write_heading(std::string_view title, const Parameters& params, recio::File
       .item("<tr align=\"center\"><th colspan=")
       .item(params.npoint + 3)
       .item(">")
-      .item(title)
+      .item(html_text(title))
       .item(" (acre-feet)</th></tr>")
       .finish_or_stop();
   FormattedWriter(htm, "(A)").item("<tr align=\"center\"><th>Year</th>").finish_or_stop();
   for (int p = 0; p < params.npoint; ++p) {
     FormattedWriter(htm, "(3A)")
         .item("<th>")
-        .item(shown_name(params, p))
+        .item(html_text(shown_name(params, p)))
         .item("</th>")
         .finish_or_stop();
   }

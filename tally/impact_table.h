@@ -17,7 +17,8 @@ namespace tally {
 // the most negative integer, which no I10 field can hold (it is shown as asterisks).
 std::int32_t irep(double x);
 
-// Writes the table rows: the HTML lines to `htm`, one line per year to `dat`.
+// Writes the table rows: the HTML lines to `htm`, one line per year to `dat`. The
+// title and the point names reach the HTML lines as html_text gives them.
 void table(std::string_view title, const RunVolumes& reference, const RunVolumes& impact,
            const Parameters& params, recio::FileUnit& htm, recio::FileUnit& dat);
 

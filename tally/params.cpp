@@ -24,8 +24,11 @@ void read_span(const std::string& line, Parameters& params) {
   params.skip = utl::intin(line, position, position, status);
   if (status != 0 || params.skip < 0) utl::error("Invalid SKIP " + line);
 
-  params.iyr0 = utl::intin(line, position, position, status) - 1;
-  if (status != 0 || params.iyr0 <= 0) utl::error("Invalid start year " + line);
+  // The start year is checked before 1 is taken from it, which the smallest
+  // 4-byte integer could not bear.
+  const std::int32_t start_year = utl::intin(line, position, position, status);
+  if (status != 0 || start_year <= 1) utl::error("Invalid start year " + line);
+  params.iyr0 = start_year - 1;
 
   std::int32_t end_year = utl::intin(line, position, position, status);
   if (status != 0 || end_year <= 0) utl::error("Invalid end year " + line);

@@ -5,9 +5,11 @@
 #include "recio/command_line.h"
 #include "recio/format_runner.h"
 #include "recio/path_text.h"
+#include "recio/same_file.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
 #include "recio/whole_line.h"
+#include "tally/html_text.h"
 #include "tally/hydmod.h"
 #include "tally/impact_table.h"
 #include "tally/params.h"
@@ -46,6 +48,21 @@ void open_outputs(const std::string& stem) {
   }
 }
 
+// An output that is one of the inputs, however its path is spelled, stops the run
+// before any file is opened, so that no input is written over.
+void refuse_outputs_that_are_inputs(const std::string& stem) {
+  const std::string par = path_argument(1);
+  const std::string ref = path_argument(2);
+  const std::string imp = path_argument(3);
+  const recio::NamedPath inputs[] = {
+      {"parameter file", par}, {"reference HYDMOD file", ref}, {"impact HYDMOD file", imp}};
+  for (const char* extension : {".htm", ".dat"}) {
+    if (auto refusal = recio::output_that_is_an_input(stem + extension, inputs)) {
+      utl::error(*refusal);
+    }
+  }
+}
+
 void write_line(recio::FileUnit& unit, std::string_view text) {
   recio::FormattedWriter(unit, "(A)").item(text).finish_or_stop();
 }
@@ -54,6 +71,9 @@ void write_line(recio::FileUnit& unit, std::string_view text) {
 
 void run() {
   if (recio::argument_count() != 5) utl::error("Usage: tally par ref imp ver root");
+  const std::string root = path_argument(5);
+  const std::string stem(trimmed(root));
+  refuse_outputs_that_are_inputs(stem);
   const Parameters params = read_parameters(path_argument(1));
 
   // Both runs' volumes, reference first; the outputs are opened only once both files
@@ -63,8 +83,6 @@ void run() {
   readsfi(path_argument(3), params, (*volm)[1]);
 
   const std::string ver = recio::argument(4, kArgumentLength);
-  const std::string root = path_argument(5);
-  const std::string stem(trimmed(root));
   const std::string_view title = trimmed(ver);
 
   open_outputs(stem);
@@ -75,7 +93,7 @@ void run() {
   write_line(htm, "<html>");
   recio::FormattedWriter(htm, "(3A)")
       .item("<head><title>")
-      .item(title)
+      .item(html_text(title))
       .item("</title></head>")
       .finish_or_stop();
   write_line(htm, "<body bgcolor=\"#FFFFFF\">");

@@ -9,6 +9,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tests/check_format.sh
+# An end-to-end test reads tally's HTML page back with Python's html.parser.
+if [ ! -x /usr/bin/python3 ]; then
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y python3
+fi
 cmake --workflow --preset release
 cmake --workflow --preset sanitize
 bash tests/fuzz/smoke.sh 20

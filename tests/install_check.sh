@@ -4,7 +4,8 @@
 # GoogleTest, no Google Benchmark; a .tar.gz and a .deb). An install by `cmake --install`,
 # the unpacked .tar.gz and the .deb unpacked by `dpkg -x` into a scratch root each hold
 # bin/tally, bin/gridprobe, both manual pages, the README and the examples, and the
-# programs of each pass the examples. Installs mandoc and dpkg-dev when missing.
+# programs of each pass the examples, as do the programs that examples/run.sh builds for
+# itself from the source folder. Installs mandoc and dpkg-dev when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +26,8 @@ fi
 
 cmake --workflow --preset programs
 package=build/programs/package
+bash examples/run.sh >/dev/null
+echo "examples/run.sh from the source folder: examples passed"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

@@ -1,6 +1,6 @@
 // What a stop leaves in the output files: tally creates or changes no output when it
-// stops before opening them, and an existing gridprobe output is replaced only from its
-// first written record on.
+// stops before opening them; an existing gridprobe output is replaced only from its
+// first written record on, and one that a failed gridprobe run created is removed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,20 +131,20 @@ struct GridprobeStop {
   std::string month;
   int months_saved;
   int exit_status;
-  bool output_opened;
 };
 
 TEST(GridprobeStops, AnExistingOutputIsKeptUntilItsFirstRecordIsWritten) {
   const GridprobeStop cases[] = {
-      {"declined", "n", "3 2001", 24, 0, false},
+      {"declined", "n", "3 2001", 24, 0},
       // A month the calendar does not hold is refused before the output is opened.
-      {"month 13", "y", "13 2001", 24, 1, false},
-      {"month 0", "y", "0 2001", 24, 1, false},
-      {"year after the last", "y", "3 2002", 24, 1, false},
-      {"year before the first", "y", "3 1999", 24, 1, false},
-      {"month not a number", "y", "March 2001", 24, 2, false},
-      // The output is opened once the month is known, before the heads file is scanned.
-      {"heads file too short", "y", "3 2001", 10, 2, true},
+      {"month 13", "y", "13 2001", 24, 1},
+      {"month 0", "y", "0 2001", 24, 1},
+      {"year after the last", "y", "3 2002", 24, 1},
+      {"year before the first", "y", "3 1999", 24, 1},
+      {"month not a number", "y", "March 2001", 24, 2},
+      // The output is opened once the month is known, before the heads file is scanned;
+      // the failed run removes it again.
+      {"heads file too short", "y", "3 2001", 10, 2},
   };
   for (const GridprobeStop& c : cases) {
     for (const std::string form : {"u", "d"}) {
@@ -159,8 +159,6 @@ TEST(GridprobeStops, AnExistingOutputIsKeptUntilItsFirstRecordIsWritten) {
         EXPECT_EQ(r.exit_status, c.exit_status) << label << "\n" << r.err;
         if (existing) {
           EXPECT_EQ(read_file(dir.file("out")), old) << label;
-        } else if (c.output_opened) {
-          EXPECT_EQ(read_file(dir.file("out")), "") << label << ": created empty by its open";
         } else {
           EXPECT_FALSE(file_exists(dir.file("out"))) << label;
         }

@@ -779,8 +779,9 @@ TEST_F(GridprobeRun, HeadsFilesThatDoNotHoldThePairEndTheRun) {
     EXPECT_TRUE(r.out.ends_with(
         kAskMonthYear + reading_month(std::atoi(c.month_year), std::atoi(c.month_year + 2))))
         << c.name;
-    // The output was opened before the heads file, and got nothing.
-    EXPECT_EQ(file("out.txt"), "") << c.name;
+    // The output was opened before the heads file and got nothing; the failed run
+    // removed it again and kept the run log.
+    EXPECT_FALSE(file_exists(dir.file("out.txt"))) << c.name;
     EXPECT_EQ(file("gridprobe.log"), log_head(grid, LogHead{}) + log_opened(false)) << c.name;
   }
 }
@@ -873,6 +874,16 @@ TEST_F(GridprobeRun, PathsLoseTrailingBlanksAndLongAnswersAreTakenWhole) {
   quoted.headfile = "run 1/model.hds";
   quoted.outfile = "run 1/out.hds";
   quoted.outopt = 'U';
+  EXPECT_TRUE(file("gridprobe.log").starts_with(log_head(grid, quoted)));
+  EXPECT_EQ(file("run 1/out.hds"), pair_of(1, grid));
+
+  // The same in single quotes, as a Linux file manager or terminal pastes them.
+  std::filesystem::remove(dir.file("run 1/out.hds"));
+  r = run(lines(
+      {"'run 1/model.dis'", "'run 1/model.hds'  ", "2000 2001", "'run 1/out.hds'", "u", "y", "y"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.out.ends_with(open_output("run 1/out.hds") + kAskSteady)) << r.out;
   EXPECT_TRUE(file("gridprobe.log").starts_with(log_head(grid, quoted)));
   EXPECT_EQ(file("run 1/out.hds"), pair_of(1, grid));
 }

@@ -238,8 +238,9 @@ TEST_F(TallyRun, WithoutPointsTheTableHoldsOnlyTheSums) {
 
 TEST_F(TallyRun, NamesAndLabelsAreCutAndShownAsGiven) {
   // A 30-character name shows its characters 2 to 24; "*" alone shows an empty
-  // heading; a gage token of a sign and a 20-character label names that label; nothing
-  // is escaped in the HTML.
+  // heading; a gage token of a sign and a 20-character label names that label. The
+  // HTML holds the title and the names with their markup characters as references;
+  // the data file holds the title as given.
   const std::vector<std::string> labels = {"ABCDEFGHIJKLMNOPQRST", "X"};
   const std::string hyd = constant_hydmod(labels, {1.0, 1.0}, 24);
   ChildResult r =
@@ -250,8 +251,11 @@ TEST_F(TallyRun, NamesAndLabelsAreCutAndShownAsGiven) {
           hyd, hyd, {"par.txt", "ref.hyd", "imp.hyd", "R&D <b>   ", "out"});
   EXPECT_EQ(r.out, "");
   const std::string htm = output("out.htm");
-  EXPECT_NE(htm.find("<head><title>R&D <b></title></head>\r\n"), std::string::npos);
-  EXPECT_NE(htm.find("<th>abcdefghijklmnopqrstuvw</th>\r\n<th></th>\r\n<th>R&D <east></th>\r\n"),
+  EXPECT_NE(htm.find("<head><title>R&amp;D &lt;b&gt;</title></head>\r\n"), std::string::npos);
+  EXPECT_NE(htm.find("<th colspan= 6>R&amp;D &lt;b&gt; (acre-feet)</th></tr>\r\n"),
+            std::string::npos);
+  EXPECT_NE(htm.find("<th>abcdefghijklmnopqrstuvw</th>\r\n<th></th>\r\n<th>R&amp;D "
+                     "&lt;east&gt;</th>\r\n"),
             std::string::npos)
       << htm;
   EXPECT_EQ(output("out.dat").substr(0, 10), "R&D <b>\r\n2");
@@ -295,12 +299,22 @@ TEST_F(TallyRun, PathArgumentsAreTakenWholeAndWithoutEnclosingQuotes) {
 
   // Paths as a desktop copies them, in double quotes.
   std::filesystem::create_directory(dir.file("run 1"));
+  std::filesystem::create_directory(dir.file("run 2"));
   ChildResult quoted = run("0 2000 2000\n", hyd, hyd,
                            {"\"par.txt\"", "\"ref.hyd\"", "\"imp.hyd\"", "T", "\"run 1/out\""});
   EXPECT_EQ(quoted.out, "");
   EXPECT_EQ(quoted.exit_status, 0);
   EXPECT_EQ(output("run 1/out.dat"), dat);
   EXPECT_FALSE(file_exists(dir.file("\"run 1/out\".dat")));
+
+  // Paths as a Linux file manager or terminal pastes them, in single quotes; a title
+  // keeps its quotes.
+  ChildResult single = run("0 2000 2000\n", hyd, hyd,
+                           {"'par.txt'", "'ref.hyd'", "'imp.hyd' ", "'T'", "'run 2/out'"});
+  EXPECT_EQ(single.out, "");
+  EXPECT_EQ(single.exit_status, 0);
+  EXPECT_EQ(output("run 2/out.dat"), "'T'" + dat.substr(1));
+  EXPECT_FALSE(file_exists(dir.file("'run 2/out'.dat")));
 }
 
 TEST_F(TallyRun, ExistingOutputsAreReplacedWhole) {

@@ -17,15 +17,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 failed=0
-for target in format_read free_form record_read tokens tally_run real_digits integer_row model_forms discretization; do
+for target in format_read free_form record_read tokens tally_run real_digits integer_row model_forms \
+    discretization gridprobe_run; do
   mkdir "$work/$target"
   options=(-seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$findings/$target-")
   if [[ -f $root/tests/fuzz/$target.dict ]]; then
     options+=(-dict="$root/tests/fuzz/$target.dict")
   fi
-  # tally's run-time error reports go to standard error on every such input.
-  if [[ $target == tally_run ]]; then options+=(-close_fd_mask=2); fi
+  # The programs' run-time error reports go to standard error on every such input.
+  if [[ $target == tally_run || $target == gridprobe_run ]]; then options+=(-close_fd_mask=2); fi
   log=$work/$target.log
   if TMPDIR=$work "$bin/fuzz_$target" "${options[@]}" "$work/$target" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
