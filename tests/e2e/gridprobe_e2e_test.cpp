@@ -14,6 +14,7 @@
 
 #include "recio/record_layout.h"
 #include "tests/support/child_process.h"
+#include "tests/support/dialogue_text.h"
 #include "tests/support/files.h"
 #include "tests/support/model_files.h"
 
@@ -21,9 +22,11 @@ namespace {
 
 using model_files::heads_pair;
 using model_files::HeadsHeader;
+using testing_support::answer_lines;
 using testing_support::built_program;
 using testing_support::ChildResult;
 using testing_support::file_exists;
+using testing_support::i11;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -36,10 +39,6 @@ std::string padded(std::string text, std::size_t length) {
 }
 
 // A 4-byte integer's field: 11 characters, right-justified.
-std::string i11(long long value) {
-  const std::string digits = std::to_string(value);
-  return std::string(11 - digits.size(), ' ') + digits;
-}
 
 // An 8-byte real's field for a value of 1 up to 10^17 whose 17 significant digits are
 // exact in binary (quarters and the like): fixed-point, right-justified in 20, 5 blanks.
@@ -288,12 +287,6 @@ std::string dbf_table(const std::vector<double>& heads, const std::vector<int>& 
   return table;
 }
 
-std::string lines(std::initializer_list<std::string> answers) {
-  std::string text;
-  for (const std::string& a : answers) text += a + "\n";
-  return text;
-}
-
 // A run-time error report: a placing line, then the message.
 void expect_runtime_error(const ChildResult& r, const std::string& message,
                           const std::string& context = "") {
@@ -342,8 +335,8 @@ class GridprobeRun : public ::testing::Test {
 
 TEST_F(GridprobeRun, SteadyStateSolutionAsDbfTableWithTheIboundArray) {
   small_model(true);
-  ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "a",
-                             "ibound.txt", "(4I3)", "y", "y"}));
+  ChildResult r = run(answer_lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "a",
+                                    "ibound.txt", "(4I3)", "y", "y"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, dialogue_to_form(grid) + kAskSource + kAskIbound + kAskFormat + kOpenLog +
@@ -368,7 +361,7 @@ TEST_F(GridprobeRun, TransientMonthAsUnformattedPairThatReadsBackTheSame) {
   // The heads file is written in subrecords of 20 bytes; the output in whole records.
   small_model(false, 20);
   ChildResult r =
-      run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "3 2001"}));
+      run(answer_lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "3 2001"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, dialogue_to_form(grid) + kOpenLog + kAskContinue + open_output("out.hds") +
@@ -405,20 +398,20 @@ TEST_F(GridprobeRun, DecliningToContinueEndsBeforeTheOutputIsOpened) {
     std::string answer;
   };
   const Case cases[] = {
-      {lines({"u"}), "", 'U', false, "n"},
-      {lines({"d", "a", "ibound.txt", "(4I3)"}), kAskSource + kAskIbound + kAskFormat, 'D', true,
-       "N"},
-      {lines({"d", "d", "attributes.txt"}), kAskSource + kAskAttributes, 'D', false, "q"},
-      {lines({"D", "A", "ibound.txt", "(4I3)"}), kAskSource + kAskIbound + kAskFormat, 'D', true,
-       "no"},
-      {lines({"u"}), "", 'U', false, "0"},
-      {lines({"u"}), "", 'U', false, ","},  // a null reply: nothing was answered yet
+      {answer_lines({"u"}), "", 'U', false, "n"},
+      {answer_lines({"d", "a", "ibound.txt", "(4I3)"}), kAskSource + kAskIbound + kAskFormat, 'D',
+       true, "N"},
+      {answer_lines({"d", "d", "attributes.txt"}), kAskSource + kAskAttributes, 'D', false, "q"},
+      {answer_lines({"D", "A", "ibound.txt", "(4I3)"}), kAskSource + kAskIbound + kAskFormat, 'D',
+       true, "no"},
+      {answer_lines({"u"}), "", 'U', false, "0"},
+      {answer_lines({"u"}), "", 'U', false, ","},  // a null reply: nothing was answered yet
   };
   small_model(true);
   for (const Case& c : cases) {
     put("gridprobe.log", std::string(5000, '#'));  // the log of an earlier run is replaced
-    ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt"}) + c.form_answers +
-                        c.answer + "\n");
+    ChildResult r = run(answer_lines({"model.dis", "model.hds", "2000 2001", "out.txt"}) +
+                        c.form_answers + c.answer + "\n");
     EXPECT_EQ(r.err, "") << c.answer;
     EXPECT_EQ(r.exit_status, 0) << c.answer;
     EXPECT_EQ(r.out, dialogue_to_form(grid) + c.extra_dialogue + kOpenLog + kAskContinue)
@@ -438,8 +431,8 @@ TEST_F(GridprobeRun, DecliningTheSteadyStateSolutionGivesTheMonthsAfterIt) {
   small_model(true);
   for (const char* answer : {"n", "x", "'no'"}) {
     put("out.txt", std::string(5000, '#'));  // an existing output is replaced
-    ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d",
-                               "attributes.txt", "yes", answer, "1 2000"}));
+    ChildResult r = run(answer_lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d",
+                                      "attributes.txt", "yes", answer, "1 2000"}));
     EXPECT_EQ(r.err, "") << answer;
     EXPECT_EQ(r.exit_status, 0) << answer;
     EXPECT_EQ(r.out, dialogue_to_form(grid) + kAskSource + kAskAttributes + kOpenLog +
@@ -459,7 +452,7 @@ TEST_F(GridprobeRun, ANullReplyToTheSteadyStateQuestionKeepsTheReplyToContinue) 
   small_model(true);
   for (const char* null_reply : {",", "/", " , "}) {
     ChildResult r =
-        run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", null_reply}));
+        run(answer_lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", null_reply}));
     EXPECT_EQ(r.err, "") << null_reply;
     EXPECT_EQ(r.exit_status, 0) << null_reply;
     EXPECT_TRUE(r.out.ends_with(kAskSteady)) << null_reply;
@@ -470,8 +463,8 @@ TEST_F(GridprobeRun, ANullReplyToTheSteadyStateQuestionKeepsTheReplyToContinue) 
 TEST_F(GridprobeRun, AGridOfInactiveCellsGivesTheHeadingLineOnly) {
   small_model(true);
   put("ibound.txt", ibound_text(std::vector<int>(grid.cells(), 0), grid));
-  ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "a",
-                             "ibound.txt", "(4I3)", "y", "y"}));
+  ChildResult r = run(answer_lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "a",
+                                    "ibound.txt", "(4I3)", "y", "y"}));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(file("out.txt"), kHeading);
   ASSERT_EQ(kHeading.size(), 26u + 2u);
@@ -487,9 +480,10 @@ TEST_F(GridprobeRun, OnlyUOrUAsksForTheUnformattedForm) {
   small_model(true);
   for (const Case& c : cases) {
     std::filesystem::remove(dir.file("out.txt"));
-    std::string answers = lines({"model.dis", "model.hds", "2000 2001", "out.txt", c.answer});
-    if (!c.unformatted) answers += lines({"d", "attributes.txt"});
-    ChildResult r = run(answers + lines({"y", "y"}));
+    std::string answers =
+        answer_lines({"model.dis", "model.hds", "2000 2001", "out.txt", c.answer});
+    if (!c.unformatted) answers += answer_lines({"d", "attributes.txt"});
+    ChildResult r = run(answers + answer_lines({"y", "y"}));
     EXPECT_EQ(r.exit_status, 0) << c.answer;
     EXPECT_EQ(r.out.find(kAskSource) != std::string::npos, !c.unformatted) << c.answer;
     LogHead head;
@@ -511,9 +505,11 @@ TEST_F(GridprobeRun, OnlyAOrAReadsTheIboundArrayAndBothSourcesGiveTheSameTable) 
   small_model(false);
   const std::string expected = dbf_table(heads_of(4, grid), kIbound, grid, false);
   for (const Case& c : cases) {
-    std::string answers = lines({"model.dis", "model.hds", "2000 2000", "out.txt", "d", c.answer});
-    answers += c.ibound_array ? lines({"ibound.txt", "(4I3)"}) : lines({"attributes.txt"});
-    ChildResult r = run(answers + lines({"y", "4"}));
+    std::string answers =
+        answer_lines({"model.dis", "model.hds", "2000 2000", "out.txt", "d", c.answer});
+    answers +=
+        c.ibound_array ? answer_lines({"ibound.txt", "(4I3)"}) : answer_lines({"attributes.txt"});
+    ChildResult r = run(answers + answer_lines({"y", "4"}));
     EXPECT_EQ(r.exit_status, 0) << c.answer;
     EXPECT_EQ(r.out, dialogue_to_form(grid) + kAskSource +
                          (c.ibound_array ? kAskIbound + kAskFormat : kAskAttributes) + kOpenLog +
@@ -558,8 +554,8 @@ TEST_F(GridprobeRun, AnIboundRowSpreadOverThreeLinesAndTheSeventyFourCharacterCe
   ibound_file += "\n";
   std::fill(ibound.end() - 4, ibound.end(), 0);
   put("ibound.txt", ibound_file);
-  ChildResult r = run(lines({"model.dis", "model.hds", "2000 2000", "out.txt", "d", "a",
-                             "ibound.txt", "(10I3)", "y", "1"}));
+  ChildResult r = run(answer_lines({"model.dis", "model.hds", "2000 2000", "out.txt", "d", "a",
+                                    "ibound.txt", "(10I3)", "y", "1"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   const std::string table = file("out.txt");
@@ -588,7 +584,7 @@ TEST_F(GridprobeRun, AFormatTypedWrongEndsTheRunWithTheThreeLineMessage) {
   small_model(false);
   for (const Case& c : cases) {
     std::filesystem::remove(dir.file("gridprobe.log"));
-    ChildResult r = run(lines(
+    ChildResult r = run(answer_lines(
         {"model.dis", "model.hds", "2000 2001", "out.txt", "d", "a", "ibound.txt", c.format, "n"}));
     EXPECT_TRUE(r.out.ends_with(kAskFormat)) << c.format;
     expect_runtime_error(r, c.message, c.format);
@@ -605,8 +601,8 @@ TEST_F(GridprobeRun, AttributesInReverseOrderGiveTheSameTable) {
   std::string tables[2];
   for (bool reverse : {false, true}) {
     put("attributes.txt", attributes_text(kIbound, nodes, grid, reverse));
-    ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d",
-                               "attributes.txt", "Y", "n", "12 2001"}));
+    ChildResult r = run(answer_lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d",
+                                      "attributes.txt", "Y", "n", "12 2001"}));
     EXPECT_EQ(r.exit_status, 0) << reverse;
     tables[reverse] = file("out.txt");
   }
@@ -631,8 +627,8 @@ TEST_F(GridprobeRun, AnAttributeRecordOutsideTheGridEndsTheRunRowFirst) {
   small_model(true);
   for (const Case& c : cases) {
     put("attributes.txt", std::string("header\n") + "1 1 1 1 0 0 0 0 CO\n" + c.record + "\n");
-    ChildResult r = run(
-        lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d", "attributes.txt", "y"}));
+    ChildResult r = run(answer_lines(
+        {"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d", "attributes.txt", "y"}));
     expect_runtime_error(r, c.message, c.record);
     // A failed check is placed without a unit.
     EXPECT_TRUE(r.err.starts_with("At line ")) << r.err;
@@ -656,7 +652,7 @@ TEST_F(GridprobeRun, OneYearAsksForTheMonthOnlyAndAnEarlierEndYearIsRefused) {
   for (const Case& c : cases) {
     write_file(dir.file("out.txt"), "older content\r\n");
     ChildResult r =
-        run(lines({"model.dis", "model.hds", c.years, "out.txt", "u", "y", "n", c.month}));
+        run(answer_lines({"model.dis", "model.hds", c.years, "out.txt", "u", "y", "n", c.month}));
     EXPECT_EQ(r.err, "") << c.years;
     EXPECT_EQ(r.exit_status, 0) << c.years;
     const int month = std::atoi(c.month);
@@ -680,7 +676,7 @@ TEST_F(GridprobeRun, OneYearAsksForTheMonthOnlyAndAnEarlierEndYearIsRefused) {
   std::filesystem::remove(dir.file("gridprobe.log"));
   write_file(dir.file("out.txt"), "older content\r\n");
   ChildResult r =
-      run(lines({"model.dis", "model.hds", "2001 2000", "out.txt", "u", "y", "n", "1"}));
+      run(answer_lines({"model.dis", "model.hds", "2001 2000", "out.txt", "u", "y", "n", "1"}));
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.out.ends_with(kAskYears + " Last year 2000 is before first year 2001\r\n"))
@@ -707,8 +703,8 @@ TEST_F(GridprobeRun, AMonthOutsideTheCalendarIsRefusedWhenTyped) {
     for (bool output_there : {true, false}) {
       std::filesystem::remove(dir.file("out.txt"));
       if (output_there) write_file(dir.file("out.txt"), "older content\r\n");
-      ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d",
-                                 "attributes.txt", "y", "n", c.month_year}));
+      ChildResult r = run(answer_lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d",
+                                        "attributes.txt", "y", "n", c.month_year}));
       EXPECT_EQ(r.err, "") << c.month_year;
       EXPECT_EQ(r.exit_status, 1) << c.month_year;
       EXPECT_TRUE(r.out.ends_with(kAskMonthYear + c.message)) << c.month_year << "\n" << r.out;
@@ -725,8 +721,8 @@ TEST_F(GridprobeRun, AMonthOutsideTheCalendarIsRefusedWhenTyped) {
   // the file. The output was opened before the scan and keeps its content.
   write_file(dir.file("out.txt"), "older content\r\n");
   put("model.hds", heads_file(24, grid));
-  ChildResult r =
-      run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "u", "y", "n", "12 2001"}));
+  ChildResult r = run(
+      answer_lines({"model.dis", "model.hds", "2000 2001", "out.txt", "u", "y", "n", "12 2001"}));
   expect_runtime_error(r, "End of file");
   EXPECT_NE(r.err.find(", file = 'model.hds')\n"), std::string::npos) << r.err;
   EXPECT_EQ(file("out.txt"), "older content\r\n");
@@ -772,8 +768,8 @@ TEST_F(GridprobeRun, HeadsFilesThatDoNotHoldThePairEndTheRun) {
   for (const Case& c : cases) {
     put("model.hds", c.heads);
     std::filesystem::remove(dir.file("out.txt"));
-    ChildResult r = run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d",
-                               "attributes.txt", "y", c.month_year}));
+    ChildResult r = run(answer_lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d",
+                                      "attributes.txt", "y", c.month_year}));
     expect_runtime_error(r, c.message, c.name);
     EXPECT_NE(r.err.find(", file = 'model.hds')\n"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.ends_with(
@@ -804,7 +800,7 @@ TEST_F(GridprobeRun, LongerRecordsAreReadAsTheyStand) {
   small_model(false);
   put("model.hds", model_files::framed(header) + model_files::framed(array));
   ChildResult r =
-      run(lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "1 2000"}));
+      run(answer_lines({"model.dis", "model.hds", "2000 2001", "out.hds", "u", "y", "1 2000"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   LogHead head;
@@ -833,7 +829,8 @@ TEST_F(GridprobeRun, PathsLoseTrailingBlanksAndLongAnswersAreTakenWhole) {
     std::filesystem::copy_file(dir.file("model.dis"), dir.file(dis));
     std::filesystem::copy_file(dir.file("model.hds"), dir.file(heads));
     std::filesystem::copy_file(dir.file("ibound.txt"), dir.file(ibound));
-    ChildResult r = run(lines({dis, heads, "2000 2001", out, "d", "a", ibound, format, "y", "y"}));
+    ChildResult r =
+        run(answer_lines({dis, heads, "2000 2001", out, "d", "a", ibound, format, "y", "y"}));
     EXPECT_EQ(r.err, "") << more;
     EXPECT_EQ(r.exit_status, 0) << more;
     EXPECT_TRUE(r.out.ends_with(open_output(out) + kAskSteady)) << more;
@@ -848,8 +845,8 @@ TEST_F(GridprobeRun, PathsLoseTrailingBlanksAndLongAnswersAreTakenWhole) {
   }
 
   // Trailing blanks, and lines ended by CR LF, open the same files.
-  ChildResult r = run(lines({"model.dis   \r", "model.hds\r", "2000 2001\r", "out.txt  \r", "d\r",
-                             "a\r", "ibound.txt \r", "(4I3)\r", "y\r", "y\r"}));
+  ChildResult r = run(answer_lines({"model.dis   \r", "model.hds\r", "2000 2001\r", "out.txt  \r",
+                                    "d\r", "a\r", "ibound.txt \r", "(4I3)\r", "y\r", "y\r"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(file("out.txt"), dbf_table(heads_of(1, grid), kIbound, grid, true));
@@ -864,8 +861,8 @@ TEST_F(GridprobeRun, PathsLoseTrailingBlanksAndLongAnswersAreTakenWhole) {
   std::filesystem::create_directory(dir.file("run 1"));
   std::filesystem::copy_file(dir.file("model.dis"), dir.file("run 1/model.dis"));
   std::filesystem::copy_file(dir.file("model.hds"), dir.file("run 1/model.hds"));
-  r = run(lines({"\"run 1/model.dis\"", "\"run 1/model.hds\"  ", "2000 2001", "\"run 1/out.hds\"",
-                 "u", "y", "y"}));
+  r = run(answer_lines({"\"run 1/model.dis\"", "\"run 1/model.hds\"  ", "2000 2001",
+                        "\"run 1/out.hds\"", "u", "y", "y"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(r.out.ends_with(open_output("run 1/out.hds") + kAskSteady)) << r.out;
@@ -879,7 +876,7 @@ TEST_F(GridprobeRun, PathsLoseTrailingBlanksAndLongAnswersAreTakenWhole) {
 
   // The same in single quotes, as a Linux file manager or terminal pastes them.
   std::filesystem::remove(dir.file("run 1/out.hds"));
-  r = run(lines(
+  r = run(answer_lines(
       {"'run 1/model.dis'", "'run 1/model.hds'  ", "2000 2001", "'run 1/out.hds'", "u", "y", "y"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
@@ -900,7 +897,7 @@ TEST_F(GridprobeRun, APathBeyondTheOldWidthsOpensUpToTheOpenLimit) {
   const std::string dis = folder + "/" + std::string(250 - folder.size() - 1, 'd');
   std::filesystem::copy_file(dir.file("model.dis"), dis);
   ASSERT_EQ(dis.size(), 250u);
-  ChildResult r = run(lines({dis, "model.hds", "2000 2001", "out.hds", "u", "y", "y"}));
+  ChildResult r = run(answer_lines({dis, "model.hds", "2000 2001", "out.hds", "u", "y", "y"}));
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(file("out.hds"), pair_of(1, grid));
   LogHead head;
@@ -910,18 +907,19 @@ TEST_F(GridprobeRun, APathBeyondTheOldWidthsOpensUpToTheOpenLimit) {
   EXPECT_TRUE(file("gridprobe.log").starts_with(log_head(grid, head)));
 
   const std::string too_long = folder + "/" + std::string(300 - folder.size() - 1, 'd');
-  r = run(lines({too_long}));
+  r = run(answer_lines({too_long}));
   expect_runtime_error(r, std::strerror(ENAMETOOLONG));
   EXPECT_NE(r.err.find("file = '" + too_long + "')"), std::string::npos) << r.err;
 }
 
 TEST_F(GridprobeRun, EmptyLinesAtAFreeFormPromptAreWaitedThrough) {
   small_model(true);
-  const ChildResult plain =
-      run(lines({"model.dis", "model.hds", "2000 2001", "out.txt", "u", "y", "n", "2 2000"}));
+  const ChildResult plain = run(
+      answer_lines({"model.dis", "model.hds", "2000 2001", "out.txt", "u", "y", "n", "2 2000"}));
   const std::string plain_log = file("gridprobe.log");
-  const ChildResult waited = run(lines({"model.dis", "model.hds", "", "  ", "2000", "", "2001",
-                                        "out.txt", "", "u", "\t", "y", "", "n", "", "2", "2000"}));
+  const ChildResult waited =
+      run(answer_lines({"model.dis", "model.hds", "", "  ", "2000", "", "2001", "out.txt", "", "u",
+                        "\t", "y", "", "n", "", "2", "2000"}));
   EXPECT_EQ(waited.exit_status, 0);
   EXPECT_EQ(waited.err, "");
   EXPECT_EQ(waited.out, plain.out);
@@ -937,13 +935,14 @@ TEST_F(GridprobeRun, PathsThatNameNoFileEndTheRunAtTheirOpenAndCreateNothing) {
     std::string dialogue_end;
   };
   const Case cases[] = {
-      {lines({"none.dis"}), "none.dis", kAskDis},
-      {lines({"model.dis", "none.hds", "2000 2001", "out.txt", "u", "y"}), "none.hds",
+      {answer_lines({"none.dis"}), "none.dis", kAskDis},
+      {answer_lines({"model.dis", "none.hds", "2000 2001", "out.txt", "u", "y"}), "none.hds",
        open_output("out.txt")},
-      {lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "a", "none.txt", "(4I3)"}),
+      {answer_lines(
+           {"model.dis", "model.hds", "2000 2001", "out.txt", "d", "a", "none.txt", "(4I3)"}),
        "none.txt", kAskIbound},
-      {lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d", "none.txt"}), "none.txt",
-       kAskAttributes},
+      {answer_lines({"model.dis", "model.hds", "2000 2001", "out.txt", "d", "d", "none.txt"}),
+       "none.txt", kAskAttributes},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir.file("out.txt"));
@@ -962,17 +961,17 @@ TEST_F(GridprobeRun, AnswersThatCannotBeTakenEndTheRunWithTheReadersError) {
     std::string answers;
     std::string message;
   };
-  const std::string start = lines({"model.dis", "model.hds"});
+  const std::string start = answer_lines({"model.dis", "model.hds"});
   const Case cases[] = {
-      {start + lines({"2000 x"}), "Bad integer for item 2 in list input"},
-      {start + lines({"2000.0 2001"}), "Bad integer for item 1 in list input"},
-      {start + lines({"2000 2147483648"}), "Integer overflow while reading item 2"},
-      {start + lines({"2000 2001", "out.txt", "u", "y", "n", "March 2000"}),
+      {start + answer_lines({"2000 x"}), "Bad integer for item 2 in list input"},
+      {start + answer_lines({"2000.0 2001"}), "Bad integer for item 1 in list input"},
+      {start + answer_lines({"2000 2147483648"}), "Integer overflow while reading item 2"},
+      {start + answer_lines({"2000 2001", "out.txt", "u", "y", "n", "March 2000"}),
        "Bad integer for item 1 in list input"},
-      {start + lines({"2000 2001", "gridprobe.log", "u", "y", "n", "3 2000"}),
+      {start + answer_lines({"2000 2001", "gridprobe.log", "u", "y", "n", "3 2000"}),
        "File already opened in another unit"},
-      {start + lines({"2000 2001", ".", "u", "y", "n", "3 2000"}), "'.' is a directory"},
-      {start + lines({"2000 2001", "out.txt", "u", "y", "n"}), "End of file"},
+      {start + answer_lines({"2000 2001", ".", "u", "y", "n", "3 2000"}), "'.' is a directory"},
+      {start + answer_lines({"2000 2001", "out.txt", "u", "y", "n"}), "End of file"},
   };
   for (const Case& c : cases) {
     ChildResult r = run(c.answers);
@@ -1004,7 +1003,7 @@ TEST_F(GridprobeRun, GridsTooLargeToAllocate) {
   const Grid overflowing[] = {{1, 65536, 65536, 1, 4, 2}, {1, 16384, 32768, 1, 4, 2}};
   for (const Grid& g : overflowing) {
     put("model.dis", dis_text(g, "SS"));
-    ChildResult r = run(lines({"model.dis"}));
+    ChildResult r = run(answer_lines({"model.dis"}));
     EXPECT_EQ(r.exit_status, 2) << g.ncols;
     EXPECT_EQ(r.err,
               "gridprobe runtime error: Integer overflow when calculating the amount of memory to "
@@ -1022,8 +1021,8 @@ TEST_F(GridprobeRun, GridsTooLargeToAllocate) {
   const Grid just_below{1, 233, 2304167, 1, 4, 2};
   put("model.dis", dis_text(just_below, "SS"));
   const std::string limited = "ulimit -v 1048576 && exec '" + built_program("gridprobe") + "'";
-  ChildResult r = testing_support::run_program("/bin/sh", {"-c", limited}, lines({"model.dis"}),
-                                               dir.path().string());
+  ChildResult r = testing_support::run_program("/bin/sh", {"-c", limited},
+                                               answer_lines({"model.dis"}), dir.path().string());
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err,
             "Operating system error: Cannot allocate memory\n"
@@ -1052,8 +1051,8 @@ TEST_F(RealModelRun, SteadyStateOfAFiftyByHundredEightGridWithInactiveCellsAt1e3
   std::vector<int> ibound(g.cells(), 1);
   ibound[0] = 0;
   put("ibound.txt", ibound_text(ibound, g));
-  ChildResult r = run(lines({"model.dis", "model.hds", "1990 1990", "out.txt", "d", "a",
-                             "ibound.txt", "(108I3)", "y", "y"}));
+  ChildResult r = run(answer_lines({"model.dis", "model.hds", "1990 1990", "out.txt", "d", "a",
+                                    "ibound.txt", "(108I3)", "y", "y"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, dialogue_to_form(g) + kAskSource + kAskIbound + kAskFormat + kOpenLog +
@@ -1102,7 +1101,8 @@ TEST_F(RealModelRun, SteadyStateOfAFiftyByHundredEightGridWithInactiveCellsAt1e3
 TEST_F(RealModelRun, ASevenBySixModelWithRemarksOnEveryLineGivesItsPairBackUnchanged) {
   copy("testLgr_2d_parent.dis", "model.dis");
   copy("testLgr_2d_parent.framed.hed", "model.hed");
-  ChildResult r = run(lines({"model.dis", "model.hed", "2000 2000", "out.hed", "u", "y", "y"}));
+  ChildResult r =
+      run(answer_lines({"model.dis", "model.hed", "2000 2000", "out.hed", "u", "y", "y"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, dialogue_to_form(Grid{1, 7, 6, 1, 4, 1}) + kOpenLog + kAskContinue +
@@ -1122,7 +1122,7 @@ TEST_F(RealModelRun, ATransientFirstPeriodMakesTheFirstPairJanuary) {
     ibound[i] = i % 4 == 0 ? 0 : 2;
   }
   put("attributes.txt", attributes_text(ibound, nodes, g, true));
-  ChildResult r = run(lines(
+  ChildResult r = run(answer_lines(
       {"model.dis", "model.hds", "1988 1988", "out.txt", "d", "d", "attributes.txt", "y", "1"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);

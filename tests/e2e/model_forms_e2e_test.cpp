@@ -14,31 +14,23 @@
 #include "gridprobe/heads_header.h"
 #include "recio/record_layout.h"
 #include "tests/support/child_process.h"
+#include "tests/support/dialogue_text.h"
 #include "tests/support/files.h"
 #include "tests/support/library_reals.h"
 #include "tests/support/model_files.h"
 
 namespace {
 
+using testing_support::answer_lines;
 using testing_support::built_program;
 using testing_support::ChildResult;
+using testing_support::i11;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
 std::string data_file(const std::string& relative) {
   return read_file(testing_support::source_path("tests/data/" + relative));
-}
-
-std::string lines(std::initializer_list<std::string> answers) {
-  std::string text;
-  for (const std::string& a : answers) text += a + "\n";
-  return text;
-}
-
-std::string i11(long long value) {
-  std::string text = std::to_string(value);
-  return std::string(text.size() < 11 ? 11 - text.size() : 0, ' ') + text;
 }
 
 std::int32_t int_at(const std::string& bytes, std::size_t offset) {
@@ -131,9 +123,10 @@ TEST_F(ModelForms, EveryRealOneLayerDiscretizationFileReadsAndSetsTheCalendar) {
     put("model.dis", data_file(std::string("dis/") + c.file));
     put("model.hds", pair_of(1, c.grid) + pair_of(2, c.grid) + pair_of(3, c.grid));
     // February: the third pair after a steady-state pair, else the second.
-    std::string answers = lines({"model.dis", "model.hds", "2000 2000", "out.hds", "u", "y"});
-    if (c.steady) answers += lines({"n"});
-    ChildResult r = gridprobe(answers + lines({"2"}));
+    std::string answers =
+        answer_lines({"model.dis", "model.hds", "2000 2000", "out.hds", "u", "y"});
+    if (c.steady) answers += answer_lines({"n"});
+    ChildResult r = gridprobe(answers + answer_lines({"2"}));
     EXPECT_EQ(r.err, "") << c.file;
     EXPECT_EQ(r.exit_status, 0) << c.file;
     EXPECT_NE(r.out.find(grid_line(c.grid)), std::string::npos) << c.file << "\n" << r.out;
@@ -149,8 +142,8 @@ TEST_F(ModelForms, ADiscretizationFileOfTwoLayersIsReadWithItsLayers) {
   const std::string heads = data_file("mf6-testmodels/UzfLakSfrTest.framed.hds");
   put("model.hds", heads);
   // Month 1 after the steady state: the second saved time, its layer 2 the fourth pair.
-  ChildResult r =
-      gridprobe(lines({"model.dis", "model.hds", "2", "2000 2000", "out.hds", "u", "y", "n", "1"}));
+  ChildResult r = gridprobe(
+      answer_lines({"model.dis", "model.hds", "2", "2000 2000", "out.hds", "u", "y", "n", "1"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.out.find(grid_line({2, 15, 10, 12, 1, 1})), std::string::npos) << r.out;
@@ -190,11 +183,11 @@ const RealHeads kRealHeads[] = {
 // The answers that extract the last pair of the file: the steady-state pair of a
 // one-pair file, else month `pairs - 1` of 2000 after the steady-state pair.
 std::string answers_for(const RealHeads& m, const std::string& heads, char outopt) {
-  std::string a = lines({"model.dis", heads, "2000 2000", "out", std::string(1, outopt)});
-  if (outopt == 'd') a += lines({"a", "ibound.txt", "(200I2)"});
-  a += lines({"y"});
-  if (m.pairs == 1) return a + lines({"y"});
-  return a + lines({"n", std::to_string(m.pairs - 1)});
+  std::string a = answer_lines({"model.dis", heads, "2000 2000", "out", std::string(1, outopt)});
+  if (outopt == 'd') a += answer_lines({"a", "ibound.txt", "(200I2)"});
+  a += answer_lines({"y"});
+  if (m.pairs == 1) return a + answer_lines({"y"});
+  return a + answer_lines({"n", std::to_string(m.pairs - 1)});
 }
 
 // The last pair of a stream file of 8-byte reals.
@@ -367,11 +360,11 @@ TEST_F(ModelForms, AHeadsFileThatDoesNotFitTheGridEndsTheRunBeforeAnythingIsWrit
       "ncols 10, nrows 15 and one layer in the discretization file";
   const Case cases[] = {
       {"two layers, framed", one_layer, data_file("mf6-testmodels/UzfLakSfrTest.framed.hds"),
-       lines({"u", "y", "5"}), layer2},
+       answer_lines({"u", "y", "5"}), layer2},
       {"two layers, stream", one_layer, data_file("mf6-testmodels/UzfLakSfrTest.hds.stream"),
-       lines({"u", "y", "2"}), layer2},
+       answer_lines({"u", "y", "2"}), layer2},
       {"another model's heads", data_file("mf6-testmodels/testfhb.dis"),
-       data_file("mf6-testmodels/testLgr_2d_parent.framed.hed"), lines({"u", "y", "1"}),
+       data_file("mf6-testmodels/testLgr_2d_parent.framed.hed"), answer_lines({"u", "y", "1"}),
        "Heads file pair 1 does not fit the grid: NCOL 6, NROW 7, ILAY 1 in the heads file; "
        "ncols 10, nrows 3 and one layer in the discretization file"},
   };
@@ -380,7 +373,7 @@ TEST_F(ModelForms, AHeadsFileThatDoesNotFitTheGridEndsTheRunBeforeAnythingIsWrit
     put("model.hds", c.heads);
     put("out.hds", "older content");
     ChildResult r =
-        gridprobe(lines({"model.dis", "model.hds", "2000 2000", "out.hds"}) + c.answers);
+        gridprobe(answer_lines({"model.dis", "model.hds", "2000 2000", "out.hds"}) + c.answers);
     EXPECT_EQ(r.exit_status, 2) << c.name;
     const std::regex report(
         "At line [0-9]+ of file heads_file\\.cpp \\(unit = 14, file = 'model\\.hds'\\)\n"

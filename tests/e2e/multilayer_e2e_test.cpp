@@ -13,26 +13,18 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/dialogue_text.h"
 #include "tests/support/files.h"
 
 namespace {
 
+using testing_support::answer_lines;
 using testing_support::built_program;
 using testing_support::ChildResult;
+using testing_support::i11;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-std::string lines(std::initializer_list<std::string> answers) {
-  std::string text;
-  for (const std::string& a : answers) text += a + "\n";
-  return text;
-}
-
-std::string i11(long long value) {
-  std::string text = std::to_string(value);
-  return std::string(text.size() < 11 ? 11 - text.size() : 0, ' ') + text;
-}
 
 struct Grid {
   int nlay, nrows, ncols, nper, itmuni, lenuni;
@@ -278,18 +270,18 @@ class Multilayer : public ::testing::Test {
 
 // The answers after the output option that extract saved time `t` (0 for the first).
 std::string time_answers(const Model& m, int t) {
-  if (m.steady && t == 0) return lines({"y"});
+  if (m.steady && t == 0) return answer_lines({"y"});
   const int month = m.steady ? t : t + 1;
-  std::string a = m.steady ? lines({"n"}) : "";
-  return a + lines({std::to_string((month - 1) % 12 + 1) + " " +
-                    std::to_string(2000 + (month - 1) / 12)});
+  std::string a = m.steady ? answer_lines({"n"}) : "";
+  return a + answer_lines({std::to_string((month - 1) % 12 + 1) + " " +
+                           std::to_string(2000 + (month - 1) / 12)});
 }
 
 // The answers up to the output option: the layer is asked only of several layers.
 std::string head_answers(const Model& m, int layer, const std::string& outopt) {
-  std::string a = lines({"m/" + std::string(m.dis), "model.hds"});
-  if (m.grid.nlay > 1) a += lines({std::to_string(layer)});
-  return a + lines({"2000 2010", "out", outopt});
+  std::string a = answer_lines({"m/" + std::string(m.dis), "model.hds"});
+  if (m.grid.nlay > 1) a += answer_lines({std::to_string(layer)});
+  return a + answer_lines({"2000 2010", "out", outopt});
 }
 
 std::string ibound_file(const Grid& g) {
@@ -355,9 +347,9 @@ TEST_F(Multilayer, EveryRealDiscretizationFileReadsWithItsGridLineAndSteadyFlag)
       copy_model(m);
       put("grid.hds", stream_of(m.grid));
       // Declined at Continue: the grid line and the first questions only.
-      std::string answers = lines({"m/" + std::string(m.dis), "grid.hds"});
-      if (m.grid.nlay > 1) answers += lines({"1"});
-      ChildResult r = gridprobe(answers + lines({"2000 2000", "out", "u", "n"}));
+      std::string answers = answer_lines({"m/" + std::string(m.dis), "grid.hds"});
+      if (m.grid.nlay > 1) answers += answer_lines({"1"});
+      ChildResult r = gridprobe(answers + answer_lines({"2000 2000", "out", "u", "n"}));
       EXPECT_EQ(r.err, "") << m.folder << " " << m.dis;
       EXPECT_EQ(r.exit_status, 0) << m.folder << " " << m.dis << "\n" << r.out;
       EXPECT_NE(r.out.find(grid_line(m.grid)), std::string::npos)
@@ -369,8 +361,8 @@ TEST_F(Multilayer, EveryRealDiscretizationFileReadsWithItsGridLineAndSteadyFlag)
           << m.folder << "\n"
           << r.out;
       // The steady-state question is asked after Continue.
-      ChildResult s = gridprobe(answers + lines({"2000 2000", "out", "u", "y"}) +
-                                (m.steady ? lines({"n", "1"}) : lines({"1"})));
+      ChildResult s = gridprobe(answers + answer_lines({"2000 2000", "out", "u", "y"}) +
+                                (m.steady ? answer_lines({"n", "1"}) : answer_lines({"1"})));
       EXPECT_EQ(s.out.find("Extract steady-state solution?") != std::string::npos, m.steady)
           << m.folder << " " << m.dis << "\n"
           << s.out << s.err;
@@ -393,7 +385,8 @@ TEST_F(Multilayer, HeadsOfTheFirstAndLastSavedTimeAgreeWithTheFile) {
             std::string(m.folder) + " " + m.dis + " saved time " + std::to_string(t + 1);
         if (m.grid.nlay == 1) {
           ASSERT_EQ(st.size(), 1u) << what;
-          ChildResult u = gridprobe(head_answers(m, 1, "u") + lines({"y"}) + time_answers(m, t));
+          ChildResult u =
+              gridprobe(head_answers(m, 1, "u") + answer_lines({"y"}) + time_answers(m, t));
           EXPECT_EQ(u.exit_status, 0) << what << u.err;
           EXPECT_EQ(file("out"), st[0].pair) << what;
           continue;
@@ -401,21 +394,23 @@ TEST_F(Multilayer, HeadsOfTheFirstAndLastSavedTimeAgreeWithTheFile) {
         ASSERT_EQ(static_cast<int>(st.size()), m.grid.nlay) << what;
         for (int layer : {1, m.grid.nlay}) {
           ChildResult u =
-              gridprobe(head_answers(m, layer, "u") + lines({"y"}) + time_answers(m, t));
+              gridprobe(head_answers(m, layer, "u") + answer_lines({"y"}) + time_answers(m, t));
           EXPECT_EQ(u.err, "") << what;
           EXPECT_EQ(u.exit_status, 0) << what;
           EXPECT_EQ(file("out"), st[static_cast<std::size_t>(layer - 1)].pair)
               << what << " layer " << layer;
         }
-        ChildResult all = gridprobe(head_answers(m, 0, "u") + lines({"y"}) + time_answers(m, t));
+        ChildResult all =
+            gridprobe(head_answers(m, 0, "u") + answer_lines({"y"}) + time_answers(m, t));
         EXPECT_EQ(all.exit_status, 0) << what << all.err;
         std::string pairs;
         for (const Array& a : st) pairs += a.pair;
         EXPECT_EQ(file("out"), pairs) << what << " all layers";
 
         const int middle = (m.grid.nlay + 1) / 2;
-        ChildResult d = gridprobe(head_answers(m, middle, "d") +
-                                  lines({"a", "ibound.txt", "(200I2)", "y"}) + time_answers(m, t));
+        ChildResult d =
+            gridprobe(head_answers(m, middle, "d") +
+                      answer_lines({"a", "ibound.txt", "(200I2)", "y"}) + time_answers(m, t));
         EXPECT_EQ(d.exit_status, 0) << what << d.err;
         expect_table(file("out"), m.grid, middle, st[static_cast<std::size_t>(middle - 1)],
                      what + " table of layer " + std::to_string(middle));
@@ -432,7 +427,7 @@ TEST_F(Multilayer, HeadsThatHoldConfiningBedsAsLayersDoNotFitTheGrid) {
   copy_model(m);
   put("model.hds", read_file(data_path("mf2005/testTwriHfb/mf6_twrihfb.hds.cmp")));
   put("out", "older content");
-  ChildResult r = gridprobe(head_answers(m, 3, "u") + lines({"y", "y"}));
+  ChildResult r = gridprobe(head_answers(m, 3, "u") + answer_lines({"y", "y"}));
   EXPECT_EQ(r.exit_status, 2);
   EXPECT_TRUE(r.err.ends_with(
       "gridprobe runtime error: Heads file pair 4 does not fit the grid: NCOL 15, NROW 15, ILAY 4 "

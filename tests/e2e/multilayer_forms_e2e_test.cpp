@@ -11,22 +11,18 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/dialogue_text.h"
 #include "tests/support/files.h"
 #include "tests/support/model_files.h"
 
 namespace {
 
+using testing_support::answer_lines;
 using testing_support::built_program;
 using testing_support::ChildResult;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-std::string lines(std::initializer_list<std::string> answers) {
-  std::string text;
-  for (const std::string& a : answers) text += a + "\n";
-  return text;
-}
 
 // The pair of layer `ilay` of saved time (kstp, kper) of a grid of 3 rows and 4 columns:
 // heads 1000 kper + 100 ilay + the cell's place.
@@ -94,7 +90,7 @@ TEST_F(MultilayerForms, ConfiningBedsInEveryArrayFormRead) {
   put("model.hds", pair_of(1, 1, 1) + pair_of(1, 1, 2) + pair_of(1, 1, 3) + pair_of(1, 2, 1) +
                        pair_of(1, 2, 2) + pair_of(1, 2, 3));
   ChildResult r = gridprobe(
-      lines({"m/model.dis", "model.hds", "2", "2000 2000", "out.hds", "u", "y", "n", "1"}));
+      answer_lines({"m/model.dis", "model.hds", "2", "2000 2000", "out.hds", "u", "y", "n", "1"}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.out.find(kGridLine3x4), std::string::npos) << r.out;
@@ -113,7 +109,7 @@ TEST_F(MultilayerForms, AMissingConfiningBedArrayIsBlamedOnItsLine) {
   put("m/model.dis", dis);
   put("m/model.nam", "DIS 26 model.dis\n");
   ChildResult same =
-      gridprobe(lines({"m/model.dis", "model.hds", "2", "2000 2000", "o", "u", "n"}));
+      gridprobe(answer_lines({"m/model.dis", "model.hds", "2", "2000 2000", "o", "u", "n"}));
   EXPECT_EQ(same.exit_status, 0) << same.err;
   // Without the array of the second bed, the next array stands in its place and the
   // period line where BOTM of layer 3 should be.
@@ -121,7 +117,8 @@ TEST_F(MultilayerForms, AMissingConfiningBedArrayIsBlamedOnItsLine) {
   const std::size_t bed = dis.find("         0     -20.0");
   dis.erase(bed, dis.find('\n', bed) + 1 - bed);
   put("m/model.dis", dis);
-  ChildResult r = gridprobe(lines({"m/model.dis", "model.hds", "2", "2000 2000", "o", "u", "n"}));
+  ChildResult r =
+      gridprobe(answer_lines({"m/model.dis", "model.hds", "2", "2000 2000", "o", "u", "n"}));
   EXPECT_EQ(r.exit_status, 2);
   EXPECT_NE(r.err.find("The control record of BOTM of layer 3 is not CONSTANT, INTERNAL, "
                        "OPEN/CLOSE, EXTERNAL or LOCAT in columns 1-10 (line 21 of 'm/model.dis')"),
@@ -131,7 +128,8 @@ TEST_F(MultilayerForms, AMissingConfiningBedArrayIsBlamedOnItsLine) {
 
 TEST_F(MultilayerForms, InlineValuesOfTheDisUnitWithoutANameFileAreRefused) {
   put("m/model.dis", dis_every_form(26));
-  ChildResult r = gridprobe(lines({"m/model.dis", "model.hds", "2", "2000 2000", "o", "u", "n"}));
+  ChildResult r =
+      gridprobe(answer_lines({"m/model.dis", "model.hds", "2", "2000 2000", "o", "u", "n"}));
   EXPECT_EQ(r.exit_status, 1) << r.err;
   EXPECT_NE(r.out.find(" The control record of BOTM of the confining bed under layer 2 (line 16 of "
                        "'m/model.dis') reads "
@@ -142,7 +140,7 @@ TEST_F(MultilayerForms, InlineValuesOfTheDisUnitWithoutANameFileAreRefused) {
   // A name file that gives the DIS another unit: unit 26 is another file, not opened.
   put("m/other.nam", "DIS 9 model.dis\n");
   ChildResult other =
-      gridprobe(lines({"m/model.dis", "model.hds", "2", "2000 2000", "o", "u", "n"}));
+      gridprobe(answer_lines({"m/model.dis", "model.hds", "2", "2000 2000", "o", "u", "n"}));
   EXPECT_EQ(other.exit_status, 2) << other.out;  // the inline rows stand where arrays should
 }
 
@@ -159,8 +157,8 @@ TEST_F(MultilayerForms, ASavedTimeWithoutTheLayerEndsTheRunAndLeavesNoOutput) {
     // Output control saved layer 2 at the first and third saved times only.
     put("model.hds", pair(1, 1) + pair(1, 2) + pair(2, 1) + pair(3, 1) + pair(3, 2));
     const auto run = [&](int layer, int month) {
-      return gridprobe(lines({"model.dis", "model.hds", std::to_string(layer), "2000 2000",
-                              "out.hds", "u", "y", std::to_string(month)}));
+      return gridprobe(answer_lines({"model.dis", "model.hds", std::to_string(layer), "2000 2000",
+                                     "out.hds", "u", "y", std::to_string(month)}));
     };
     ChildResult third = run(2, 3);
     EXPECT_EQ(third.exit_status, 0) << form << third.err;
@@ -206,15 +204,16 @@ TEST_F(MultilayerForms, ALayerOutsideTheGridOrLayerZeroForATableIsRefused) {
   put("model.dis",
       "2 3 4 1 4 2\n0 0\nCONSTANT 1\nCONSTANT 1\nCONSTANT 1\nCONSTANT 0\n"
       "CONSTANT -1\n1 1 1 TR\n");
-  ChildResult high = gridprobe(lines({"model.dis", "model.hds", "3"}));
+  ChildResult high = gridprobe(answer_lines({"model.dis", "model.hds", "3"}));
   EXPECT_EQ(high.exit_status, 1);
   EXPECT_NE(high.out.find(" Enter layer (1-2): \r\n Layer 3 is outside 0 to 2\r\n"),
             std::string::npos)
       << high.out;
-  ChildResult negative = gridprobe(lines({"model.dis", "model.hds", "-1"}));
+  ChildResult negative = gridprobe(answer_lines({"model.dis", "model.hds", "-1"}));
   EXPECT_EQ(negative.exit_status, 1);
   EXPECT_NE(negative.out.find(" Layer -1 is outside 0 to 2\r\n"), std::string::npos);
-  ChildResult table = gridprobe(lines({"model.dis", "model.hds", "0", "2000 2000", "out", "d"}));
+  ChildResult table =
+      gridprobe(answer_lines({"model.dis", "model.hds", "0", "2000 2000", "out", "d"}));
   EXPECT_EQ(table.exit_status, 1);
   EXPECT_NE(table.out.find(" Layer 0 (all layers) cannot be written as a dbf-style table: the "
                            "layer must be 1 to 2\r\n"),
@@ -230,8 +229,8 @@ TEST_F(MultilayerForms, TheTableOfALayerNumbersItsNodesAsModflowDoes) {
       "CONSTANT -1\n1 1 1 TR\n");
   put("model.hds", pair_of(1, 1, 1) + pair_of(1, 1, 2));
   put("ibound.txt", "1 1 1 1\n1 0 1 1\n1 1 1 -1\n");
-  ChildResult r = gridprobe(lines({"model.dis", "model.hds", "2", "2000 2000", "out", "d", "a",
-                                   "ibound.txt", "(4I2)", "y", "1"}));
+  ChildResult r = gridprobe(answer_lines({"model.dis", "model.hds", "2", "2000 2000", "out", "d",
+                                          "a", "ibound.txt", "(4I2)", "y", "1"}));
   EXPECT_EQ(r.exit_status, 0) << r.err;
   const std::string table = file("out");
   EXPECT_TRUE(
@@ -251,8 +250,8 @@ TEST_F(MultilayerForms, TheTableOfALayerNumbersItsNodesAsModflowDoes) {
     }
   }
   put("att.csv", attributes);
-  ChildResult d = gridprobe(
-      lines({"model.dis", "model.hds", "2", "2000 2000", "out", "d", "d", "att.csv", "y", "1"}));
+  ChildResult d = gridprobe(answer_lines(
+      {"model.dis", "model.hds", "2", "2000 2000", "out", "d", "d", "att.csv", "y", "1"}));
   EXPECT_EQ(d.exit_status, 0) << d.err;
   EXPECT_TRUE(
       file("out").starts_with(" node row col ibound  head\r\n"
@@ -286,8 +285,9 @@ TEST_F(MultilayerForms, TheStoFileDecidesTheFirstPeriodOfAModflow6Model) {
   put("sim/other.nam", "BEGIN PACKAGES\n  DIS6 other.dis\nEND PACKAGES\n");
   put("model.hds", pair_of(1, 1, 1) + pair_of(1, 1, 2) + pair_of(1, 2, 1) + pair_of(1, 2, 2));
   const auto run = [&](bool steady) {
-    return gridprobe(lines({"sim/model.dis", "model.hds", "1", "2000 2000", "out", "u", "y"}) +
-                     (steady ? lines({"n", "1"}) : lines({"1"})));
+    return gridprobe(
+        answer_lines({"sim/model.dis", "model.hds", "1", "2000 2000", "out", "u", "y"}) +
+        (steady ? answer_lines({"n", "1"}) : answer_lines({"1"})));
   };
   struct Case {
     const char* name;
@@ -328,7 +328,8 @@ TEST_F(MultilayerForms, AMissingSimulationFileEndsTheRunNamingIt) {
   put("sim/model.dis", kMf6Dis);
   const auto run = [&] {
     std::filesystem::remove(dir.file("gridprobe.log"));
-    return gridprobe(lines({"sim/model.dis", "model.hds", "1", "2000 2000", "out", "u", "y"}));
+    return gridprobe(
+        answer_lines({"sim/model.dis", "model.hds", "1", "2000 2000", "out", "u", "y"}));
   };
   ChildResult no_mfsim = run();
   EXPECT_EQ(no_mfsim.exit_status, 1);
@@ -369,7 +370,7 @@ TEST_F(MultilayerForms, VertexAndUnstructuredGridsAreRefused) {
   for (const auto& c : cases) {
     put("model.disv", read_file(data + c.file));
     ChildResult r =
-        gridprobe(lines({"model.disv", "model.hds", "1", "2000 2000", "out", "u", "y"}));
+        gridprobe(answer_lines({"model.disv", "model.hds", "1", "2000 2000", "out", "u", "y"}));
     EXPECT_EQ(r.exit_status, 1) << c.file;
     EXPECT_EQ(r.err, "") << c.file;
     EXPECT_EQ(r.out,
