@@ -1,7 +1,6 @@
 #include "gridprobe/dis_unit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -56,8 +55,7 @@ std::optional<std::int32_t> dis_entry(const std::string& path, const std::string
     const std::vector<std::string> w = mf6_words(line);
     if (w.size() < 3 || !mf6_is(w[0], "DIS") || name_of(w[2]) != dis_name) continue;
     std::int32_t number = 0;
-    const auto [ptr, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), number);
-    if (ec == std::errc() && ptr == w[1].data() + w[1].size()) found = number;
+    if (mf6_integer(w[1], number)) found = number;
   }
   units.close(kNameFileUnit);
   return found;

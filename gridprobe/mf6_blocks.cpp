@@ -1,5 +1,7 @@
 #include "gridprobe/mf6_blocks.h"
 
+#include <charconv>
+
 #include "recio/whole_line.h"
 
 namespace gridprobe {
@@ -85,6 +87,12 @@ bool Mf6BlockReader::next_in_block(std::vector<std::string>& words) {
     return false;
   }
   return !mf6_is(words[0], "END");
+}
+
+bool mf6_integer(std::string_view word, std::int32_t& value) {
+  const char* end = word.data() + word.size();
+  const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+  return ec == std::errc() && ptr == end;
 }
 
 }  // namespace gridprobe

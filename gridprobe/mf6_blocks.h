@@ -27,6 +27,8 @@ std::vector<std::string> mf6_words(std::string_view line);
 std::string mf6_upper(std::string_view text);
 // True when `word` is `keyword` without regard to case.
 bool mf6_is(std::string_view word, std::string_view keyword);
+// True when the whole of `word` is a 4-byte integer, which `value` then takes.
+bool mf6_integer(std::string_view word, std::int32_t& value);
 
 class Mf6BlockReader {
  public:

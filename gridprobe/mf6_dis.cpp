@@ -1,6 +1,5 @@
 #include "gridprobe/mf6_dis.h"
 
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,6 @@ namespace gridprobe {
 namespace {
 
 using Words = std::vector<std::string>;
-
-bool to_int(const std::string& word, std::int32_t& value) {
-  const char* end = word.data() + word.size();
-  const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  return ec == std::errc() && ptr == end;
-}
 
 std::int32_t length_unit(const std::string& word) {
   const std::string unit = mf6_upper(word);
@@ -56,7 +49,7 @@ void read_dimensions(Mf6BlockReader& r, Mf6Grid& grid) {
                            : key == "NCOL" ? &grid.ncols
                                            : nullptr;
     if (target == nullptr) continue;
-    if (w.size() < 2 || !to_int(w[1], *target) || *target < 1) {
+    if (w.size() < 2 || !mf6_integer(w[1], *target) || *target < 1) {
       fail_at(unit, r.line_start(), "Bad " + key + " in the DIMENSIONS block");
     }
   }

@@ -1,7 +1,6 @@
 #include "gridprobe/mf6_simulation.h"
 
 #include <cerrno>
-#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -137,12 +136,6 @@ std::int32_t time_unit(const std::string& word) {
   return 0;
 }
 
-bool to_int(const std::string& word, std::int32_t& value) {
-  const char* end = word.data() + word.size();
-  const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  return ec == std::errc() && ptr == end;
-}
-
 void read_tdis(const std::string& path, Mf6Periods& periods) {
   recio::FileUnit& unit = open_simulation_file(path, "MODFLOW 6 TDIS file");
   Mf6BlockReader r(unit);
@@ -155,7 +148,7 @@ void read_tdis(const std::string& path, Mf6Periods& periods) {
       if (name == "OPTIONS" && mf6_is(w[0], "TIME_UNITS") && w.size() > 1) {
         periods.itmuni = time_unit(w[1]);
       } else if (name == "DIMENSIONS" && mf6_is(w[0], "NPER")) {
-        if (w.size() < 2 || !to_int(w[1], periods.nper) || periods.nper < 1) {
+        if (w.size() < 2 || !mf6_integer(w[1], periods.nper) || periods.nper < 1) {
           fail_at(unit, r.line_start(), "Bad NPER in the DIMENSIONS block");
         }
         nper = true;
@@ -229,7 +222,7 @@ bool first_period_steady(const std::string& path) {
     const std::int64_t begin = r.line_start();
     std::int32_t iper = 0;
     const bool period = name == "PERIOD";
-    if (period && (w.size() < 3 || !to_int(w[2], iper) || iper < 1)) {
+    if (period && (w.size() < 3 || !mf6_integer(w[2], iper) || iper < 1)) {
       fail_at(unit, begin, "A PERIOD block without its period number");
     }
     if (period && iper > 1) break;
