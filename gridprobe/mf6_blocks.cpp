@@ -65,8 +65,10 @@ bool Mf6BlockReader::next_line(std::vector<std::string>& words) {
       return false;
     }
     if (is_comment_or_blank(line)) continue;
+    // A line of separators alone (commas) holds no word: it is passed over as blank,
+    // so that every line handed on has a first word.
     words = mf6_words(line);
-    return true;
+    if (!words.empty()) return true;
   }
 }
 

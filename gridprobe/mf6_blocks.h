@@ -34,7 +34,7 @@ class Mf6BlockReader {
  public:
   explicit Mf6BlockReader(recio::FileUnit& unit) : unit_(unit) {}
 
-  // The next line that is not blank or a comment, as words; false at the end of the
+  // The next line that holds a word and is not a comment, as words; false at the end of the
   // file. A read that fails leaves its status in status().
   bool next_line(std::vector<std::string>& words);
   // Moves to the next BEGIN line, passing over anything else; false at the end of the
