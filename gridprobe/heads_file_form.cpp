@@ -1,16 +1,16 @@
 #include "gridprobe/heads_file_form.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "gridprobe/heads_header.h"
-#include "recio/record_file.h"
-#include "recio/record_file_form.h"
 
 namespace gridprobe {
 namespace {
 
-std::int32_t int_at(const std::string& bytes, std::size_t offset) {
+std::int32_t int_at(std::string_view bytes, std::size_t offset) {
   std::int32_t value = 0;
   std::memcpy(&value, bytes.data() + offset, sizeof value);
   return value;
@@ -18,7 +18,7 @@ std::int32_t int_at(const std::string& bytes, std::size_t offset) {
 
 // NCOL, NROW and ILAY stand at the last 12 bytes of a header of either precision. The
 // first array of a file of several layers may be of any layer that output control saved.
-bool header_of_grid(const std::string& header, std::int32_t ncols, std::int32_t nrows,
+bool header_of_grid(std::string_view header, std::int32_t ncols, std::int32_t nrows,
                     std::int32_t nlay) {
   const std::size_t ncol_at = header.size() - 12;
   const std::int32_t ilay = int_at(header, ncol_at + 8);
@@ -26,46 +26,37 @@ bool header_of_grid(const std::string& header, std::int32_t ncols, std::int32_t 
          (ilay == 1 || (nlay > 1 && ilay >= 1 && ilay <= nlay));
 }
 
-// The data of the framed record at `start`, read as RecordReader reads it; the position is
-// left as it was.
-std::string framed_record_data(recio::FileUnit& unit, std::int64_t start, std::int64_t bytes) {
-  const std::int64_t back = unit.position();
-  std::string data(static_cast<std::size_t>(bytes), '\0');
-  bool read = false;
-  if (unit.seek(start).ok()) {
-    recio::RecordReader record(unit);
-    record.item(data);
-    read = record.finish().ok();
-  }
-  if (!unit.seek(back).ok() || !read) return {};
-  return data;
-}
-
 }  // namespace
 
-recio::RecordLayout detect_heads_form(recio::FileUnit& unit, std::int32_t ncols, std::int32_t nrows,
-                                      std::int32_t nlay) {
+recio::RecordLayout heads_form(const recio::FileHead& head, std::int32_t ncols, std::int32_t nrows,
+                               std::int32_t nlay) {
   constexpr recio::RecordLayout framed8{.framed = true, .four_byte = false};
   constexpr recio::RecordLayout stream8{.framed = false, .four_byte = false};
   constexpr recio::RecordLayout framed4{.framed = true, .four_byte = true};
   constexpr recio::RecordLayout stream4{.framed = false, .four_byte = true};
   constexpr auto bytes8 = static_cast<std::size_t>(heads_header_bytes(stream8));
   constexpr auto bytes4 = static_cast<std::size_t>(heads_header_bytes(stream4));
-  if (!unit.repositionable()) return framed8;
-  const std::int64_t start = unit.position();
-  if (recio::starts_with_framed_record(unit, start)) {
-    if (recio::framed_record_length(unit, start) == static_cast<std::int64_t>(bytes4)) {
-      const std::string header = framed_record_data(unit, start, static_cast<std::int64_t>(bytes4));
-      if (header.size() == bytes4 && header_of_grid(header, ncols, nrows, nlay)) return framed4;
+  static_assert(kHeadsFormHeadBytes >= bytes4 + (bytes4 + 1) * 2 * recio::kRecordMarkerBytes);
+  if (recio::starts_with_framed_record(head)) {
+    const std::optional<std::string> first = recio::first_record_data(head);
+    if (first && first->size() == bytes4 && header_of_grid(*first, ncols, nrows, nlay)) {
+      return framed4;
     }
     return framed8;
   }
-  const std::string head = recio::bytes_at(unit, start, bytes8);
-  if (head.size() == bytes8 && header_of_grid(head, ncols, nrows, nlay)) return stream8;
-  if (head.size() >= bytes4 && header_of_grid(head.substr(0, bytes4), ncols, nrows, nlay)) {
+  const std::string_view bytes = head.bytes;
+  if (bytes.size() >= bytes8 && header_of_grid(bytes.substr(0, bytes8), ncols, nrows, nlay)) {
+    return stream8;
+  }
+  if (bytes.size() >= bytes4 && header_of_grid(bytes.substr(0, bytes4), ncols, nrows, nlay)) {
     return stream4;
   }
   return framed8;
+}
+
+recio::RecordLayout detect_heads_form(recio::FileUnit& unit, std::int32_t ncols, std::int32_t nrows,
+                                      std::int32_t nlay) {
+  return heads_form(recio::read_file_head(unit, kHeadsFormHeadBytes), ncols, nrows, nlay);
 }
 
 }  // namespace gridprobe

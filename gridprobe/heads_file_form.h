@@ -20,9 +20,19 @@
 #include <cstdint>
 
 #include "recio/file_unit.h"
+#include "recio/record_file_form.h"
 #include "recio/record_layout.h"
 
 namespace gridprobe {
+
+// The first bytes that the decision looks at. A framed record of 44 bytes ends within its
+// first 404 (44 subrecords of one byte and an empty last one), so these hold every marker
+// and header the decision reads but the first subrecord's trailer.
+inline constexpr std::size_t kHeadsFormHeadBytes = 512;
+
+// The layout of a heads file that starts with `head` (read with kHeadsFormHeadBytes).
+recio::RecordLayout heads_form(const recio::FileHead& head, std::int32_t ncols, std::int32_t nrows,
+                               std::int32_t nlay = 1);
 
 // The layout of the heads file whose start is the current position of `unit`; the
 // position is left as it was.

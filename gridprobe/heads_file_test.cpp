@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gridprobe/heads_file_form.h"
 #include "recio/file_unit.h"
 #include "recio/free_form_writer.h"
 #include "recio/record_file.h"
@@ -299,6 +300,52 @@ TEST(HeadsFileForm, TheFormIsDecidedFromTheStartOfTheFile) {
     EXPECT_EQ(detect_heads_form(*unit, kCols, kRows), c.form)
         << c.name << ": " << name_of(detect_heads_form(*unit, kCols, kRows));
     EXPECT_EQ(unit->position(), 0) << c.name;
+    const recio::FileHead whole{c.bytes, static_cast<std::int64_t>(c.bytes.size()), ""};
+    EXPECT_EQ(heads_form(whole, kCols, kRows), c.form) << c.name << ", from all its bytes";
+  }
+}
+
+// The decision from the first bytes alone, the file's size standing for the rest: a stream
+// whose KSTP reads as a framed record's length is framed only when the trailer read from
+// past the first bytes closes that record.
+TEST(HeadsFileForm, TheFormFromTheFirstBytesAndTheTrailerReadPastThem) {
+  const auto stream_with_kstp = [](std::int32_t kstp) {
+    HeadsHeader h = header_of(1);
+    h.kstp = kstp;
+    return header_data(h, false);
+  };
+  const std::string kstp600 = stream_with_kstp(600);
+  const std::string kstp_most = stream_with_kstp(2147483647);
+  const std::string kstp_least = stream_with_kstp(-2147483647 - 1);
+  const std::string one_byte_subrecords = pair_in(kFramed4, header_of(1), heads_of(1), 1);
+  ASSERT_GT(one_byte_subrecords.size(), kHeadsFormHeadBytes);
+  struct Case {
+    const char* name;
+    recio::FileHead head;
+    RecordLayout form;
+  };
+  const Case cases[] = {
+      {"KSTP 600, closed at 604", {kstp600, 2000, int_bytes(600)}, kFramed8},
+      {"KSTP 600, not closed at 604", {kstp600, 2000, int_bytes(601)}, kStream8},
+      {"KSTP 600, the file ends before 608", {kstp600, 607, int_bytes(600)}, kStream8},
+      {"KSTP 2147483647, closed", {kstp_most, 2147483655ll, int_bytes(2147483647)}, kFramed8},
+      {"KSTP 2147483647, not closed", {kstp_most, 2147483655ll, int_bytes(7)}, kStream8},
+      {"KSTP -2147483648, which no trailer closes",
+       {kstp_least, 2147483656ll, int_bytes(-2147483647 - 1)},
+       kStream8},
+      {"a 4-byte header in subrecords of one byte",
+       {one_byte_subrecords.substr(0, kHeadsFormHeadBytes),
+        static_cast<std::int64_t>(one_byte_subrecords.size()), ""},
+       kFramed4},
+      {"a 4-byte header cut before its last subrecord",
+       {one_byte_subrecords.substr(0, 395), 395, ""},
+       kFramed8},
+      {"size unknown", {kstp600, std::nullopt, int_bytes(600)}, kStream8},
+      {"empty", {"", 0, ""}, kFramed8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(heads_form(c.head, kCols, kRows), c.form)
+        << c.name << ": " << name_of(heads_form(c.head, kCols, kRows));
   }
 }
 

@@ -16,12 +16,24 @@
 #include <cstdint>
 
 #include "recio/file_unit.h"
+#include "recio/record_file_form.h"
 
 namespace tally {
 
 inline constexpr std::int64_t kHydmodCountBytes = 8;      // the count and a second integer
 inline constexpr std::int64_t kHydmodDirectoryField = 4;  // the directory's leading field
 inline constexpr std::int64_t kHydmodLabelBytes = 20;
+// Labels looked at, at most: a long directory is judged by its first few pages.
+inline constexpr std::int64_t kHydmodLabelsLookedAt = 1 << 16;
+// The first bytes that the stream decision looks at.
+inline constexpr std::size_t kHydmodFormHeadBytes =
+    kHydmodCountBytes + kHydmodDirectoryField + kHydmodLabelsLookedAt;
+
+// Whether a file that starts with `head` (read with kHydmodFormHeadBytes) is a HYDMOD stream.
+bool hydmod_stream(const recio::FileHead& head);
+
+// The data bytes of a framed time record of 4-byte reals: the time and `items` values.
+constexpr std::int64_t four_byte_time_record_bytes(std::int64_t items) { return (items + 1) * 4; }
 
 // Whether the file, from its start (the current position), is a HYDMOD stream; the
 // position is left as it was.

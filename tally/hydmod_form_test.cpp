@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,38 @@ TEST(HydmodForm, AStreamIsToldByItsCountAndItsPrintableLabels) {
     auto unit = unit_over(c.bytes);
     EXPECT_EQ(is_hydmod_stream(*unit), c.stream) << c.name;
     EXPECT_EQ(unit->position(), 0) << c.name;
+    const recio::FileHead whole{c.bytes, static_cast<std::int64_t>(c.bytes.size()), ""};
+    EXPECT_EQ(hydmod_stream(whole), c.stream) << c.name << ", from all its bytes";
   }
+}
+
+// The decision from the first bytes alone, the file's size standing for the rest: a count
+// that reads as a framed record's length makes a framed file only when the trailer read
+// from past the first bytes closes that record.
+TEST(HydmodForm, AStreamFromTheFirstBytesAndTheTrailerReadPastThem) {
+  constexpr std::int32_t kLeast = -2147483647 - 1;
+  struct Case {
+    const char* name;
+    std::int32_t count;                // first bytes: the count, then printable labels
+    std::optional<std::int64_t> size;  // of the whole file
+    std::string trailer;               // read past the first bytes
+    bool stream;
+  };
+  const Case cases[] = {
+      {"count 40, closed at 44", 40, 1000, int_bytes(40), false},
+      {"count 40, not closed at 44", 40, 1000, int_bytes(41), true},
+      {"count 40, the file ends before 48", 40, 47, int_bytes(40), true},
+      {"count 2147483647, closed", 2147483647, 2147483655ll, int_bytes(2147483647), false},
+      {"count 2147483647, not closed", 2147483647, 2147483655ll, int_bytes(0), true},
+      {"count -2147483648, which no trailer closes", kLeast, 2147483656ll, int_bytes(kLeast), true},
+      {"size unknown", 40, std::nullopt, int_bytes(40), true},
+  };
+  for (const Case& c : cases) {
+    const recio::FileHead head{stream_start(c.count, labels(2)).substr(0, 40), c.size, c.trailer};
+    EXPECT_EQ(hydmod_stream(head), c.stream) << c.name;
+  }
+  EXPECT_FALSE(hydmod_stream(recio::FileHead{int_bytes(2), 1000, ""})) << "the count alone";
+  EXPECT_FALSE(hydmod_stream(recio::FileHead{"", 0, ""})) << "empty";
 }
 
 TEST(HydmodForm, AStartAfterTheFileStartIsTakenWhereTheUnitStands) {
@@ -102,6 +134,8 @@ TEST(HydmodForm, FramedTimeRecordsOfItemsPlusOneFourByteValuesAreFourByte) {
       {"a stream record", four_byte, 2, false},
       {"no record", "", 0, false},
       {"4 bytes for no item", framed(int_bytes(0)), 0, true},
+      {"12 bytes for 2147483647 items", framed(four_byte), 2147483647, false},
+      {"a first subrecord of -2147483648", int_bytes(-2147483647 - 1) + four_byte, 2, false},
   };
   for (const Case& c : cases) {
     const std::string head = framed(int_bytes(7));  // the record before, passed over

@@ -1,12 +1,16 @@
 // Fuzz target: how the programs tell the forms of their binary model files apart.
 //
 // The start of an arbitrary file is probed as gridprobe probes a heads file and as tally
-// probes a HYDMOD file. Every probe must leave the file where it stood and answer the same
-// when asked again, and its answer must agree with a plain model of the rules worked out
-// on the bytes themselves: a framed first record (its trailing marker where its leading
-// marker says), the length of a record over all its subrecords, a header of the grid at
-// the start of a stream, a HYDMOD count followed by printable labels. 4-byte values taken
-// from the file must come back bit for bit from their widened 8-byte values.
+// probes a HYDMOD file. Every probe must leave the file where it stood, and its answer
+// must agree with a plain model of the rules worked out on the bytes themselves: a framed first
+// record (its trailing marker where its leading marker says), the length of a record over all its
+// subrecords, a header of the grid at the start of a stream, a HYDMOD count followed by printable
+// labels. 4-byte values taken from the file must come back bit for bit from their widened 8-byte
+// values.
+//
+// The decisions are plain functions of bytes: made from all the file's bytes they must
+// agree with the probes of the open file, and a framed start told from a few first bytes
+// (and the trailer read past them) must agree with one told from all of them.
 //
 // Input: one byte for ncols and one for nrows (each modulo 8), then the file.
 
@@ -84,16 +88,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string file = input.rest();
   auto unit = testing_support::memory_unit(file, recio::Form::unformatted);
 
-  const bool framed = recio::starts_with_framed_record(*unit, 0);
+  const recio::FileHead whole{file, static_cast<std::int64_t>(file.size()), ""};
+  const bool framed = recio::starts_with_framed_record(whole);
   fuzz::require(framed == model_framed(file),
                 "a framed first record is told as the model tells it");
-  fuzz::require(recio::framed_record_length(*unit, 0) == model_length(file),
+  fuzz::require(recio::walk_subrecords(whole).length() == model_length(file),
                 "the first record's length is the sum of its subrecords");
+  fuzz::require(recio::framed_record_length(*unit) == model_length(file),
+                "the walk a marker at a time finds the same length");
+  fuzz::require(unit->position() == 0, "the walk leaves the file at its start");
+  // A head of a few first bytes and the trailer read past them tells what all bytes tell.
+  for (const std::size_t first_bytes : {0, 3, 4, 7, 8, 44, 52}) {
+    const recio::FileHead head = recio::read_file_head(*unit, first_bytes);
+    fuzz::require(unit->position() == 0, "reading the head leaves the file at its start");
+    fuzz::require(recio::starts_with_framed_record(head) == (framed && first_bytes >= 4),
+                  "the first bytes and the trailer tell a framed record as all bytes do");
+  }
 
   const recio::RecordLayout form = gridprobe::detect_heads_form(*unit, ncols, nrows);
   fuzz::require(unit->position() == 0, "the heads probe leaves the file at its start");
-  fuzz::require(gridprobe::detect_heads_form(*unit, ncols, nrows) == form,
-                "the heads probe answers the same twice");
+  fuzz::require(gridprobe::heads_form(whole, ncols, nrows) == form,
+                "the heads form from the first bytes is the form from all bytes");
   if (form.framed) {
     if (form.four_byte) {
       fuzz::require(framed && model_length(file) == 44,
@@ -118,6 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool hydmod_stream = tally::is_hydmod_stream(*unit);
   fuzz::require(unit->position() == 0, "the HYDMOD probe leaves the file at its start");
   fuzz::require(hydmod_stream == model_hydmod_stream(file), "a HYDMOD stream is told as modelled");
+  fuzz::require(tally::hydmod_stream(whole) == hydmod_stream,
+                "the HYDMOD decision from the first bytes is the one from all bytes");
 
   for (std::size_t at = 0; at + 4 <= file.size() && at < 4096; at += 4) {
     std::uint32_t bits = 0;
