@@ -11,6 +11,7 @@
 // statement on a connection that is not at its end cuts the file behind the data just
 // written (end_write_statement).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -86,6 +87,12 @@ class FileUnit {
   // Moves forward by `count` bytes without reading them where the file allows it; moving
   // beyond the end of the file is not an error.
   IoStatus skip(std::int64_t count);
+  // Where the buffer must be filled next, that fill reads `count` bytes only (1 to a
+  // buffer's worth): for a reader that takes a short record there and jumps on again, as
+  // the headers of a heads file whose arrays are passed over. Later fills are full.
+  void fill_next_with(std::size_t count) {
+    next_fill_ = std::clamp<std::size_t>(count, 1, capacity_);
+  }
   // The error number of the last failed read, 0 when none failed.
   int read_error() const { return read_error_; }
 

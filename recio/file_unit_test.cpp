@@ -384,6 +384,35 @@ TEST(FileUnitFailures, ARefusedReadIsReportedByGetAndRead) {
   EXPECT_EQ(unit.read_error(), 0);
 }
 
+// After a jump the first fill is short (4 KiB, or what fill_next_with asks for), the fills
+// after it are whole buffers, and what is read is the file's bytes whatever the fills.
+TEST(FileUnitFills, AFillAfterAJumpReadsWhatItIsAskedFor) {
+  const std::string data = pattern(300000);
+  struct Case {
+    const char* name;
+    std::size_t asked;  // 0: fill_next_with not called
+    std::size_t first_fill;
+  };
+  const Case cases[] = {
+      {"an ordinary jump", 0, 4096},         {"a header of 52 bytes", 52, 52},
+      {"nothing asked for is a byte", 1, 1}, {"more than a buffer is a buffer", 1 << 20, kBuffer},
+      {"a whole buffer", kBuffer, kBuffer},
+  };
+  for (const Case& c : cases) {
+    auto unit = testing_support::memory_unit(data, Form::unformatted);
+    FakeSystemCalls fake;
+    ASSERT_TRUE(unit->skip(100000).ok());
+    if (c.asked != 0) unit->fill_next_with(c.asked);
+    std::string bytes(kBuffer + 100, '\0');
+    ASSERT_EQ(unit->read(bytes.data(), 10), 10u) << c.name;
+    ASSERT_EQ(unit->read(bytes.data() + 10, bytes.size() - 10), bytes.size() - 10) << c.name;
+    EXPECT_EQ(bytes, data.substr(100000, bytes.size())) << c.name;
+    ASSERT_GE(fake.reads_asked.size(), 2u) << c.name;
+    EXPECT_EQ(fake.reads_asked[0], c.first_fill) << c.name;
+    EXPECT_EQ(unit->position(), 100000 + static_cast<std::int64_t>(bytes.size())) << c.name;
+  }
+}
+
 TEST(FileUnitFailures, ShortTransfersAreCarriedOnUntilEverythingHasMoved) {
   TempDir dir;
   const std::string path = dir.file("f.bin");

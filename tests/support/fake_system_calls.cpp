@@ -42,12 +42,14 @@ int FakeSystemCalls::open(const std::string& path, bool create, recio::Access ac
 }
 
 long long FakeSystemCalls::read(int fd, void* buffer, std::size_t count, int& err) {
+  reads_asked.push_back(count);
   if (read_fails(err)) return -1;
   return previous_->read(fd, buffer, limited(count), err);
 }
 
 long long FakeSystemCalls::read_at(int fd, void* buffer, std::size_t count, std::int64_t offset,
                                    int& err) {
+  reads_asked.push_back(count);
   if (read_fails(err)) return -1;
   return previous_->read_at(fd, buffer, limited(count), offset, err);
 }

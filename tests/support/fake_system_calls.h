@@ -38,6 +38,8 @@ class FakeSystemCalls : public recio::SystemCalls {
   // The accesses that opens asked for, in order.
   std::vector<recio::Access> opens_asked;
   int read_calls = 0;
+  // The byte counts that read calls asked for, in order.
+  std::vector<std::size_t> reads_asked;
   int write_calls = 0;
 
   int open(const std::string& path, bool create, recio::Access access, int& err) override;
