@@ -26,18 +26,17 @@ void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& t
   }
   units.close(kAttributeUnit);
   tables.nodes_in_order = true;
+  tables.first_node = 1;
 }
 
+// The layer's nodes run on by one from its first: they are counted as the table is
+// written instead of filling the node table (a quarter of a million cells, 4 million
+// instructions and a megabyte of memory first touched, on the benchmark's layer 20).
 void number_layer_nodes(const Grid& grid, CellTables& tables, std::int32_t layer) {
   const std::uint64_t cells = static_cast<std::uint64_t>(static_cast<std::uint32_t>(grid.nrows)) *
                               static_cast<std::uint32_t>(grid.ncols);
-  std::uint64_t node = static_cast<std::uint64_t>(layer - 1) * cells;
-  for (std::int32_t row = 1; row <= grid.nrows; ++row) {
-    for (std::int32_t column = 1; column <= grid.ncols; ++column) {
-      tables.node.at(column, row) = static_cast<std::int32_t>(static_cast<std::uint32_t>(++node));
-    }
-  }
-  tables.nodes_in_order = false;
+  tables.nodes_in_order = true;
+  tables.first_node = static_cast<std::uint64_t>(layer - 1) * cells + 1;
 }
 
 void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTables& tables) {

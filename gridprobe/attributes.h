@@ -20,8 +20,8 @@ void open_ibound_array(const std::string& ibfile);
 void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& tables);
 
 // Numbers the nodes of layer `layer` of a grid of several layers as MODFLOW does:
-// (layer - 1) * nrows * ncols + (row - 1) * ncols + column, wrapped as 4-byte integers.
-// For an ibound array file, which gives the nodes of layer 1 in order.
+// (layer - 1) * nrows * ncols + (row - 1) * ncols + column, wrapped as 4-byte integers
+// when written. For an ibound array file, which gives the nodes of layer 1 in order.
 void number_layer_nodes(const Grid& grid, CellTables& tables, std::int32_t layer);
 
 // Opens, reads and closes the grid attributes file: `nodes` records, or for a grid of

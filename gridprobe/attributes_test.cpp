@@ -202,6 +202,34 @@ TEST_F(AttributesTest, ACellThatNoRecordNamesHoldsZero) {
   EXPECT_FALSE(tables.nodes_in_order);
 }
 
+// The nodes of layer k run on from (k - 1) nrows ncols + 1, counted without overflow; the
+// table writes them wrapped to 4-byte integers (dbf_table_test).
+TEST(LayerNodes, ALayersNodesRunOnFromItsFirst) {
+  struct Case {
+    std::int32_t layer;
+    std::int32_t nrows;
+    std::int32_t ncols;
+    std::uint64_t first;
+  };
+  const Case cases[] = {
+      {1, 2, 3, 1},
+      {3, 2, 3, 13},
+      {20, 500, 500, 4750001},
+      {2147483647, 2, 3, 12884901877ull},
+      {2147483647, 2147483647, 2147483647, 10737418239ull},  // modulo 2^64
+  };
+  for (const Case& c : cases) {
+    Grid grid;  // nodes is not looked at, and would not fit
+    grid.nlay = c.layer;
+    grid.nrows = c.nrows;
+    grid.ncols = c.ncols;
+    CellTables tables(1, 1);
+    number_layer_nodes(grid, tables, c.layer);
+    EXPECT_TRUE(tables.nodes_in_order) << c.layer;
+    EXPECT_EQ(tables.first_node, c.first) << c.layer;
+  }
+}
+
 TEST_F(AttributesTest, AttributeFailuresEndTheRun) {
   const std::string ok_records = record(1, 1, 1, 1) + record(2, 1, 2, 1) + record(3, 2, 1, 1);
   struct Case {

@@ -32,7 +32,8 @@ struct TableSource {
   std::size_t cells = 0;
   CellChoice choice = CellChoice::every_cell;
   HeadBytes head_bytes = HeadBytes::eight;
-  const std::int32_t* node = nullptr;  // none: the cell's node number is the cell's own
+  const std::int32_t* node = nullptr;  // none: the nodes run on from first_node
+  std::uint64_t first_node = 1;
   const std::int32_t* ibound = nullptr;
   const double* heads = nullptr;
   const char* column_items = nullptr;  // the items of columns 1 to ncols, one after the other
@@ -50,6 +51,7 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
   const bool every_cell = source.choice == CellChoice::every_cell;
   const bool four_byte_heads = source.head_bytes == HeadBytes::four;
   const std::int32_t* const node = source.node;
+  const std::uint64_t first_node = source.first_node;
   const std::int32_t* const ibound = source.ibound;
   const double* const heads = source.heads;
   const char* const column_items = source.column_items;
@@ -72,8 +74,11 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
   for (std::size_t cell = first; cell < last; ++cell) {
     const std::int32_t flag = ibound[cell];
     if (every_cell || flag != 0) {
+      // Nodes counted on are wrapped to 4-byte integers, as the node table would hold them.
       const std::int32_t this_node =
-          node != nullptr ? node[cell] : static_cast<std::int32_t>(cell + 1);
+          node != nullptr
+              ? node[cell]
+              : static_cast<std::int32_t>(static_cast<std::uint32_t>(first_node + cell));
       if (last_node >= 0 && this_node == last_node + 1 && (node_back >> 24) != '9') {
         node_back += std::uint32_t{1} << 24;
       } else {
@@ -137,6 +142,7 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
                            choice,
                            head_bytes,
                            tables.nodes_in_order ? nullptr : tables.node.cells().data(),
+                           tables.first_node,
                            tables.ibound.cells().data(),
                            tables.heads.cells().data(),
                            column_items.data(),

@@ -73,7 +73,9 @@ std::string expected_table(const Grid& grid, CellTables& tables, CellChoice choi
     for (std::int32_t column = 1; column <= grid.ncols; ++column) {
       if (choice == CellChoice::active_only && tables.ibound.at(column, row) == 0) continue;
       recio::FreeFormWriter line(*unit);
-      line.item(tables.nodes_in_order ? (row - 1) * grid.ncols + column
+      const std::uint64_t cell = static_cast<std::uint64_t>((row - 1) * grid.ncols + column - 1);
+      line.item(tables.nodes_in_order ? static_cast<std::int32_t>(
+                                            static_cast<std::uint32_t>(tables.first_node + cell))
                                       : tables.node.at(column, row))
           .item(row)
           .item(column)
@@ -108,6 +110,38 @@ TEST(DbfTable, TheSameBytesAsFreeFormRecordsOnAnyNumberOfThreads) {
               << (nodes_in_order ? ", nodes in order" : "");
         }
       }
+    }
+  }
+}
+
+// Nodes counted on from a layer's first node give the lines that the same numbers in the
+// node table give, through the 4-byte extremes and the wrap of the count itself.
+TEST(DbfTable, NodesCountedOnFromTheFirstAreTheNodeTablesNumbers) {
+  const std::uint64_t firsts[] = {1,          13,         2147483640,
+                                  2147483647, 2147483648, 4294967290,
+                                  4294967296, 9999999990, 18446744073709551610ull};
+  const Grid grid = grid_of(4, 3);
+  for (const std::uint64_t first : firsts) {
+    CellTables counted = tables_of(grid);
+    counted.nodes_in_order = true;
+    counted.first_node = first;
+    CellTables listed = tables_of(grid);
+    std::uint64_t node = first;
+    for (std::int32_t& n : listed.node.cells()) {
+      n = static_cast<std::int32_t>(static_cast<std::uint32_t>(node++));
+    }
+    listed.nodes_in_order = false;
+    for (CellChoice choice : {CellChoice::every_cell, CellChoice::active_only}) {
+      auto from_table = testing_support::memory_unit();
+      write_dbf_table(*from_table, grid, listed, choice, 0);
+      auto from_count = testing_support::memory_unit();
+      write_dbf_table(*from_count, grid, counted, choice, 2);
+      EXPECT_EQ(testing_support::memory_contents(*from_count),
+                testing_support::memory_contents(*from_table))
+          << "from " << first;
+      EXPECT_EQ(testing_support::memory_contents(*from_count),
+                expected_table(grid, counted, choice))
+          << "from " << first;
     }
   }
 }

@@ -54,9 +54,11 @@ struct CellTables {
   CheckedTable<double> heads;
   CheckedTable<std::int32_t> ibound;
   CheckedTable<std::int32_t> node;
-  // Set where cell n is node n, counted row by row (an ibound array gives no node
-  // numbers): the node table is then left unfilled, and never touched.
+  // Set where the nodes run on by one, row by row, from first_node (an ibound array
+  // gives no node numbers: 1 on layer 1, the layer's first node on a later one): the node
+  // table is then left unfilled, and never touched.
   bool nodes_in_order = false;
+  std::uint64_t first_node = 1;  // counted modulo 2^64, written modulo 2^32
 };
 
 struct Discretization {
