@@ -2,8 +2,8 @@
 // LargeBlock: uninitialised memory for a large array of plain values (the per-cell
 // tables of a grid, the blocks of a table being written).
 //
-// A block of a large page (2 MiB) or more is placed on whole large pages, which come as
-// they are first touched. On a virtual machine the first touch of each small page
+// A block of half a large page (1 MiB) or more is placed on whole large pages, which
+// come as they are first touched. On a virtual machine the first touch of each small page
 // costs microseconds, so a table of millions of cells would otherwise spend more time
 // on page faults than on its values. Smaller blocks, and systems that have no large
 // pages for an ordinary user, take ordinary memory.

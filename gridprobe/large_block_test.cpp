@@ -13,8 +13,9 @@ namespace {
 // pages alike, and a block keeps its memory when it is moved.
 TEST(LargeBlock, EveryByteOfBlocksOfEverySizeIsUsable) {
   for (const std::size_t bytes :
-       {std::size_t{0}, std::size_t{1}, std::size_t{4096}, (std::size_t{2} << 20) - 1,
-        std::size_t{2} << 20, (std::size_t{5} << 20) + 3}) {
+       {std::size_t{0}, std::size_t{1}, std::size_t{4096}, (std::size_t{1} << 20) - 1,
+        std::size_t{1} << 20, (std::size_t{2} << 20) - 1, std::size_t{2} << 20,
+        (std::size_t{5} << 20) + 3}) {
     LargeBlock block(bytes);
     ASSERT_NE(block.data(), nullptr) << bytes;
     EXPECT_EQ(block.size(), bytes);
