@@ -128,6 +128,8 @@ TEST(HydmodForm, FramedTimeRecordsOfItemsPlusOneFourByteValuesAreFourByte) {
       {"24 bytes for 2 items", framed(eight_byte), 2, false},
       {"24 bytes for 5 items", framed(eight_byte), 5, true},
       {"12 bytes in subrecords of 5", framed(four_byte, 5), 2, true},
+      {"12 bytes, then an empty last subrecord",
+       subrecord(-12, four_byte, 12) + subrecord(0, "", 0), 2, true},
       {"16 bytes for 2 items", framed(four_byte + int_bytes(3)), 2, false},
       {"8 bytes for 2 items", framed(four_byte.substr(0, 8)), 2, false},
       {"a subrecord that runs past the file's end", subrecord(-12, four_byte, 12), 2, false},
