@@ -1,5 +1,6 @@
 #include "gridprobe/dis_file.h"
 
+#include <cctype>
 #include <new>
 #include <optional>
 
@@ -93,7 +94,15 @@ namespace {
 
 // Lines 2 to 6 and the stress-period lines in the plain layout; `chsstr` takes the
 // steady-state flag of period 1 (blank when there is no period).
-Outcome read_plain_layout(recio::FileUnit& dis, std::int32_t nper, std::string& chsstr) {
+// The row and column widths of lines 3 and 4 when both are CONSTANT.
+struct PlainWidths {
+  bool kept = false;
+  double delr = 0.0;
+  double delc = 0.0;
+};
+
+Outcome read_plain_layout(recio::FileUnit& dis, std::int32_t nper, std::string& chsstr,
+                          PlainWidths* widths_read = nullptr) {
   const auto read = [&dis](auto fill, recio::source_location where =
                                           recio::source_location::current()) -> Outcome {
     recio::FreeFormReader line(dis, where);
@@ -102,10 +111,16 @@ Outcome read_plain_layout(recio::FileUnit& dis, std::int32_t nper, std::string& 
   };
   double confining = 0.0;
   if (Outcome f = read([&](recio::FreeFormReader& r) { r.item(confining); })) return f;
+  PlainWidths kept;
+  kept.kept = true;
   for (int widths = 0; widths < 2; ++widths) {
     std::string control(16, ' ');
     double value = 0.0;
     if (Outcome f = read([&](recio::FreeFormReader& r) { r.item(control).item(value); })) return f;
+    std::string word = control.substr(0, 8);
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    kept.kept = kept.kept && word == "CONSTANT";
+    (widths == 0 ? kept.delr : kept.delc) = value;
   }
   for (int elevations = 0; elevations < 2; ++elevations) {
     if (Outcome f = read([](recio::FreeFormReader&) {})) return f;
@@ -123,6 +138,7 @@ Outcome read_plain_layout(recio::FileUnit& dis, std::int32_t nper, std::string& 
     }
     if (p == 1) chsstr = flag;
   }
+  if (widths_read != nullptr) *widths_read = kept;
   return std::nullopt;
 }
 
@@ -147,9 +163,10 @@ bool read_modelling_layout(recio::FileUnit& dis, const Grid& grid, std::string& 
 // Lines 2 on: in the plain layout, or, where that fails and the file can be read again
 // from `start`, as modelling programs write them. Empty when either read; otherwise the
 // failure of the plain layout.
-Outcome read_after_grid_line(recio::FileUnit& dis, const Grid& grid, std::string& chsstr) {
+Outcome read_after_grid_line(recio::FileUnit& dis, const Grid& grid, std::string& chsstr,
+                             PlainWidths* widths = nullptr) {
   const std::int64_t start = dis.position();
-  Outcome plain = read_plain_layout(dis, grid.nper, chsstr);
+  Outcome plain = read_plain_layout(dis, grid.nper, chsstr, widths);
   if (!plain || !dis.repositionable() || !dis.seek(start).ok()) return plain;
   std::string flag(2, ' ');
   if (!read_modelling_layout(dis, grid, flag)) return plain;
@@ -176,8 +193,9 @@ bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chs
 
 // A MODFLOW 6 model: the grid from its discretization file, the periods from its
 // simulation; the grid line is written once both are known.
-void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& result) {
-  const Mf6Grid mf6 = read_mf6_dis(dis);
+void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& result,
+              bool show_grid_line) {
+  Mf6Grid mf6 = read_mf6_dis(dis);
   recio::UnitTable::instance().close(kDisUnit);
   const Mf6Periods periods = read_mf6_periods(disfile);
   Grid& grid = result.grid;
@@ -190,9 +208,10 @@ void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& 
   grid.steady = periods.steady;
   grid.mf6 = true;
   grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
-  write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
+  if (show_grid_line) write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
   result.tables = create_tables(grid);
   result.tables->nlay = grid.nlay;
+  result.geometry = std::move(mf6.geometry);
 }
 
 }  // namespace
@@ -200,7 +219,7 @@ void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& 
 // The plain layout is read first, so that every file it reads is read as it always was;
 // the forms that modelling programs write are read only where it fails, and where they
 // fail too the run ends with the plain layout's failure.
-Discretization read_discretization(const std::string& disfile) {
+Discretization read_discretization(const std::string& disfile, bool show_grid_line) {
   auto& units = recio::UnitTable::instance();
   units.open_input_or_stop(kDisUnit, disfile);
   recio::FileUnit& dis = units.get(kDisUnit);
@@ -208,22 +227,27 @@ Discretization read_discretization(const std::string& disfile) {
   Discretization result;
   Grid& grid = result.grid;
   if (is_mf6_file(dis)) {
-    read_mf6(dis, disfile, result);
+    read_mf6(dis, disfile, result, show_grid_line);
     return result;
   }
   std::string chsstr;
   if (Outcome line1 = read_grid_line(dis, grid)) {
     if (!read_after_comment_lines(dis, grid, chsstr)) stop_with(*line1, dis);
-    write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
+    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), grid);
     result.tables = create_tables(grid);
-    if (grid.nlay > 1) chsstr = read_layered_dis(dis, grid, disfile);
+    if (grid.nlay > 1) chsstr = read_layered_dis(dis, grid, disfile, result.geometry);
   } else {
-    write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
+    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), grid);
     result.tables = create_tables(grid);
     if (grid.nlay > 1) {
-      chsstr = read_layered_dis(dis, grid, disfile);
-    } else if (Outcome rest = read_after_grid_line(dis, grid, chsstr)) {
-      stop_with(*rest, dis);
+      chsstr = read_layered_dis(dis, grid, disfile, result.geometry);
+    } else {
+      PlainWidths widths;
+      if (Outcome rest = read_after_grid_line(dis, grid, chsstr, &widths)) stop_with(*rest, dis);
+      if (widths.kept && grid.ncols > 0 && grid.nrows > 0) {
+        result.geometry.delr.assign(static_cast<std::size_t>(grid.ncols), widths.delr);
+        result.geometry.delc.assign(static_cast<std::size_t>(grid.nrows), widths.delc);
+      }
     }
   }
   units.close(kDisUnit);
