@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace gridprobe {
@@ -257,17 +258,24 @@ std::variant<CommandOptions, OptionRefusal> parse_command_options(
 
   // The library takes its arguments last first.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  std::optional<std::string> parse_refusal;
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& error) {
-    return OptionRefusal{reworded(error, app)};
+    parse_refusal = reworded(error, app);
   }
   for (const auto& [name, values] : collected.values) {
-    if (values.size() > 1) return OptionRefusal{name + " is given more than once"};
-    // The library takes the next argument as the value even when it is an option.
-    if (values.size() == 1 && values.front().starts_with("--")) {
-      return OptionRefusal{name + " needs a value (\"" + values.front() + "\" follows it)"};
+    // The library takes the next argument as the value even when it is an option; the
+    // value of that option is then left over. This is said first.
+    for (const std::string& value : values) {
+      if (value.starts_with("--")) {
+        return OptionRefusal{name + " needs a value (\"" + value + "\" follows it)"};
+      }
     }
+  }
+  if (parse_refusal) return OptionRefusal{*parse_refusal};
+  for (const auto& [name, values] : collected.values) {
+    if (values.size() > 1) return OptionRefusal{name + " is given more than once"};
   }
   for (const auto& [name, flag] : collected.flags) {
     if (flag->count() > 1) return OptionRefusal{name + " is given more than once"};
