@@ -127,6 +127,12 @@ def command_line_cases(gridprobe, g1, heads1, work, cases):
     csv_copy = os.path.join(folder, "copy.csv")
     cases["cp of the CSV output"] = Case("cp of the CSV output", ["cp", csv_out, csv_copy],
                                          before=remover(csv_copy))
+    # cp copies inside the kernel (copy_file_range); dd writes the same bytes from a
+    # process, as gridprobe must.
+    dd_copy = os.path.join(folder, "dd.csv")
+    cases["dd bs=1M of the CSV output"] = Case(
+        "dd bs=1M of the CSV output", ["dd", f"if={csv_out}", f"of={dd_copy}", "bs=1M", "status=none"],
+        before=remover(dd_copy))
     cases["gridprobe --list"] = Case("gridprobe --list", [gridprobe, "--list", "--heads", heads1],
                                      cwd=folder, stdout=os.path.join(folder, "list.csv"))
     return csv_out
@@ -161,12 +167,14 @@ def main_command_line(build, inputs, rounds):
               f"| {case.peak_kib / 1024:.1f} |")
     csv_cp = t["gridprobe --as csv one month"] / t["cp of the CSV output"]
     list_cat = t["gridprobe --list"] / t["cat heads file"]
+    csv_dd = t["gridprobe --as csv one month"] / t["dd bs=1M of the CSV output"]
     print(f"\n| target | measured | wanted | met |")
     print(f"|---|---:|---:|---|")
     print(f"| CSV of one layer / cp of its bytes | {csv_cp:.3f} | <= 2 | {'yes' if csv_cp <= 2 else 'NO'} |")
     print(f"| --list of the heads file / cat of it | {list_cat:.3f} | <= 0.25 | "
           f"{'yes' if list_cat <= 0.25 else 'NO'} |")
-    print(f"\nCSV output: {os.path.getsize(csv_out)} bytes")
+    print(f"\nCSV of one layer / dd of its bytes: {csv_dd:.3f}")
+    print(f"CSV output: {os.path.getsize(csv_out)} bytes")
 
 
 def main():

@@ -224,7 +224,9 @@ CellColumns read_cell_columns(const CommandOptions& o, const Grid& grid, CellTab
 
 [[noreturn]] void run_extraction(const CommandOptions& o) {
   refuse_outputs_that_are_inputs(o);
-  Discretization dis = read_discretization(o.dis, /*show_grid_line=*/false);
+  // IDOMAIN fills the ibound column of a CSV without an ibound or attributes file.
+  const bool idomain = o.form == OutputForm::csv && o.ibound.empty() && o.attributes.empty();
+  Discretization dis = read_discretization(o.dis, /*show_grid_line=*/false, idomain);
   const Grid& grid = dis.grid;
   CellTables& tables = *dis.tables;
   check_layer(o, grid);
