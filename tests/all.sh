@@ -14,6 +14,11 @@ if [ ! -x /usr/bin/python3 ]; then
   apt-get update
   DEBIAN_FRONTEND=noninteractive apt-get install -y python3
 fi
+# gridprobe reads its command line with CLI11 (header-only).
+if [ ! -f /usr/include/CLI/CLI.hpp ]; then
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y libcli11-dev
+fi
 cmake --workflow --preset release
 cmake --workflow --preset sanitize
 bash tests/fuzz/smoke.sh 20
