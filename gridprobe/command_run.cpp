@@ -135,10 +135,12 @@ std::unique_ptr<CellTables> grid_of_first_header(recio::FileUnit& heads) {
     if (bytes.size() >= at + 4) std::memcpy(&value, bytes.data() + at, sizeof value);
     return value;
   };
-  const std::string head = recio::bytes_at(heads, 0, 60);
+  // The heads file was just opened: its position is its start.
+  const recio::FileHead first = recio::read_file_head(heads, 60);
+  const std::string& head = first.bytes;
   std::vector<std::size_t> ncol_at;
-  if (recio::starts_with_framed_record(heads, 0)) {
-    if (auto length = recio::framed_record_length(heads, 0); length && *length >= 12) {
+  if (recio::starts_with_framed_record(first)) {
+    if (auto length = recio::framed_record_length(heads); length && *length >= 12) {
       ncol_at.push_back(static_cast<std::size_t>(4 + *length - 12));
     }
   }
