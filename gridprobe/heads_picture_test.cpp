@@ -106,6 +106,37 @@ TEST(HeadsPicture, NumbersAsWritten) {
     for (char ch : picture_number(c.value)) EXPECT_TRUE(font_has(ch)) << c.text;
   }
   EXPECT_EQ(picture_title(grid_input({1}, {1}, 64)), "LAYER 2  KSTP 3  KPER 12  TOTIM 365.25");
+  HeadsPictureInput odd = grid_input({1}, {1}, 64);
+  odd.layer = 2147483647;
+  odd.kstp = -2147483647 - 1;
+  odd.kper = 0;
+  odd.totim = -kInf;
+  EXPECT_EQ(picture_title(odd), "LAYER 2147483647  KSTP -2147483648  KPER 0  TOTIM -INF");
+}
+
+TEST(HeadsPicture, HeadsAtTheLimitsOfTheShownRangeSpanTheMap) {
+  // The widest range a picture can show, a subnormal and a negative zero in its middle,
+  // and cells that lose their head to NaN and to the no-flow magnitude.
+  HeadsPictureInput in = grid_input({1, 1, 1, 1, 1, 1}, {1}, 60);
+  in.heads = {-9.99e28, 5e-324, -0.0, 9.99e28, kNaN, 1e29};
+  for (std::size_t i = 0; i < in.heads.size(); ++i) {
+    in.has_head[i] = cell_has_head(in.heads[i], true);
+  }
+  ASSERT_EQ(picture_refusal(in), "");
+  const PictureLayout l = picture_layout(in);
+  const RgbaImage image = draw_heads_picture(in);
+  auto at = [&](int col) {
+    const Rgba p = image.at(l.grid_left + l.column_edges[col], l.grid_top);
+    return Rgb{p.r, p.g, p.b};
+  };
+  EXPECT_EQ(at(0), viridis(0));
+  EXPECT_EQ(at(1), viridis_colour(128));
+  EXPECT_EQ(at(2), viridis_colour(128));
+  EXPECT_EQ(at(3), viridis(1));
+  EXPECT_EQ(image.at(l.grid_left + l.column_edges[4], l.grid_top), (Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(image.at(l.grid_left + l.column_edges[5], l.grid_top), (Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(shown_range(in).lowest, -9.99e28);
+  EXPECT_EQ(shown_range(in).highest, 9.99e28);
 }
 
 TEST(HeadsPicture, CellsWithAHead) {
