@@ -18,15 +18,20 @@ void open_ibound_array(const std::string& ibfile) {
 }
 
 void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& tables) {
-  auto& units = recio::UnitTable::instance();
-  recio::FileUnit& unit = units.get(kAttributeUnit);
+  read_ibound_layer(ibfmt, grid, tables);
+  close_ibound_array();
+}
+
+void read_ibound_layer(const std::string& ibfmt, const Grid& grid, CellTables& tables) {
+  recio::FileUnit& unit = recio::UnitTable::instance().get(kAttributeUnit);
   for (std::int32_t row = 1; row <= grid.nrows; ++row) {
     // One formatted read of the row's ncols values (a quick one for formats like (40I3)).
     recio::read_integer_row_or_stop(unit, ibfmt, tables.ibound.row(row));
   }
-  units.close(kAttributeUnit);
   tables.nodes_in_order = true;
 }
+
+void close_ibound_array() { recio::UnitTable::instance().close(kAttributeUnit); }
 
 void number_layer_nodes(const Grid& grid, CellTables& tables, std::int32_t layer) {
   const std::uint64_t cells = static_cast<std::uint64_t>(static_cast<std::uint32_t>(grid.nrows)) *

@@ -19,6 +19,11 @@ void open_ibound_array(const std::string& ibfile);
 // from 1, and closes the file.
 void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& tables);
 
+// The same in two steps, for a file of one ibound array a layer: the next array of the
+// file, rows read with `ibfmt`; then the file closed.
+void read_ibound_layer(const std::string& ibfmt, const Grid& grid, CellTables& tables);
+void close_ibound_array();
+
 // Numbers the nodes of layer `layer` of a grid of several layers as MODFLOW does:
 // (layer - 1) * nrows * ncols + (row - 1) * ncols + column, wrapped as 4-byte integers.
 // For an ibound array file, which gives the nodes of layer 1 in order.

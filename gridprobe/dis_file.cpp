@@ -1,7 +1,9 @@
 #include "gridprobe/dis_file.h"
 
+#include <cctype>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "gridprobe/dis_file_forms.h"
 #include "gridprobe/dis_layers.h"
@@ -91,9 +93,18 @@ void write_grid_line(recio::FileUnit& unit, const Grid& grid, recio::source_loca
 
 namespace {
 
+// The column and row widths, as far as the file gives them (grid_geometry.h).
+struct Widths {
+  std::vector<double> delr;
+  std::vector<double> delc;
+};
+
 // Lines 2 to 6 and the stress-period lines in the plain layout; `chsstr` takes the
 // steady-state flag of period 1 (blank when there is no period).
-Outcome read_plain_layout(recio::FileUnit& dis, std::int32_t nper, std::string& chsstr) {
+
+Outcome read_plain_layout(recio::FileUnit& dis, const Grid& grid, std::string& chsstr,
+                          Widths* widths_read = nullptr) {
+  const std::int32_t nper = grid.nper;
   const auto read = [&dis](auto fill, recio::source_location where =
                                           recio::source_location::current()) -> Outcome {
     recio::FreeFormReader line(dis, where);
@@ -102,10 +113,17 @@ Outcome read_plain_layout(recio::FileUnit& dis, std::int32_t nper, std::string& 
   };
   double confining = 0.0;
   if (Outcome f = read([&](recio::FreeFormReader& r) { r.item(confining); })) return f;
+  // Lines 3 and 4 are widths when their word is CONSTANT.
+  bool constants = true;
+  double width[2] = {0.0, 0.0};
   for (int widths = 0; widths < 2; ++widths) {
     std::string control(16, ' ');
     double value = 0.0;
     if (Outcome f = read([&](recio::FreeFormReader& r) { r.item(control).item(value); })) return f;
+    std::string word = control.substr(0, 8);
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    constants = constants && word == "CONSTANT";
+    width[widths] = value;
   }
   for (int elevations = 0; elevations < 2; ++elevations) {
     if (Outcome f = read([](recio::FreeFormReader&) {})) return f;
@@ -123,18 +141,26 @@ Outcome read_plain_layout(recio::FileUnit& dis, std::int32_t nper, std::string& 
     }
     if (p == 1) chsstr = flag;
   }
+  if (widths_read != nullptr && constants && grid.ncols > 0 && grid.nrows > 0) {
+    widths_read->delr.assign(static_cast<std::size_t>(grid.ncols), width[0]);
+    widths_read->delc.assign(static_cast<std::size_t>(grid.nrows), width[1]);
+  }
   return std::nullopt;
 }
 
 // Lines 2 to 6 and the stress-period lines as modelling programs write them
 // (dis_file_forms.h); true when they all read.
-bool read_modelling_layout(recio::FileUnit& dis, const Grid& grid, std::string& chsstr) {
+bool read_modelling_layout(recio::FileUnit& dis, const Grid& grid, std::string& chsstr,
+                           Widths& widths) {
   double confining = 0.0;
   if (!recio::FreeFormReader(dis).item(confining).finish().ok()) return false;
   const ArrayShape shapes[] = {ArrayShape::columns, ArrayShape::rows, ArrayShape::layer,
                                ArrayShape::layer};
   for (int array = 0; array < 4; ++array) {
-    if (!read_array_input(dis, shapes[array], grid.ncols, grid.nrows, array < 2)) return false;
+    std::vector<double>* keep = array == 0 ? &widths.delr : array == 1 ? &widths.delc : nullptr;
+    if (!read_array_input(dis, shapes[array], grid.ncols, grid.nrows, array < 2, keep)) {
+      return false;
+    }
   }
   for (std::int32_t p = 1; p <= grid.nper; ++p) {
     std::string flag(2, ' ');
@@ -147,19 +173,24 @@ bool read_modelling_layout(recio::FileUnit& dis, const Grid& grid, std::string& 
 // Lines 2 on: in the plain layout, or, where that fails and the file can be read again
 // from `start`, as modelling programs write them. Empty when either read; otherwise the
 // failure of the plain layout.
-Outcome read_after_grid_line(recio::FileUnit& dis, const Grid& grid, std::string& chsstr) {
+// `widths` takes the widths of the layout that read.
+Outcome read_after_grid_line(recio::FileUnit& dis, const Grid& grid, std::string& chsstr,
+                             Widths& widths) {
   const std::int64_t start = dis.position();
-  Outcome plain = read_plain_layout(dis, grid.nper, chsstr);
+  Outcome plain = read_plain_layout(dis, grid, chsstr, &widths);
   if (!plain || !dis.repositionable() || !dis.seek(start).ok()) return plain;
   std::string flag(2, ' ');
-  if (!read_modelling_layout(dis, grid, flag)) return plain;
+  Widths modelling;
+  if (!read_modelling_layout(dis, grid, flag, modelling)) return plain;
   chsstr = flag;
+  widths = std::move(modelling);
   return std::nullopt;
 }
 
 // A file that starts with '#' comment lines, read from its start: true when its line 1
 // and everything after it read.
-bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chsstr) {
+bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chsstr,
+                              Widths& widths) {
   if (!dis.repositionable() || !dis.seek(0).ok() || !pass_over_comment_lines(dis)) return false;
   Grid read;
   if (read_grid_line(dis, read)) return false;
@@ -169,15 +200,16 @@ bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chs
     return true;
   }
   // With no period the file does not read: its failure stays that of its first line.
-  if (read.nper < 1 || read_after_grid_line(dis, read, chsstr)) return false;
+  if (read.nper < 1 || read_after_grid_line(dis, read, chsstr, widths)) return false;
   grid = read;
   return true;
 }
 
 // A MODFLOW 6 model: the grid from its discretization file, the periods from its
 // simulation; the grid line is written once both are known.
-void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& result) {
-  const Mf6Grid mf6 = read_mf6_dis(dis);
+void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& result,
+              bool show_grid_line) {
+  Mf6Grid mf6 = read_mf6_dis(dis);
   recio::UnitTable::instance().close(kDisUnit);
   const Mf6Periods periods = read_mf6_periods(disfile);
   Grid& grid = result.grid;
@@ -190,9 +222,10 @@ void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& 
   grid.steady = periods.steady;
   grid.mf6 = true;
   grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
-  write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
+  if (show_grid_line) write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
   result.tables = create_tables(grid);
   result.tables->nlay = grid.nlay;
+  result.geometry = std::move(mf6.geometry);
 }
 
 }  // namespace
@@ -200,7 +233,7 @@ void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& 
 // The plain layout is read first, so that every file it reads is read as it always was;
 // the forms that modelling programs write are read only where it fails, and where they
 // fail too the run ends with the plain layout's failure.
-Discretization read_discretization(const std::string& disfile) {
+Discretization read_discretization(const std::string& disfile, bool show_grid_line) {
   auto& units = recio::UnitTable::instance();
   units.open_input_or_stop(kDisUnit, disfile);
   recio::FileUnit& dis = units.get(kDisUnit);
@@ -208,25 +241,30 @@ Discretization read_discretization(const std::string& disfile) {
   Discretization result;
   Grid& grid = result.grid;
   if (is_mf6_file(dis)) {
-    read_mf6(dis, disfile, result);
+    read_mf6(dis, disfile, result, show_grid_line);
     return result;
   }
   std::string chsstr;
+  Widths widths;  // of a file of one layer
   if (Outcome line1 = read_grid_line(dis, grid)) {
-    if (!read_after_comment_lines(dis, grid, chsstr)) stop_with(*line1, dis);
-    write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
+    if (!read_after_comment_lines(dis, grid, chsstr, widths)) stop_with(*line1, dis);
+    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), grid);
     result.tables = create_tables(grid);
-    if (grid.nlay > 1) chsstr = read_layered_dis(dis, grid, disfile);
+    if (grid.nlay > 1) chsstr = read_layered_dis(dis, grid, disfile, result.geometry);
   } else {
-    write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
+    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), grid);
     result.tables = create_tables(grid);
     if (grid.nlay > 1) {
-      chsstr = read_layered_dis(dis, grid, disfile);
-    } else if (Outcome rest = read_after_grid_line(dis, grid, chsstr)) {
+      chsstr = read_layered_dis(dis, grid, disfile, result.geometry);
+    } else if (Outcome rest = read_after_grid_line(dis, grid, chsstr, widths)) {
       stop_with(*rest, dis);
     }
   }
   units.close(kDisUnit);
+  if (grid.nlay <= 1) {
+    result.geometry.delr = std::move(widths.delr);
+    result.geometry.delc = std::move(widths.delc);
+  }
 
   grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
   // The table of periods has nper entries: period 1 must be one of them.

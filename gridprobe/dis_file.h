@@ -23,6 +23,7 @@
 #include <string>
 
 #include "gridprobe/checked_table.h"
+#include "gridprobe/grid_geometry.h"
 #include "recio/file_unit.h"
 #include "recio/source_location.h"
 
@@ -62,6 +63,7 @@ struct CellTables {
 struct Discretization {
   Grid grid;
   std::unique_ptr<CellTables> tables;
+  GridGeometry geometry;  // where the readers of the file's form keep it
 };
 
 // Writes the grid line: the six values of line 1 and their names, as one free-form
@@ -70,8 +72,10 @@ void write_grid_line(recio::FileUnit& unit, const Grid& grid,
                      recio::source_location where = recio::source_location::current());
 
 // Opens, reads and closes the discretization file `disfile`; writes the grid line to
-// the console as soon as line 1 is read. Every failure ends the run.
-Discretization read_discretization(const std::string& disfile);
+// the console as soon as line 1 is read, unless not `show_grid_line` (a run from the
+// command line keeps standard output for what it is asked to write). Every failure
+// ends the run.
+Discretization read_discretization(const std::string& disfile, bool show_grid_line = true);
 
 // The position (1 for the first) of the record pair of `month` of `year` among the
 // pairs that follow the steady-state pair (all pairs when there is none); 0 when the

@@ -93,29 +93,55 @@ bool fixed_constant(const std::string& line) {
   return read.finish().ok() && locat == 0;
 }
 
+// A real of a control record (a constant or a multiplier); `otherwise` where it does
+// not read.
+double control_real(const std::string& text, double otherwise) {
+  if (text.empty()) return otherwise;
+  recio::FormattedReader read(text, "(G" + std::to_string(text.size()) + ".0)");
+  double value = otherwise;
+  read.item(value);
+  return read.finish().ok() ? value : otherwise;
+}
+
+// Values kept: none when `keep` is null; a multiplier of 0 leaves them as they are.
+struct Kept {
+  std::vector<double>* keep = nullptr;
+  double factor = 1.0;
+  void add(double value) const {
+    if (keep != nullptr) keep->push_back(factor != 0.0 ? value * factor : value);
+  }
+};
+
 // `count` values in one read, in free form or through `format`.
-bool read_values(recio::FileUnit& dis, const std::string& format, std::int64_t count) {
+bool read_values(recio::FileUnit& dis, const std::string& format, std::int64_t count,
+                 const Kept& kept) {
   double value = 0.0;
   if (upper(format) == "(FREE)") {
     recio::FreeFormReader read(dis);
-    for (std::int64_t i = 0; i < count && read.ok(); ++i) read.item(value);
+    for (std::int64_t i = 0; i < count && read.ok(); ++i) {
+      read.item(value);
+      if (read.ok()) kept.add(value);
+    }
     return read.finish().ok();
   }
   recio::FormattedReader read(dis, format);
-  for (std::int64_t i = 0; i < count && read.ok(); ++i) read.item(value);
+  for (std::int64_t i = 0; i < count && read.ok(); ++i) {
+    read.item(value);
+    if (read.ok()) kept.add(value);
+  }
   return read.finish().ok();
 }
 
 bool read_internal_values(recio::FileUnit& dis, const std::string& control, ArrayShape shape,
-                          std::int32_t ncols, std::int32_t nrows) {
+                          std::int32_t ncols, std::int32_t nrows, const Kept& kept) {
   const std::string format = word_of(control, 2);
   if (format.empty()) return false;
   switch (shape) {
-    case ArrayShape::columns: return read_values(dis, format, ncols);
-    case ArrayShape::rows: return read_values(dis, format, nrows);
+    case ArrayShape::columns: return read_values(dis, format, ncols, kept);
+    case ArrayShape::rows: return read_values(dis, format, nrows, kept);
     case ArrayShape::layer:
       for (std::int32_t row = 1; row <= nrows; ++row) {
-        if (!read_values(dis, format, ncols)) return false;
+        if (!read_values(dis, format, ncols, kept)) return false;
       }
       return true;
   }
@@ -142,18 +168,34 @@ bool pass_over_comment_lines(recio::FileUnit& dis) {
 }
 
 bool read_array_input(recio::FileUnit& dis, ArrayShape shape, std::int32_t ncols,
-                      std::int32_t nrows, bool word_and_real) {
+                      std::int32_t nrows, bool word_and_real, std::vector<double>* keep) {
   const std::int64_t start = dis.position();
+  if (keep != nullptr) keep->clear();
   const std::optional<std::string> control = next_line(dis);
   if (!control) return false;
   const std::int64_t end = dis.position();
   const std::string word = upper(word_of(*control, 0));
-  if (word == "CONSTANT") return word_and_real_on(dis, start, end);
+  const std::int64_t count = shape == ArrayShape::columns ? ncols
+                             : shape == ArrayShape::rows  ? nrows
+                                                         : static_cast<std::int64_t>(ncols) * nrows;
+  const auto constant = [&](double value) {
+    if (keep != nullptr) keep->assign(static_cast<std::size_t>(count), value);
+  };
+  if (word == "CONSTANT") {
+    if (!word_and_real_on(dis, start, end)) return false;
+    constant(control_real(word_of(*control, 1), 0.0));
+    return true;
+  }
   if (word == "INTERNAL") {
     return word_and_real_on(dis, start, end) &&
-           read_internal_values(dis, *control, shape, ncols, nrows);
+           read_internal_values(dis, *control, shape, ncols, nrows,
+                                Kept{keep, control_real(word_of(*control, 1), 1.0)});
   }
-  if (word == "OPEN/CLOSE" || word == "EXTERNAL" || fixed_constant(*control)) return true;
+  if (fixed_constant(*control)) {
+    constant(control_real(control->size() > 10 ? control->substr(10, 10) : std::string(), 0.0));
+    return true;
+  }
+  if (word == "OPEN/CLOSE" || word == "EXTERNAL") return true;
   // Any other line: as the plain layout reads it.
   if (!word_and_real) return true;
   if (!dis.seek(start).ok()) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "recio/file_unit.h"
 #include "recio/unit_table.h"
@@ -179,6 +180,59 @@ TEST_F(DisFileTest, AFileThePlainLayoutReadsKeepsWhatThatLayoutMakesOfIt) {
   const std::string label_alone =
       std::string("1 1 2 2 4 2\n") + kWidthsAndElevations + "1.0 1 1.0 SS\nlabel\n2.0 1 1.0 TR x\n";
   EXPECT_TRUE(read(label_alone).grid.steady);
+}
+
+// The widths that place cells (grid_geometry.h), where the file gives them itself.
+TEST_F(DisFileTest, ColumnAndRowWidthsAreKeptWhereTheFileHoldsThem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<double> delr;
+    std::vector<double> delc;
+  };
+  const std::string periods = "1.0 1 1.0 SS\n";
+  const std::string modelling =
+      "# a comment\n1 2 3 1 4 2\n0\nINTERNAL 1.0 (FREE) 0\n1 2 3\n         0       2.0\n"
+      "CONSTANT 50.0\nCONSTANT 0.0\n";
+  const Case cases[] = {
+      {"as modelling programs write it", modelling + periods, {1.0, 2.0, 3.0}, {2.0, 2.0}},
+      {"plain layout, constants",
+       std::string("1 2 3 1 4 2\n") + kWidthsAndElevations + "1.0 1 1.0 SS first\n",
+       {100.0, 100.0, 100.0},
+       {100.0, 100.0}},
+      {"plain layout, a width not CONSTANT",
+       "1 2 3 1 4 2\n0\nCONSTANT 100.0 DELR\nVALUE 7.0 DELC\nCONSTANT 50.0 top\nCONSTANT 0.0 "
+       "bottom\n1.0 1 1.0 SS first\n",
+       {},
+       {}},
+      {"several layers: INTERNAL with a multiplier, then a fixed-column LOCAT 0 constant",
+       "2 2 3 1 4 2\n0 0\nINTERNAL 2.0 (FREE) 0\n1 2.5\n3\n         0     1.5D1\n"
+       "CONSTANT 50.0\nCONSTANT 0.0\nCONSTANT -10.0\n" +
+           periods,
+       {2.0, 5.0, 6.0},
+       {15.0, 15.0}},
+      {"several layers: INTERNAL with multiplier 0, then OPEN/CLOSE",
+       "2 2 3 1 4 2\n0 0\nINTERNAL 0 (3F4.0) 0\n  1.  2.  3.\nOPEN/CLOSE delc.txt 1.0 (FREE) 0\n"
+       "CONSTANT 50.0\nCONSTANT 0.0\nCONSTANT -10.0\n" +
+           periods,
+       {1.0, 2.0, 3.0},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Discretization dis = read(c.text);
+    EXPECT_EQ(dis.geometry.delr, c.delr);
+    EXPECT_EQ(dis.geometry.delc, c.delc);
+    EXPECT_EQ(dis.geometry.xorigin, 0.0);
+    EXPECT_EQ(dis.geometry.angrot, 0.0);
+    EXPECT_TRUE(dis.geometry.idomain.empty());
+  }
+}
+
+TEST_F(DisFileTest, TheGridLineIsKeptOffTheConsoleWhenAsked) {
+  write_file(path_, std::string("1 2 3 1 4 2\n") + kWidthsAndElevations + "1.0 1 1.0 SS\n");
+  EXPECT_EQ(read_discretization(path_, /*show_grid_line=*/false).grid.ncols, 3);
+  EXPECT_EQ(testing_support::memory_contents(console_), "");
 }
 
 TEST_F(DisFileTest, ACommaBetweenValuesWorksLikeABlank) {

@@ -28,7 +28,9 @@
 namespace gridprobe {
 
 // Reads the file on `dis`, which stands after line 1, for `grid`; returns the
-// steady-state flag of period 1 (its first two characters).
-std::string read_layered_dis(recio::FileUnit& dis, const Grid& grid, const std::string& disfile);
+// steady-state flag of period 1 (its first two characters). DELR and DELC given in the
+// file are kept in `geometry` (grid_geometry.h).
+std::string read_layered_dis(recio::FileUnit& dis, const Grid& grid, const std::string& disfile,
+                             GridGeometry& geometry);
 
 }  // namespace gridprobe

@@ -1,5 +1,6 @@
 #include "gridprobe/mf6_dis.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,29 @@ std::int32_t length_unit(const std::string& word) {
   return 0;
 }
 
+// A real word of an option or a control line, a D exponent read as E; `otherwise` where
+// it does not read.
+double word_real(std::string word, double otherwise) {
+  for (char& c : word) {
+    if (c == 'D' || c == 'd') c = 'E';
+  }
+  double value = 0.0;
+  const char* end = word.data() + word.size();
+  const auto [stop, error] = std::from_chars(word.data(), end, value);
+  return error == std::errc() && stop == end ? value : otherwise;
+}
+
+void read_option_real(const Words& w, double& value) {
+  if (w.size() >= 2) value = word_real(w[1], value);
+}
+
 void read_options(Mf6BlockReader& r, Mf6Grid& grid) {
   Words w;
   while (r.next_in_block(w)) {
     if (mf6_is(w[0], "LENGTH_UNITS") && w.size() > 1) grid.lenuni = length_unit(w[1]);
+    if (mf6_is(w[0], "XORIGIN")) read_option_real(w, grid.geometry.xorigin);
+    if (mf6_is(w[0], "YORIGIN")) read_option_real(w, grid.geometry.yorigin);
+    if (mf6_is(w[0], "ANGROT")) read_option_real(w, grid.geometry.angrot);
   }
 }
 
@@ -55,10 +75,21 @@ void read_dimensions(Mf6BlockReader& r, Mf6Grid& grid) {
   }
 }
 
+// The factor of an INTERNAL control line.
+double internal_factor(const Words& w) {
+  for (std::size_t i = 1; i + 1 < w.size(); ++i) {
+    if (mf6_is(w[i], "FACTOR")) return word_real(w[i + 1], 1.0);
+  }
+  return 1.0;
+}
+
 // One array of GRIDDATA, `count` values to a control line and `records` control lines.
+// With `keep`, its values are kept there; an array given by another file leaves it empty.
 void pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t records,
-                     std::int64_t count) {
+                     std::int64_t count, std::vector<double>* keep = nullptr) {
   recio::FileUnit& unit = r.unit();
+  bool kept = keep != nullptr;
+  if (kept) keep->clear();
   Words w;
   for (std::int64_t k = 0; k < records; ++k) {
     if (!r.next_line(w) || mf6_is(w[0], "END")) {
@@ -70,11 +101,13 @@ void pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t re
     if (control == "CONSTANT") {
       if (w.size() < 2)
         fail_at(unit, r.line_start(), "CONSTANT without its value in array " + name);
+      if (kept) keep->insert(keep->end(), static_cast<std::size_t>(count), word_real(w[1], 0.0));
       continue;
     }
     if (control == "OPEN/CLOSE") {
       if (w.size() < 2)
         fail_at(unit, r.line_start(), "OPEN/CLOSE without its file in array " + name);
+      kept = false;
       continue;
     }
     if (control != "INTERNAL") {
@@ -82,17 +115,22 @@ void pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t re
               "Array " + name + ": \"" + w[0] + "\" is not CONSTANT, INTERNAL or OPEN/CLOSE");
     }
     const std::int64_t start = unit.position();
+    const double factor = internal_factor(w);
     recio::FreeFormReader values(unit);
     double value = 0.0;
-    for (std::int64_t i = 0; i < count && values.ok(); ++i) values.item(value);
+    for (std::int64_t i = 0; i < count && values.ok(); ++i) {
+      values.item(value);
+      if (kept) keep->push_back(value * factor);
+    }
     const recio::IoStatus status = values.finish();
     if (!status.ok()) {
       fail_at(unit, start, status.message() + " in the INTERNAL values of array " + name);
     }
   }
+  if (keep != nullptr && !kept) keep->clear();
 }
 
-void read_griddata(Mf6BlockReader& r, const Mf6Grid& grid) {
+void read_griddata(Mf6BlockReader& r, Mf6Grid& grid) {
   recio::FileUnit& unit = r.unit();
   if (grid.nlay < 1 || grid.nrows < 1 || grid.ncols < 1) {
     fail_at(unit, r.line_start(), "GRIDDATA block before the DIMENSIONS block");
@@ -103,17 +141,24 @@ void read_griddata(Mf6BlockReader& r, const Mf6Grid& grid) {
     const std::string name = mf6_upper(w[0]);
     bool layered = false;
     for (std::size_t i = 1; i < w.size(); ++i) layered = layered || mf6_is(w[i], "LAYERED");
+    GridGeometry& g = grid.geometry;
     if (name == "DELR") {
-      pass_over_array(r, name, 1, grid.ncols);
+      pass_over_array(r, name, 1, grid.ncols, &g.delr);
     } else if (name == "DELC") {
-      pass_over_array(r, name, 1, grid.nrows);
+      pass_over_array(r, name, 1, grid.nrows, &g.delc);
     } else if (name == "TOP") {
       pass_over_array(r, name, 1, layer);
     } else if (name == "BOTM" || name == "IDOMAIN") {
+      std::vector<double> idomain;
+      std::vector<double>* keep = name == "IDOMAIN" ? &idomain : nullptr;
       if (layered) {
-        pass_over_array(r, name, grid.nlay, layer);
+        pass_over_array(r, name, grid.nlay, layer, keep);
       } else {
-        pass_over_array(r, name, 1, layer * grid.nlay);
+        pass_over_array(r, name, 1, layer * grid.nlay, keep);
+      }
+      if (keep != nullptr) {
+        g.idomain.clear();
+        for (double v : idomain) g.idomain.push_back(static_cast<std::int32_t>(v));
       }
     } else {
       fail_at(unit, r.line_start(), "Unknown array " + w[0] + " in the GRIDDATA block");

@@ -17,6 +17,8 @@ missing=()
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || missing+=(python3-pil)
 [ -f /usr/include/stb/stb_image_write.h ] || missing+=(libstb-dev)
 [ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)
+# gridprobe reads its command line with CLI11 (header-only).
+[ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get update
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"

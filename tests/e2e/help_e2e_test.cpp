@@ -2,6 +2,7 @@
 // as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -140,22 +141,18 @@ TEST(Help, GridprobesQuestionsAreListedInTheOrderTheDialogueAsksThem) {
   EXPECT_TRUE(appear_in_order(run.out, kQuestions, missing)) << "dialogue lacks: " << missing;
 }
 
-TEST(Help, AnyOtherArgumentListBehavesAsBefore) {
+TEST(Help, AnyOtherArgumentListIsTallysUsageOrGridprobesCommandLine) {
   const std::vector<std::vector<std::string>> lists = {
       {"--help", "x"}, {"x", "--help"}, {"--version", "--help"}, {"--HELP"},
       {"-h"},          {"--help "},     {"--version=1"},
   };
   const std::string answers = "model.dis\nmodel.hds\n2000 2001\nout.hds\nu\nn\n";
   // What the programs do with an argument list they do not know: tally's usage
-  // message; gridprobe ignores its arguments.
+  // message; gridprobe takes it for its command line, which refuses it in one line on
+  // standard error, never reads the answers and keeps no log.
   TempDir tally_dir;
   const ChildResult tally_usage =
       run_program(built_program("tally"), {"a"}, "", tally_dir.path().string());
-  TempDir plain_dir;
-  put_example_model(plain_dir);
-  const ChildResult plain =
-      run_program(built_program("gridprobe"), {}, answers, plain_dir.path().string());
-  ASSERT_NE(plain.out.find("Continue? (y/n)"), std::string::npos) << plain.out;
 
   for (const std::vector<std::string>& args : lists) {
     const std::string context = args[0] + (args.size() > 1 ? " " + args[1] : "");
@@ -167,11 +164,11 @@ TEST(Help, AnyOtherArgumentListBehavesAsBefore) {
     TempDir dir;
     put_example_model(dir);
     ChildResult g = run_program(built_program("gridprobe"), args, answers, dir.path().string());
-    EXPECT_EQ(g.out, plain.out) << context;
-    EXPECT_EQ(g.err, plain.err) << context;
-    EXPECT_EQ(g.exit_status, plain.exit_status) << context;
-    EXPECT_EQ(read_file(dir.file("gridprobe.log")), read_file(plain_dir.file("gridprobe.log")))
-        << context;
+    EXPECT_EQ(g.out, "") << context;
+    EXPECT_EQ(g.err.rfind("gridprobe: ", 0), 0u) << context << ": " << g.err;
+    EXPECT_EQ(std::count(g.err.begin(), g.err.end(), '\n'), 1) << context << ": " << g.err;
+    EXPECT_EQ(g.exit_status, 1) << context;
+    EXPECT_FALSE(testing_support::file_exists(dir.file("gridprobe.log"))) << context;
   }
 }
 

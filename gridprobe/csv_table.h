@@ -1,0 +1,50 @@
+#pragma once
+// The heads as a CSV table for GIS programs: a header line, then one line per cell of a
+// layer, row by row with the column running fastest, lines ended by CR LF as every other
+// output of the programs:
+//   layer,row,column,node,ibound,x,y,head
+// `node` is MODFLOW's node number, (layer-1)*nrows*ncols + (row-1)*ncols + column, or
+// the grid attributes file's; `ibound` the ibound or attributes file's flag, else
+// IDOMAIN where the discretization file gives it, else empty; `x`, `y` the cell centre
+// (grid_geometry.h), empty where the widths are not known. Reals are the shortest
+// decimal that reads back to the same value (of 4 bytes for a file of 4-byte heads); a
+// no-flow or dry value is written as the file holds it. No field needs quotes.
+
+#include <cstdint>
+#include <string>
+
+#include "gridprobe/dis_file.h"
+#include "gridprobe/grid_geometry.h"
+#include "recio/file_unit.h"
+
+namespace gridprobe {
+
+// Where the node and ibound columns of a layer come from.
+enum class CellColumns {
+  computed,     // node computed, ibound from IDOMAIN or empty
+  ibound_file,  // node computed, ibound from the ibound table
+  attributes,   // node and ibound from the tables, as the attributes file filled them
+};
+
+class CsvTable {
+ public:
+  CsvTable(recio::FileUnit& output, const Grid& grid, const GridGeometry& geometry,
+           bool four_byte_heads);
+  // The header line.
+  void begin();
+  // The lines of `layer` from the heads table (and the node and ibound tables).
+  void layer(std::int32_t layer, const CellTables& tables, CellColumns columns);
+  void finish();
+
+ private:
+  void flush_if_full();
+
+  recio::FileUnit& output_;
+  const Grid& grid_;
+  const GridGeometry& geometry_;
+  CellCentres centres_;
+  bool four_byte_;
+  std::string buffer_;
+};
+
+}  // namespace gridprobe

@@ -1,0 +1,111 @@
+#include "gridprobe/csv_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "tests/support/memory_files.h"
+
+namespace gridprobe {
+namespace {
+
+Grid grid_of(std::int32_t nlay, std::int32_t nrows, std::int32_t ncols) {
+  Grid g;
+  g.nlay = nlay;
+  g.nrows = nrows;
+  g.ncols = ncols;
+  g.nodes = nlay * nrows * ncols;
+  return g;
+}
+
+std::string table(const Grid& grid, const GridGeometry& geometry, CellTables& tables,
+                  std::int32_t layer, CellColumns columns, bool four_byte = false) {
+  auto unit = testing_support::memory_unit();
+  CsvTable csv(*unit, grid, geometry, four_byte);
+  csv.begin();
+  csv.layer(layer, tables, columns);
+  csv.finish();
+  return testing_support::memory_contents(*unit);
+}
+
+TEST(CsvTable, CellsRowByRowWithNodesCentresAndTheHeadsAsTheFileHoldsThem) {
+  const Grid grid = grid_of(3, 2, 2);
+  GridGeometry g;
+  g.delr = {10.0, 30.0};
+  g.delc = {5.0, 1.0};
+  g.idomain = {1, 1, 1, 1, 1, 0, -1, 2147483647, 1, 1, 1, 1};
+  CellTables tables(2, 2);
+  const double heads[] = {-1e30, 0.1, std::numeric_limits<double>::denorm_min(), 1e-300};
+  std::copy(std::begin(heads), std::end(heads), tables.heads.cells().begin());
+  EXPECT_EQ(table(grid, g, tables, 2, CellColumns::computed),
+            "layer,row,column,node,ibound,x,y,head\r\n"
+            "2,1,1,5,1,5,3.5,-1e+30\r\n"
+            "2,1,2,6,0,25,3.5,0.1\r\n"
+            "2,2,1,7,-1,5,0.5,5e-324\r\n"
+            "2,2,2,8,2147483647,25,0.5,1e-300\r\n");
+  // Without widths or IDOMAIN those fields are empty; NaN and infinities as they are.
+  tables.heads.cells()[0] = std::numeric_limits<double>::quiet_NaN();
+  tables.heads.cells()[1] = -std::numeric_limits<double>::infinity();
+  EXPECT_EQ(table(grid, GridGeometry{}, tables, 1, CellColumns::computed).substr(39, 33),
+            "1,1,1,1,,,,nan\r\n1,1,2,2,,,,-inf\r\n");
+}
+
+TEST(CsvTable, FourByteHeadsAreTheirShortestFourByteDecimals) {
+  const Grid grid = grid_of(1, 1, 3);
+  CellTables tables(3, 1);
+  tables.heads.cells()[0] = static_cast<double>(0.1f);
+  tables.heads.cells()[1] = static_cast<double>(std::numeric_limits<float>::denorm_min());
+  tables.heads.cells()[2] = static_cast<double>(std::numeric_limits<float>::max());
+  EXPECT_EQ(table(grid, GridGeometry{}, tables, 1, CellColumns::computed, true),
+            "layer,row,column,node,ibound,x,y,head\r\n"
+            "1,1,1,1,,,,0.1\r\n1,1,2,2,,,,1e-45\r\n1,1,3,3,,,,3.4028235e+38\r\n");
+}
+
+TEST(CsvTable, NodesAndFlagsOfAnAttributesFileOrFlagsOfAnIboundFile) {
+  const Grid grid = grid_of(2, 1, 2);
+  CellTables tables(2, 1);
+  tables.heads.fill(7.0);
+  tables.node.cells()[0] = -2147483648;
+  tables.node.cells()[1] = 2147483647;
+  tables.ibound.cells()[0] = 0;
+  tables.ibound.cells()[1] = -1;
+  GridGeometry g;
+  g.idomain = {1, 1, 1, 1};
+  EXPECT_EQ(table(grid, g, tables, 2, CellColumns::attributes).substr(39),
+            "2,1,1,-2147483648,0,,,7\r\n2,1,2,2147483647,-1,,,7\r\n");
+  EXPECT_EQ(table(grid, g, tables, 2, CellColumns::ibound_file).substr(39),
+            "2,1,1,3,0,,,7\r\n2,1,2,4,-1,,,7\r\n");
+}
+
+TEST(CsvTable, NodeNumbersOfALargeGridAreNotWrapped) {
+  const Grid grid = grid_of(3, 1, 1);
+  GridGeometry none;
+  CellTables tables(1, 1);
+  tables.heads.fill(1.0);
+  // Layer 2147483647 of a grid of one cell a layer: the node is the layer.
+  EXPECT_EQ(table(grid, none, tables, 2147483647, CellColumns::computed).substr(39),
+            "2147483647,1,1,2147483647,,,,1\r\n");
+}
+
+TEST(GridGeometry, CentresTurnCounterClockwiseAboutTheOrigin) {
+  GridGeometry g;
+  g.delr = {2.0, 4.0};
+  g.delc = {6.0, 2.0};
+  g.xorigin = 100.0;
+  g.yorigin = -50.0;
+  const CellCentres plain(g);
+  EXPECT_EQ(plain.x(1, 1), 101.0);
+  EXPECT_EQ(plain.y(1, 1), -50.0 + 2.0 + 3.0);
+  EXPECT_EQ(plain.x(2, 2), 104.0);
+  EXPECT_EQ(plain.y(2, 2), -49.0);
+  g.angrot = 90.0;
+  const CellCentres turned(g);
+  // A quarter turn: local (4, 1) goes to (-1, 4).
+  EXPECT_NEAR(turned.x(2, 2), 99.0, 1e-12);
+  EXPECT_NEAR(turned.y(2, 2), -46.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace gridprobe

@@ -1,0 +1,105 @@
+#include "gridprobe/saved_time_choice.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "gridprobe/dis_file.h"
+
+namespace gridprobe {
+namespace {
+
+std::string steps_text(const SavedTime& t) {
+  return "KPER " + std::to_string(t.first.kper) + ", KSTP " + std::to_string(t.first.kstp);
+}
+
+std::string time_text(const SavedTime& t) {
+  return shortest_decimal(t.first.totim, t.first.form.four_byte) + " (" + steps_text(t) + ")";
+}
+
+std::variant<SavedTime, std::string> nth(std::int64_t wanted, const SavedTimeSource& next,
+                                         const std::string& what) {
+  SavedTime t;
+  std::int64_t count = 0;
+  while (next(t)) {
+    if (++count == wanted) return t;
+  }
+  return what + " is saved time " + std::to_string(wanted) + ", and the heads file holds " +
+         std::to_string(count) + " saved time" + (count == 1 ? "" : "s");
+}
+
+std::variant<SavedTime, std::string> by_period(const SavedTimeRequest& r,
+                                               const SavedTimeSource& next) {
+  SavedTime t;
+  std::optional<SavedTime> last;
+  std::string steps;
+  while (next(t)) {
+    if (t.first.kper != r.period) {
+      // Periods come in order: one past the wanted period ends the search.
+      if (last && t.first.kper > r.period) break;
+      continue;
+    }
+    if (r.step && t.first.kstp == *r.step) return t;
+    steps += (steps.empty() ? "" : ", ") + std::to_string(t.first.kstp);
+    last = t;
+  }
+  if (!r.step && last) return *last;
+  const std::string period = "period " + std::to_string(r.period);
+  if (steps.empty()) return "--period: the heads file holds no saved time of " + period;
+  return "--step: step " + std::to_string(*r.step) + " of " + period +
+         " is not saved; its saved steps are " + steps;
+}
+
+std::variant<SavedTime, std::string> by_time(double wanted, const SavedTimeSource& next) {
+  SavedTime t;
+  std::optional<SavedTime> before;
+  std::optional<SavedTime> after;
+  bool four_byte = false;
+  while (next(t)) {
+    four_byte = t.first.form.four_byte;
+    if (same_time(t.first.totim, wanted)) return t;
+    if (t.first.totim < wanted && (!before || t.first.totim >= before->first.totim)) before = t;
+    if (t.first.totim > wanted && (!after || t.first.totim < after->first.totim)) after = t;
+  }
+  return "--time: no saved time at TOTIM " + shortest_decimal(wanted, four_byte) +
+         "; the nearest before is " + (before ? time_text(*before) : std::string("none")) +
+         ", after " + (after ? time_text(*after) : std::string("none"));
+}
+
+}  // namespace
+
+bool same_time(double a, double b) {
+  return std::abs(a - b) <= 1e-6 * std::max(std::abs(a), std::abs(b));
+}
+
+std::string shortest_decimal(double value, bool four_byte) {
+  char text[64];
+  const auto result = four_byte ? std::to_chars(text, text + sizeof text, static_cast<float>(value))
+                                : std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::variant<SavedTime, std::string> choose_saved_time(const SavedTimeRequest& request,
+                                                       const SavedTimeCalendar& calendar,
+                                                       const SavedTimeSource& next) {
+  using Kind = SavedTimeRequest::Kind;
+  switch (request.kind) {
+    case Kind::steady:
+      if (!calendar.steady) {
+        return std::string("--steady: the first stress period is not steady state");
+      }
+      return nth(1, next, "the steady-state solution");
+    case Kind::month: {
+      const std::int64_t position =
+          calendar_position(request.month, request.year, calendar.first_year, calendar.last_year);
+      return nth(position + (calendar.steady ? 1 : 0), next,
+                 "month " + std::to_string(request.month) + " of " + std::to_string(request.year));
+    }
+    case Kind::period: return by_period(request, next);
+    case Kind::time: return by_time(request.time, next);
+    case Kind::saved: return nth(request.saved, next, "--saved " + std::to_string(request.saved));
+  }
+  return std::string("no saved time chosen");
+}
+
+}  // namespace gridprobe

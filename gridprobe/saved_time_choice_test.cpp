@@ -1,0 +1,202 @@
+#include "gridprobe/saved_time_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "gridprobe/saved_time_list.h"
+
+namespace gridprobe {
+namespace {
+
+SavedTime saved(std::int64_t index, std::int32_t kstp, std::int32_t kper, double totim,
+                std::vector<std::int32_t> layers = {1}) {
+  SavedTime t;
+  t.index = index;
+  t.first.kstp = kstp;
+  t.first.kper = kper;
+  t.first.pertim = totim;
+  t.first.totim = totim;
+  t.first.text = "            HEAD";
+  for (std::int32_t layer : layers) t.pairs.push_back({layer, 0, 0});
+  return t;
+}
+
+// Saved times as a file gives them; how many were taken is counted, so that a choice
+// is seen to stop once it has found its saved time.
+struct Source {
+  std::vector<SavedTime> times;
+  std::size_t taken = 0;
+  SavedTimeSource source() {
+    return [this](SavedTime& t) {
+      if (taken == times.size()) return false;
+      t = times[taken++];
+      return true;
+    };
+  }
+};
+
+// Period 1 steady, then period 2 saved every 5 steps, then period 3 at its last step.
+Source model() {
+  return Source{{saved(1, 1, 1, 1.0), saved(2, 5, 2, 6.0), saved(3, 10, 2, 11.0),
+                 saved(4, 15, 2, 16.0), saved(5, 20, 3, 3650.0)}};
+}
+
+std::string chosen(const SavedTimeRequest& request, Source& s,
+                   const SavedTimeCalendar& calendar = {true, 2000, 2000}) {
+  auto result = choose_saved_time(request, calendar, s.source());
+  if (auto* refusal = std::get_if<std::string>(&result)) return *refusal;
+  return "saved time " + std::to_string(std::get<SavedTime>(result).index);
+}
+
+SavedTimeRequest request(SavedTimeRequest::Kind kind) {
+  SavedTimeRequest r;
+  r.kind = kind;
+  return r;
+}
+
+TEST(SavedTimeChoice, EachWayFindsItsSavedTimeAndStopsThere) {
+  using Kind = SavedTimeRequest::Kind;
+  struct Case {
+    SavedTimeRequest request;
+    std::string expected;
+    std::size_t taken;
+  };
+  SavedTimeRequest step = request(Kind::period);
+  step.period = 2;
+  step.step = 10;
+  SavedTimeRequest last = request(Kind::period);
+  last.period = 2;
+  SavedTimeRequest last_of_file = request(Kind::period);
+  last_of_file.period = 3;
+  SavedTimeRequest time = request(Kind::time);
+  time.time = 3650.0 * (1 + 0.9e-6);
+  SavedTimeRequest month = request(Kind::month);
+  month.month = 3;
+  month.year = 2000;
+  SavedTimeRequest nth = request(Kind::saved);
+  nth.saved = 2;
+  const Case cases[] = {
+      {request(Kind::steady), "saved time 1", 1},
+      {step, "saved time 3", 3},
+      // The last saved step of period 2 is known once period 3 begins.
+      {last, "saved time 4", 5},
+      {last_of_file, "saved time 5", 5},
+      {time, "saved time 5", 5},
+      // Month 3 comes third after the steady-state solution.
+      {month, "saved time 4", 4},
+      {nth, "saved time 2", 2},
+  };
+  for (const Case& c : cases) {
+    Source s = model();
+    EXPECT_EQ(chosen(c.request, s), c.expected);
+    EXPECT_EQ(s.taken, c.taken) << c.expected;
+  }
+}
+
+TEST(SavedTimeChoice, WithoutASteadyStateSolutionMonthsStartAtTheFirstSavedTime) {
+  SavedTimeRequest month = request(SavedTimeRequest::Kind::month);
+  month.month = 1;
+  month.year = 2001;
+  Source s;
+  for (int i = 1; i <= 13; ++i) s.times.push_back(saved(i, 1, i, i));
+  EXPECT_EQ(chosen(month, s, {false, 2000, 2001}), "saved time 13");
+  Source again = model();
+  EXPECT_EQ(chosen(request(SavedTimeRequest::Kind::steady), again, {false, 2000, 2000}),
+            "--steady: the first stress period is not steady state");
+  EXPECT_EQ(again.taken, 0u);
+}
+
+TEST(SavedTimeChoice, ARequestNoSavedTimeAnswersSaysWhatTheFileHolds) {
+  using Kind = SavedTimeRequest::Kind;
+  SavedTimeRequest step = request(Kind::period);
+  step.period = 2;
+  step.step = 7;
+  SavedTimeRequest period = request(Kind::period);
+  period.period = 4;
+  SavedTimeRequest between = request(Kind::time);
+  between.time = 12.5;
+  SavedTimeRequest after = request(Kind::time);
+  after.time = 1e9;
+  SavedTimeRequest near = request(Kind::time);
+  near.time = 3650.0 * (1 + 1.1e-6);
+  SavedTimeRequest nth = request(Kind::saved);
+  nth.saved = std::numeric_limits<std::int64_t>::max();
+  const std::pair<SavedTimeRequest, std::string> cases[] = {
+      {step, "--step: step 7 of period 2 is not saved; its saved steps are 5, 10, 15"},
+      {period, "--period: the heads file holds no saved time of period 4"},
+      {between,
+       "--time: no saved time at TOTIM 12.5; the nearest before is 11 (KPER 2, KSTP 10), after "
+       "16 (KPER 2, KSTP 15)"},
+      {after,
+       "--time: no saved time at TOTIM 1e+09; the nearest before is 3650 (KPER 3, KSTP "
+       "20), after none"},
+      {near,
+       "--time: no saved time at TOTIM 3650.004015; the nearest before is 3650 (KPER 3, KSTP "
+       "20), after none"},
+      {nth,
+       "--saved 9223372036854775807 is saved time 9223372036854775807, and the heads file "
+       "holds 5 saved times"},
+  };
+  for (const auto& [r, message] : cases) {
+    Source s = model();
+    EXPECT_EQ(chosen(r, s), message);
+  }
+  Source empty;
+  EXPECT_EQ(chosen(request(Kind::steady), empty),
+            "the steady-state solution is saved time 1, and the heads file holds 0 saved times");
+}
+
+TEST(SavedTimeChoice, TimesAreTheSameToWithinARelativeMillionth) {
+  EXPECT_TRUE(same_time(0.0, 0.0));
+  EXPECT_FALSE(same_time(0.0, 1e-300));
+  EXPECT_TRUE(same_time(1e6, 1e6 + 0.9));
+  EXPECT_FALSE(same_time(1e6, 1e6 + 1.1));
+  EXPECT_TRUE(same_time(-5.0, -5.000004));
+  EXPECT_FALSE(same_time(std::nan(""), std::nan("")));
+}
+
+TEST(SavedTimeChoice, ShortestDecimalsReadBackInTheirOwnPrecision) {
+  EXPECT_EQ(shortest_decimal(0.1, false), "0.1");
+  EXPECT_EQ(shortest_decimal(static_cast<double>(0.1f), true), "0.1");
+  EXPECT_EQ(shortest_decimal(static_cast<double>(0.1f), false), "0.10000000149011612");
+  EXPECT_EQ(shortest_decimal(-1e30, false), "-1e+30");
+  EXPECT_EQ(shortest_decimal(static_cast<double>(std::numeric_limits<float>::denorm_min()), true),
+            "1e-45");
+  EXPECT_EQ(shortest_decimal(std::numeric_limits<double>::denorm_min(), false), "5e-324");
+  EXPECT_EQ(shortest_decimal(std::nan(""), false), "nan");
+}
+
+TEST(SavedTimeList, OneCsvLineASavedTimeWithTheCalendarsMonth) {
+  EXPECT_EQ(saved_time_list_header(false), "index,KSTP,KPER,PERTIM,TOTIM,TEXT,layers");
+  EXPECT_EQ(saved_time_list_header(true), "index,KSTP,KPER,PERTIM,TOTIM,TEXT,layers,month,year");
+  SavedTime t = saved(1, 1, 1, 0.5, {1, 3, 14});
+  EXPECT_EQ(saved_time_list_line(t, std::nullopt), "1,1,1,0.5,0.5,HEAD,1 3 14");
+  const SavedTimeCalendar steady{true, 1999, 2000};
+  EXPECT_EQ(saved_time_list_line(t, steady), "1,1,1,0.5,0.5,HEAD,1 3 14,steady,steady");
+  t.index = 14;
+  EXPECT_EQ(saved_time_list_line(t, steady), "14,1,1,0.5,0.5,HEAD,1 3 14,1,2000");
+  t.index = 25;
+  EXPECT_EQ(saved_time_list_line(t, steady), "25,1,1,0.5,0.5,HEAD,1 3 14,12,2000");
+  t.index = 26;
+  EXPECT_EQ(saved_time_list_line(t, steady), "26,1,1,0.5,0.5,HEAD,1 3 14,,");
+  t.index = 1;
+  EXPECT_EQ(saved_time_list_line(t, SavedTimeCalendar{false, 1999, 1999}),
+            "1,1,1,0.5,0.5,HEAD,1 3 14,1,1999");
+  // A text with a comma or a quote is quoted, its quotes doubled.
+  t.first.text = "HEAD, \"U\"      ";
+  EXPECT_EQ(saved_time_list_line(t, std::nullopt), "1,1,1,0.5,0.5,\"HEAD, \"\"U\"\"\",1 3 14");
+  // 4-byte times as their shortest 4-byte decimals.
+  t.first.text = "HEAD";
+  t.first.form.four_byte = true;
+  t.first.pertim = static_cast<double>(0.1f);
+  t.first.totim = static_cast<double>(3.3f);
+  EXPECT_EQ(saved_time_list_line(t, std::nullopt), "1,1,1,0.1,3.3,HEAD,1 3 14");
+}
+
+}  // namespace
+}  // namespace gridprobe

@@ -1,0 +1,55 @@
+#include "gridprobe/saved_time_list.h"
+
+#include "gridprobe/dis_file.h"
+
+namespace gridprobe {
+namespace {
+
+// A field of RFC 4180: quoted, its quotes doubled, when it holds a comma, a quote or a
+// line end.
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string saved_time_list_header(bool calendar) {
+  return std::string("index,KSTP,KPER,PERTIM,TOTIM,TEXT,layers") + (calendar ? ",month,year" : "");
+}
+
+std::string saved_time_list_line(const SavedTime& time,
+                                 const std::optional<SavedTimeCalendar>& calendar) {
+  const PairHeader& h = time.first;
+  std::string line = std::to_string(time.index) + ',' + std::to_string(h.kstp) + ',' +
+                     std::to_string(h.kper) + ',' + shortest_decimal(h.pertim, h.form.four_byte) +
+                     ',' + shortest_decimal(h.totim, h.form.four_byte) + ',' +
+                     csv_field(trimmed(h.text)) + ',';
+  for (std::size_t i = 0; i < time.pairs.size(); ++i) {
+    if (i > 0) line += ' ';
+    line += std::to_string(time.pairs[i].layer);
+  }
+  if (!calendar) return line;
+  std::int64_t position = time.index;
+  if (calendar->steady) {
+    if (time.index == 1) return line + ",steady,steady";
+    --position;
+  }
+  if (position > calendar_months(calendar->first_year, calendar->last_year)) return line + ",,";
+  const std::int64_t month = (position - 1) % 12 + 1;
+  const std::int64_t year = calendar->first_year + (position - 1) / 12;
+  return line + ',' + std::to_string(month) + ',' + std::to_string(year);
+}
+
+}  // namespace gridprobe

@@ -1,0 +1,57 @@
+#include "gridprobe/saved_time_walk.h"
+
+#include "recio/termination.h"
+
+namespace gridprobe {
+
+bool SavedTimeWalk::next(SavedTime& time) {
+  if (!pending_) {
+    if (file_.peek() == recio::FileUnit::kEof) return false;
+    pending_at_ = file_.position();
+    read_pair_header(file_, state_, tables_);
+  }
+  pending_ = false;
+  time.index = ++index_;
+  time.first = state_;
+  time.pairs.clear();
+  for (;;) {
+    time.pairs.push_back({state_.ilay, pending_at_, state_.number});
+    pass_over_array();
+    if (file_.peek() == recio::FileUnit::kEof) break;
+    pending_at_ = file_.position();
+    read_pair_header(file_, state_, tables_);
+    if (tables_.nlay == 1 || state_.kstp != time.first.kstp || state_.kper != time.first.kper) {
+      pending_ = true;
+      break;
+    }
+  }
+  return true;
+}
+
+// A framed array is passed over record by record; an array of a plain stream by a move
+// of the position, checked against the size of the file taken once.
+void SavedTimeWalk::pass_over_array() {
+  if (state_.form.framed) {
+    read_pair_array(file_, state_, tables_, /*wanted=*/false);
+    return;
+  }
+  if (stream_size_ < 0) {
+    recio::stop_unless_ok(file_.size(stream_size_), &file_, recio::source_location::current());
+  }
+  const std::int64_t bytes =
+      static_cast<std::int64_t>(tables_.heads.cells().size()) * state_.form.real_bytes();
+  recio::IoStatus status =
+      file_.position() + bytes > stream_size_ ? recio::IoStatus::end_of_file() : file_.skip(bytes);
+  recio::stop_unless_ok(status, &file_, recio::source_location::current());
+}
+
+void SavedTimeWalk::read_pair_of(const SavedTime::Pair& pair, PairHeader& header) {
+  const std::int64_t back = file_.position();
+  recio::stop_unless_ok(file_.seek(pair.start), &file_, recio::source_location::current());
+  header = state_;
+  header.number = pair.number - 1;  // read_pair counts it again
+  read_pair(file_, header, tables_);
+  recio::stop_unless_ok(file_.seek(back), &file_, recio::source_location::current());
+}
+
+}  // namespace gridprobe
