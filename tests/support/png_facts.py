@@ -12,6 +12,10 @@ Each query prints lines:
     transparent      "transparent" then one line "X0 X1 Y0 Y1" (half-open) for each
                      stretch of rows whose pixels of alpha 0 lie in the same spans
                      X0 to X1; one line per span
+    grid             "grid X0 X1 Y0 Y1" (half-open): the rectangle of the cells, found
+                     from the first pixel, in reading order, that is neither opaque
+                     white nor opaque black (the margin and the text), to the right and
+                     down as far as such pixels go
 """
 import sys
 
@@ -64,6 +68,19 @@ def main(argv):
             for spans, y0, y1 in blocks:
                 for x0, x1 in spans:
                     print(x0, x1, y0, y1)
+        elif query == "grid":
+            plain = {(255, 255, 255, 255), (0, 0, 0, 255)}
+            first = next(((x, y) for y in range(height) for x in range(width)
+                          if at[x, y] not in plain), None)
+            if first is None:
+                sys.exit("no cells in the picture")
+            x0, y0 = first
+            x1, y1 = x0, y0
+            while x1 < width and at[x1, y0] not in plain:
+                x1 += 1
+            while y1 < height and at[x0, y1] not in plain:
+                y1 += 1
+            print("grid", x0, x1, y0, y1)
         else:
             sys.exit("unknown query " + query)
 
