@@ -3,6 +3,10 @@
 and prints the median times, their ratios and the peak memory of each run.
 
     compare.py BUILD_DIR INPUT_DIR [ROUNDS]
+    compare.py --cli BUILD_DIR INPUT_DIR [ROUNDS]   gridprobe's command line alone: the CSV
+                                                of one 1000 x 1000 layer against cp of its
+                                                bytes, and --list of the 1 GB heads file
+                                                against cat of it
 
 Every round runs every case once, so that a change of load on the machine falls on all
 of them alike. Times are wall-clock times of the whole process, and beside them the
@@ -109,7 +113,76 @@ def remover(*paths):
     return remove
 
 
+def command_line_cases(gridprobe, g1, heads1, work, cases):
+    """gridprobe run from its options: a CSV of one layer and the list of saved times."""
+    folder = os.path.join(work, "command line")
+    os.makedirs(folder)
+    csv_out = os.path.join(folder, "month.csv")
+    cases["gridprobe --as csv one month"] = Case(
+        "gridprobe --as csv one month",
+        [gridprobe, "--dis", os.path.join(g1, "model.dis"), "--heads", heads1, "--month", "6",
+         "--year", "1995", "--first-year", "1990", "--last-year", "1999", "--output", csv_out,
+         "--as", "csv"],
+        cwd=folder, before=remover(csv_out))
+    csv_copy = os.path.join(folder, "copy.csv")
+    cases["cp of the CSV output"] = Case("cp of the CSV output", ["cp", csv_out, csv_copy],
+                                         before=remover(csv_copy))
+    # cp copies inside the kernel (copy_file_range); dd writes the same bytes from a
+    # process, as gridprobe must.
+    dd_copy = os.path.join(folder, "dd.csv")
+    cases["dd bs=1M of the CSV output"] = Case(
+        "dd bs=1M of the CSV output", ["dd", f"if={csv_out}", f"of={dd_copy}", "bs=1M", "status=none"],
+        before=remover(dd_copy))
+    cases["gridprobe --list"] = Case("gridprobe --list", [gridprobe, "--list", "--heads", heads1],
+                                     cwd=folder, stdout=os.path.join(folder, "list.csv"))
+    return csv_out
+
+
+def main_command_line(build, inputs, rounds):
+    gridprobe = os.path.join(build, "gridprobe", "gridprobe")
+    # A folder of its own, so that a full run of this script beside it is not disturbed.
+    work = os.path.join(inputs, "runs-command-line")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    g1 = os.path.join(inputs, "grid1000")
+    heads1 = os.path.join(g1, "heads.hds")
+    cases = {}
+    csv_out = command_line_cases(gridprobe, g1, heads1, work, cases)
+    cases["cat heads file"] = Case("cat heads file", ["cat", heads1])
+    subprocess.run(["cat", heads1], stdout=subprocess.DEVNULL, check=True)
+    run_timed(cases["gridprobe --as csv one month"])
+    cases["gridprobe --as csv one month"].times.clear()
+    cases["gridprobe --as csv one month"].cpu.clear()
+    for r in range(rounds):
+        for case in cases.values():
+            run_timed(case)
+    for case in cases.values():
+        measure_memory(case)
+    t = {name: median(case) for name, case in cases.items()}
+    print(f"\n{rounds} rounds; load average now {os.getloadavg()[0]:.2f}\n")
+    print(f"| run | median time (s) | median processor time (s) | runs | peak memory (MiB) |")
+    print(f"|---|---:|---:|---:|---:|")
+    for name, case in cases.items():
+        print(f"| {name} | {t[name]:.4f} | {statistics.median(case.cpu):.4f} | {len(case.times)} "
+              f"| {case.peak_kib / 1024:.1f} |")
+    csv_cp = t["gridprobe --as csv one month"] / t["cp of the CSV output"]
+    list_cat = t["gridprobe --list"] / t["cat heads file"]
+    csv_dd = t["gridprobe --as csv one month"] / t["dd bs=1M of the CSV output"]
+    print(f"\n| target | measured | wanted | met |")
+    print(f"|---|---:|---:|---|")
+    print(f"| CSV of one layer / cp of its bytes | {csv_cp:.3f} | <= 2 | {'yes' if csv_cp <= 2 else 'NO'} |")
+    print(f"| --list of the heads file / cat of it | {list_cat:.3f} | <= 0.25 | "
+          f"{'yes' if list_cat <= 0.25 else 'NO'} |")
+    print(f"\nCSV of one layer / dd of its bytes: {csv_dd:.3f}")
+    print(f"CSV output: {os.path.getsize(csv_out)} bytes")
+
+
 def main():
+    if sys.argv[1] == "--cli":
+        del sys.argv[1]
+        build, inputs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+        main_command_line(build, inputs, int(sys.argv[3]) if len(sys.argv) > 3 else 7)
+        return
     build, inputs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 7
     gridprobe = os.path.join(build, "gridprobe", "gridprobe")

@@ -7,6 +7,9 @@
 #   bash bench/run.sh [ROUNDS]        (default 7 rounds; the numpy peer runs at most 3)
 #   bash bench/run.sh --layers [ROUNDS]   the heads file of 20 layers (bench/layers.py),
 #                                     made once in build/bench-layers (about 4.8 GB)
+#   bash bench/run.sh --cli [ROUNDS]  gridprobe's command line alone: --as csv of one
+#                                     1000 x 1000 layer against cp of its bytes, --list of
+#                                     the 1 GB heads file against a warm cat of it
 #
 # Needs /usr/bin/python3 with numpy (Debian: python3-numpy), and /usr/bin/time for the
 # peak memory (Debian: time; without it the figures come from wait4).
@@ -14,8 +17,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 inputs=${MT_BENCH_DIR:-/tmp/mt-bench}
 layers=no
+cli=no
 if [ "${1:-}" = --layers ]; then
   layers=yes
+  shift
+elif [ "${1:-}" = --cli ]; then
+  cli=yes
   shift
 fi
 rounds=${1:-7}
@@ -36,6 +43,11 @@ fi
 echo "load: $(uptime)"
 echo "making inputs in $inputs (kept between runs)"
 "$build/bench/make_inputs" "$inputs"
+
+if [ $cli = yes ]; then
+  /usr/bin/python3 "$root/bench/compare.py" --cli "$build" "$inputs" "$rounds"
+  exit 0
+fi
 
 if [ -x "$build/bench/micro_bench" ]; then
   "$build/bench/micro_bench" --benchmark_min_time=0.2

@@ -262,7 +262,9 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
 
 [[noreturn]] void run_extraction(const CommandOptions& o) {
   refuse_outputs_that_are_inputs(o);
-  Discretization dis = read_discretization(o.dis, /*show_grid_line=*/false);
+  // IDOMAIN fills the ibound column of a CSV without an ibound or attributes file.
+  const bool idomain = o.form == OutputForm::csv && o.ibound.empty() && o.attributes.empty();
+  Discretization dis = read_discretization(o.dis, /*show_grid_line=*/false, idomain);
   const Grid& grid = dis.grid;
   CellTables& tables = *dis.tables;
   check_layer(o, grid);

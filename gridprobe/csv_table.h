@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "gridprobe/dis_file.h"
 #include "gridprobe/grid_geometry.h"
@@ -37,14 +39,20 @@ class CsvTable {
   void finish();
 
  private:
-  void flush_if_full();
+  void put(std::string_view text);
+  void flush();
 
   recio::FileUnit& output_;
   const Grid& grid_;
   const GridGeometry& geometry_;
   CellCentres centres_;
   bool four_byte_;
-  std::string buffer_;
+  bool coordinates_ = false;  // the widths fit the grid
+  // The texts of x by column and y by row, for a grid without a turn.
+  std::vector<std::string> x_texts_;
+  std::vector<std::string> y_texts_;
+  std::string buffer_;  // lines not yet written: used_ bytes of it
+  std::size_t used_ = 0;
 };
 
 }  // namespace gridprobe

@@ -208,8 +208,8 @@ bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chs
 // A MODFLOW 6 model: the grid from its discretization file, the periods from its
 // simulation; the grid line is written once both are known.
 void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& result,
-              bool show_grid_line) {
-  Mf6Grid mf6 = read_mf6_dis(dis);
+              bool show_grid_line, bool keep_idomain) {
+  Mf6Grid mf6 = read_mf6_dis(dis, keep_idomain);
   recio::UnitTable::instance().close(kDisUnit);
   const Mf6Periods periods = read_mf6_periods(disfile);
   Grid& grid = result.grid;
@@ -233,7 +233,8 @@ void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& 
 // The plain layout is read first, so that every file it reads is read as it always was;
 // the forms that modelling programs write are read only where it fails, and where they
 // fail too the run ends with the plain layout's failure.
-Discretization read_discretization(const std::string& disfile, bool show_grid_line) {
+Discretization read_discretization(const std::string& disfile, bool show_grid_line,
+                                   bool keep_idomain) {
   auto& units = recio::UnitTable::instance();
   units.open_input_or_stop(kDisUnit, disfile);
   recio::FileUnit& dis = units.get(kDisUnit);
@@ -241,7 +242,7 @@ Discretization read_discretization(const std::string& disfile, bool show_grid_li
   Discretization result;
   Grid& grid = result.grid;
   if (is_mf6_file(dis)) {
-    read_mf6(dis, disfile, result, show_grid_line);
+    read_mf6(dis, disfile, result, show_grid_line, keep_idomain);
     return result;
   }
   std::string chsstr;

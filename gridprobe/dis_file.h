@@ -73,9 +73,11 @@ void write_grid_line(recio::FileUnit& unit, const Grid& grid,
 
 // Opens, reads and closes the discretization file `disfile`; writes the grid line to
 // the console as soon as line 1 is read, unless not `show_grid_line` (a run from the
-// command line keeps standard output for what it is asked to write). Every failure
-// ends the run.
-Discretization read_discretization(const std::string& disfile, bool show_grid_line = true);
+// command line keeps standard output for what it is asked to write). MODFLOW 6's
+// IDOMAIN, a value a cell of every layer, is kept only when `keep_idomain`. Every
+// failure ends the run.
+Discretization read_discretization(const std::string& disfile, bool show_grid_line = true,
+                                   bool keep_idomain = false);
 
 // The position (1 for the first) of the record pair of `month` of `year` among the
 // pairs that follow the steady-state pair (all pairs when there is none); 0 when the

@@ -4,8 +4,8 @@
 // rotation, counter-clockwise in degrees about that origin; a MODFLOW-2005 grid has its
 // lower-left corner at 0,0 and no rotation. Row 1 is the top (north) row. Widths given
 // only in other files are not read: the vectors are then empty and cells have no
-// coordinates. IDOMAIN, where a MODFLOW 6 file gives it, is kept for every cell, layer
-// by layer, row by row.
+// coordinates. IDOMAIN, where a MODFLOW 6 file gives it and the reader is asked for it,
+// is kept for every cell, layer by layer, row by row.
 
 #include <cmath>
 #include <cstdint>

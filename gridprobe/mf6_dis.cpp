@@ -130,7 +130,7 @@ void pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t re
   if (keep != nullptr && !kept) keep->clear();
 }
 
-void read_griddata(Mf6BlockReader& r, Mf6Grid& grid) {
+void read_griddata(Mf6BlockReader& r, Mf6Grid& grid, bool keep_idomain) {
   recio::FileUnit& unit = r.unit();
   if (grid.nlay < 1 || grid.nrows < 1 || grid.ncols < 1) {
     fail_at(unit, r.line_start(), "GRIDDATA block before the DIMENSIONS block");
@@ -150,7 +150,7 @@ void read_griddata(Mf6BlockReader& r, Mf6Grid& grid) {
       pass_over_array(r, name, 1, layer);
     } else if (name == "BOTM" || name == "IDOMAIN") {
       std::vector<double> idomain;
-      std::vector<double>* keep = name == "IDOMAIN" ? &idomain : nullptr;
+      std::vector<double>* keep = name == "IDOMAIN" && keep_idomain ? &idomain : nullptr;
       if (layered) {
         pass_over_array(r, name, grid.nlay, layer, keep);
       } else {
@@ -194,7 +194,7 @@ bool is_mf6_file(recio::FileUnit& unit) {
   return mf6;
 }
 
-Mf6Grid read_mf6_dis(recio::FileUnit& unit) {
+Mf6Grid read_mf6_dis(recio::FileUnit& unit, bool keep_idomain) {
   Mf6Grid grid;
   Mf6BlockReader r(unit);
   std::string name;
@@ -208,7 +208,7 @@ Mf6Grid read_mf6_dis(recio::FileUnit& unit) {
       read_dimensions(r, grid);
       dimensions = true;
     } else if (name == "GRIDDATA") {
-      read_griddata(r, grid);
+      read_griddata(r, grid, keep_idomain);
     } else {
       while (r.next_in_block(w)) {
       }

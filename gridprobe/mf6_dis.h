@@ -8,7 +8,8 @@
 //                  CONSTANT value
 //                  INTERNAL [FACTOR f] [IPRN i]   the values follow, in free form
 //                  OPEN/CLOSE path [FACTOR f] [(BINARY)] [IPRN i]   not opened
-//                DELR, DELC and IDOMAIN kept where they are in the file (grid_geometry.h),
+//                DELR, DELC, and when asked for IDOMAIN, kept where they are in the file
+//                (grid_geometry.h),
 //                the others passed over value by value
 // A vertex or unstructured grid (DIMENSIONS with NCPL or NODES) is refused at once:
 // a console message, exit status 1. A file that does not read ends the run with a
@@ -34,7 +35,8 @@ struct Mf6Grid {
 // read again from its start.
 bool is_mf6_file(recio::FileUnit& unit);
 
-// Reads the discretization file on `unit` from its start.
-Mf6Grid read_mf6_dis(recio::FileUnit& unit);
+// Reads the discretization file on `unit` from its start; IDOMAIN (a value a cell of
+// every layer) only when `keep_idomain`.
+Mf6Grid read_mf6_dis(recio::FileUnit& unit, bool keep_idomain = false);
 
 }  // namespace gridprobe
