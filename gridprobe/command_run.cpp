@@ -262,8 +262,11 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
 
 [[noreturn]] void run_extraction(const CommandOptions& o) {
   refuse_outputs_that_are_inputs(o);
-  // IDOMAIN fills the ibound column of a CSV without an ibound or attributes file.
-  const bool idomain = o.form == OutputForm::csv && o.ibound.empty() && o.attributes.empty();
+  // IDOMAIN fills the ibound column of a CSV without an ibound or attributes file, and
+  // marks the cells of a picture that have no head.
+  const bool idomain = (!o.output.empty() && o.form == OutputForm::csv && o.ibound.empty() &&
+                        o.attributes.empty()) ||
+                       !o.png.empty();
   Discretization dis = read_discretization(o.dis, /*show_grid_line=*/false, idomain);
   const Grid& grid = dis.grid;
   CellTables& tables = *dis.tables;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -26,6 +27,7 @@ using testing_support::source_path;
 using testing_support::TempDir;
 using testing_support::write_file;
 
+constexpr char kLakeFolder[] = "tests/data/multilayer/mf6/test045_lake2tr";
 constexpr char kLakeDis[] = "tests/data/multilayer/mf6/test045_lake2tr/lakeex2a.dis";
 constexpr char kLakeHeads[] = "tests/data/multilayer/mf6/test045_lake2tr/lakeex2a.hds.cmp";
 
@@ -233,13 +235,39 @@ TEST(GridprobePng, APictureOfAModflow6LayerShowsItsCellsWhereTheCsvPutsThem) {
     h.push_back(5);
     return h;
   }();
+  // The model in a folder of its own, its heads file changed: the lake cells of layer 1,
+  // outside the IDOMAIN, get a head of 150 in the first saved time instead of the
+  // no-flow value, so that only IDOMAIN leaves them out.
   TempDir dir;
-  const ChildResult run =
-      gridprobe({"--dis", source_path(kLakeDis), "--heads", source_path(kLakeHeads), "--saved", "1",
-                 "--layer", "1", "--png", "lake.png", "--png-size", "410", "--output", "lake.csv",
-                 "--as", "csv"},
-                dir);
+  const std::filesystem::path model = source_path(kLakeFolder);
+  for (const auto& entry : std::filesystem::directory_iterator(model)) {
+    write_file(dir.file(entry.path().filename().string()), read_file(entry.path().string()));
+  }
+  std::string heads = read_file(dir.file("lakeex2a.hds.cmp"));
+  const std::size_t array = 52;  // after the first header of 8-byte reals
+  int changed = 0;
+  for (std::size_t at = array; at < array + 8 * 27 * 17; at += 8) {
+    double head = 0;
+    std::memcpy(&head, heads.data() + at, 8);
+    if (head < 1e30) continue;
+    head = 150.0;
+    std::memcpy(heads.data() + at, &head, 8);
+    ++changed;
+  }
+  ASSERT_GT(changed, 0);
+  write_file(dir.file("lakeex2a.hds.cmp"), heads);
+  const ChildResult run = gridprobe(
+      {"--dis", "lakeex2a.dis", "--heads", "lakeex2a.hds.cmp", "--saved", "1", "--layer", "1",
+       "--png", "lake.png", "--png-size", "410", "--output", "lake.csv", "--as", "csv"},
+      dir);
   ASSERT_EQ(run.exit_status, 0) << run.err;
+  // The picture alone is the same: IDOMAIN is read for it without a CSV.
+  const ChildResult alone =
+      gridprobe({"--dis", "lakeex2a.dis", "--heads", "lakeex2a.hds.cmp", "--saved", "1", "--layer",
+                 "1", "--png", "alone.png", "--png-size", "410"},
+                dir);
+  ASSERT_EQ(alone.exit_status, 0) << alone.err;
+  EXPECT_TRUE(read_file(dir.file("alone.png")) == read_file(dir.file("lake.png")));
   const std::vector<Cell> cells = csv_cells(read_file(dir.file("lake.csv")));
   ASSERT_EQ(cells.size(), widths.size() * heights.size());
 
