@@ -102,7 +102,7 @@ TEST(CommandOptions, RefusalsNameTheOption) {
       {{"--dis", "a", "--dis", "b"}, "--dis is given more than once"},
       {{"--list", "--list", "--heads", "h"}, "--list is given more than once"},
       {{"-x"}, "unknown option -x"},
-      {{"--png=a.png"}, "unknown option --png"},
+      {{"--svg=a.svg"}, "unknown option --svg"},
       {{"file"}, "unexpected argument \"file\": every value follows its option"},
       {with_files({"--as", "csv", "--saved", "0"}),
        "--saved: \"0\" is not a whole number from 1 to 9223372036854775807"},
