@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/bench_inputs.h"
 #include "gridprobe/dbf_table.h"
@@ -39,7 +40,7 @@ double smooth_head(int row, int col) {
   return 500.0 - 300.0 * (dr * dr + dc * dc) + 20.0 * std::sin(col / 40.0);
 }
 
-gridprobe::HeadsPictureInput picture_input(bool smooth) {
+gridprobe::HeadsPictureInput picture_input(bool smooth, std::vector<double>& heads) {
   gridprobe::HeadsPictureInput in;
   in.delr.assign(kSide, 100.0);
   in.delc.assign(kSide, 100.0);
@@ -47,10 +48,11 @@ gridprobe::HeadsPictureInput picture_input(bool smooth) {
     for (int col = 0; col < kSide; ++col) {
       const bool active = smooth ? !(row < 250 && col < 300) : ibound_of(row, col) != 0;
       const double head = smooth ? smooth_head(row, col) : random_head(row, col);
-      in.heads.push_back(head);
+      heads.push_back(head);
       in.has_head.push_back(gridprobe::cell_has_head(head, active));
     }
   }
+  in.heads = heads;
   in.kstp = 1;
   in.kper = 1;
   in.totim = 30;
@@ -58,7 +60,8 @@ gridprobe::HeadsPictureInput picture_input(bool smooth) {
 }
 
 void BM_PictureOfAMillionCells(benchmark::State& state) {
-  const gridprobe::HeadsPictureInput in = picture_input(state.range(0) != 0);
+  std::vector<double> heads;
+  const gridprobe::HeadsPictureInput in = picture_input(state.range(0) != 0, heads);
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string png = gridprobe::png_bytes(gridprobe::draw_heads_picture(in));

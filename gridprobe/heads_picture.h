@@ -18,6 +18,7 @@
 // (bitmap_font.h), larger for larger pictures.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,10 @@ inline constexpr std::int32_t kMaxGridPixels = 16384;
 struct HeadsPictureInput {
   std::vector<double> delr;  // the width of each column, column 1 first
   std::vector<double> delc;  // the height of each row, row 1 (drawn at the top) first
-  // The heads of the layer, row by row with the column running fastest, and for each
-  // cell whether it has a head to show (cell_has_head).
-  std::vector<double> heads;
+  // The heads of the layer, row by row with the column running fastest (the caller's
+  // own: a large layer is not copied), and for each cell whether it has a head to show
+  // (cell_has_head).
+  std::span<const double> heads;
   std::vector<unsigned char> has_head;
   std::int32_t layer = 1;
   std::int32_t kstp = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -19,13 +21,28 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// Heads kept for the whole test program, as the pictures' inputs only show them.
+std::span<const double> kept(std::vector<double> heads) {
+  static std::deque<std::vector<double>> all;
+  return all.emplace_back(std::move(heads));
+}
+
+// `heads` of `in` with `head` at cell `cell`.
+std::span<const double> with_head(const HeadsPictureInput& in, std::size_t cell, double head) {
+  std::vector<double> heads(in.heads.begin(), in.heads.end());
+  heads[cell] = head;
+  return kept(std::move(heads));
+}
+
 // A grid whose cell n (row by row, from 0) has head n, every cell with a head.
 HeadsPictureInput grid_input(std::vector<double> delr, std::vector<double> delc, int size) {
   HeadsPictureInput in;
   in.delr = std::move(delr);
   in.delc = std::move(delc);
   const std::size_t cells = in.delr.size() * in.delc.size();
-  for (std::size_t i = 0; i < cells; ++i) in.heads.push_back(double(i));
+  std::vector<double> heads;
+  for (std::size_t i = 0; i < cells; ++i) heads.push_back(double(i));
+  in.heads = kept(std::move(heads));
   in.has_head.assign(cells, 1);
   in.layer = 2;
   in.kstp = 3;
@@ -79,7 +96,7 @@ TEST(BitmapFont, HoldsEveryCharacterOfTitlesAndLabels) {
   RgbaImage b(12, 7, {});
   draw_text(a, 0, 0, "x", 1, {0, 0, 0, 255});
   draw_text(b, 0, 0, "?", 1, {0, 0, 0, 255});
-  EXPECT_EQ(a.pixels(), b.pixels());
+  EXPECT_TRUE(std::ranges::equal(a.pixels(), b.pixels()));
 }
 
 TEST(HeadsPicture, NumbersAsWritten) {
@@ -118,7 +135,7 @@ TEST(HeadsPicture, HeadsAtTheLimitsOfTheShownRangeSpanTheMap) {
   // The widest range a picture can show, a subnormal and a negative zero in its middle,
   // and cells that lose their head to NaN and to the no-flow magnitude.
   HeadsPictureInput in = grid_input({1, 1, 1, 1, 1, 1}, {1}, 60);
-  in.heads = {-9.99e28, 5e-324, -0.0, 9.99e28, kNaN, 1e29};
+  in.heads = kept({-9.99e28, 5e-324, -0.0, 9.99e28, kNaN, 1e29});
   for (std::size_t i = 0; i < in.heads.size(); ++i) {
     in.has_head[i] = cell_has_head(in.heads[i], true);
   }
@@ -164,7 +181,7 @@ TEST(HeadsPicture, RefusedInputs) {
   HeadsPictureInput dry = grid_input({1, 1}, {1}, 64);
   dry.has_head = {0, 0};
   HeadsPictureInput short_heads = grid_input({1, 1}, {1}, 64);
-  short_heads.heads.pop_back();
+  short_heads.heads = short_heads.heads.first(1);
   std::vector<Case> cases = {
       {grid_input({1}, {1}, 15), "picture size 15 is outside 16 to 8192"},
       {grid_input({1}, {1}, 8193), "picture size 8193 is outside 16 to 8192"},
@@ -249,8 +266,8 @@ TEST(HeadsPicturePng, SizeFollowsTheLayoutAndTransparencyIsWhereNoHeadIs) {
   // (4, 2) no-flow below zero; every other pixel of the picture is opaque.
   HeadsPictureInput in = grid_input({5, 5, 5, 5}, {5, 5, 5, 5}, 64);
   in.has_head[4 + 2] = 0;
-  in.heads[12] = 1.0e30;
-  in.heads[13] = -1.0e30;
+  in.heads = with_head(in, 12, 1.0e30);
+  in.heads = with_head(in, 13, -1.0e30);
   for (std::size_t i = 0; i < in.heads.size(); ++i) {
     in.has_head[i] = in.has_head[i] && cell_has_head(in.heads[i], true);
   }
@@ -273,7 +290,7 @@ TEST(HeadsPicturePng, LowestAndHighestCellsTakeTheEndsOfTheMap) {
   // Heads 0 to 5 in a 3 × 2 grid, the lowest and highest in cells without a head put out
   // of the range: the shown range is 1 to 4.
   HeadsPictureInput in = grid_input({1, 1, 1}, {1, 1}, 96);
-  in.heads = {-7, 1, 2.5, 4, 3, 1e6};
+  in.heads = kept({-7, 1, 2.5, 4, 3, 1e6});
   in.has_head = {0, 1, 1, 1, 1, 0};
   const PictureLayout l = picture_layout(in);
   const RgbaImage image = draw_heads_picture(in);
@@ -318,7 +335,7 @@ TEST(HeadsPicturePng, UnequalDelrGivesUnequalColumns) {
 
 TEST(HeadsPicturePng, EqualHeadsAllTakeTheLowEnd) {
   HeadsPictureInput in = grid_input({1, 1}, {1}, 32);
-  in.heads = {7.25, 7.25};
+  in.heads = kept({7.25, 7.25});
   const PictureLayout l = picture_layout(in);
   const std::string x0 = std::to_string(l.grid_left);
   const std::string x1 = std::to_string(l.grid_left + 31);

@@ -13,7 +13,7 @@ HeadsPictureInput layer_picture_input(const Grid& grid, const GridGeometry& geom
   in.delr = geometry.delr;
   in.delc = geometry.delc;
   const std::span<const double> heads = tables.heads.cells();
-  in.heads.assign(heads.begin(), heads.end());
+  in.heads = heads;
   const std::size_t cells = heads.size();
   // IDOMAIN is kept for every layer, one after the other.
   const std::size_t first = static_cast<std::size_t>(layer - 1) * cells;

@@ -14,7 +14,8 @@
 
 namespace gridprobe {
 
-// `layer` from 1; `ibound_read`: the ibound table holds the flags of a cell source.
+// `layer` from 1; `ibound_read`: the ibound table holds the flags of a cell source. The
+// input shows the heads table itself, which must outlive it.
 HeadsPictureInput layer_picture_input(const Grid& grid, const GridGeometry& geometry,
                                       const CellTables& tables, std::int32_t layer,
                                       const PairHeader& header, bool ibound_read,

@@ -67,7 +67,8 @@ TEST(LayerPicture, TakesTheWidthsHeadsAndHeaderOfTheLayer) {
       layer_picture_input(m.grid, m.geometry, m.tables, 2, m.header, false, 300);
   EXPECT_EQ(in.delr, (std::vector<double>{1, 2, 3, 4}));
   EXPECT_EQ(in.delc, std::vector<double>{5});
-  EXPECT_EQ(in.heads, (std::vector<double>{10, 10, 10, 1.0e30}));
+  EXPECT_EQ(std::vector<double>(in.heads.begin(), in.heads.end()),
+            (std::vector<double>{10, 10, 10, 1.0e30}));
   EXPECT_EQ(picture_title(in), "LAYER 2  KSTP 7  KPER 3  TOTIM 99.5");
   EXPECT_EQ(in.size, 300);
 }
