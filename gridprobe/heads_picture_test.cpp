@@ -27,13 +27,6 @@ std::span<const double> kept(std::vector<double> heads) {
   return all.emplace_back(std::move(heads));
 }
 
-// `heads` of `in` with `head` at cell `cell`.
-std::span<const double> with_head(const HeadsPictureInput& in, std::size_t cell, double head) {
-  std::vector<double> heads(in.heads.begin(), in.heads.end());
-  heads[cell] = head;
-  return kept(std::move(heads));
-}
-
 // A grid whose cell n (row by row, from 0) has head n, every cell with a head.
 HeadsPictureInput grid_input(std::vector<double> delr, std::vector<double> delc, int size) {
   HeadsPictureInput in;
@@ -241,6 +234,13 @@ TEST(HeadsPicture, TheLongerSideTakesTheSizeAndEveryCellAPixel) {
 
 // The interpreter and imaging library that tests/all.sh installs when missing.
 constexpr char kPython[] = "/usr/bin/python3";
+
+// `heads` of `in` with `head` at cell `cell`.
+std::span<const double> with_head(const HeadsPictureInput& in, std::size_t cell, double head) {
+  std::vector<double> heads(in.heads.begin(), in.heads.end());
+  heads[cell] = head;
+  return kept(std::move(heads));
+}
 
 // The facts tests/support/png_facts.py reads from the PNG of `image`.
 std::string png_facts(const RgbaImage& image, const std::vector<std::string>& queries) {
