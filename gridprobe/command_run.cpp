@@ -142,8 +142,12 @@ void open_output(const CommandOptions& o,
 
 // Without a discretization file, the grid of the list is that of the first header:
 // NCOL, NROW at the end of the first framed record, or of a plain header of 8-byte or
-// 4-byte reals; every layer number is taken.
+// 4-byte reals; every layer number is taken. A grid whose array of 4-byte reals would
+// not fit in the file is not taken, so that no table is made for a size the file
+// cannot hold.
 std::unique_ptr<CellTables> grid_of_first_header(recio::FileUnit& heads) {
+  std::int64_t file_bytes = 0;
+  recio::stop_unless_ok(heads.size(file_bytes), &heads, recio::source_location::current());
   const auto int_at = [](const std::string& bytes, std::size_t at) {
     std::int32_t value = 0;
     if (bytes.size() >= at + 4) std::memcpy(&value, bytes.data() + at, sizeof value);
@@ -161,7 +165,8 @@ std::unique_ptr<CellTables> grid_of_first_header(recio::FileUnit& heads) {
   for (std::size_t at : ncol_at) {
     const std::int32_t ncol = int_at(head, at);
     const std::int32_t nrow = int_at(head, at + 4);
-    if (ncol >= 1 && nrow >= 1 && int_at(head, at + 8) >= 1) {
+    if (ncol >= 1 && nrow >= 1 && int_at(head, at + 8) >= 1 &&
+        static_cast<std::int64_t>(ncol) * nrow * 4 <= file_bytes) {
       auto tables = std::make_unique<CellTables>(ncol, nrow);
       tables->nlay = std::numeric_limits<std::int32_t>::max();
       return tables;

@@ -1,16 +1,19 @@
 #include "gridprobe/csv_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
 
+#include "gridprobe/dbf_table_blocks.h"
 #include "recio/source_location.h"
 #include "recio/termination.h"
 
 namespace gridprobe {
 namespace {
 
-constexpr std::size_t kBufferBytes = 1 << 20;
+constexpr std::size_t kBufferBytes = 1 << 10;  // the header line, and nothing more
+constexpr std::size_t kCellsPerBlock = 8192;
 // The longest line: five integers of at most 20 characters, three reals of at most 24,
 // seven commas and CR LF.
 constexpr std::size_t kLongestLine = 5 * 20 + 3 * 24 + 7 + 2;
@@ -36,11 +39,16 @@ char* put_text(char* at, const std::string& text) {
 
 CsvTable::CsvTable(recio::FileUnit& output, const Grid& grid, const GridGeometry& geometry,
                    bool four_byte_heads)
+    : CsvTable(output, grid, geometry, four_byte_heads, block_making_threads()) {}
+
+CsvTable::CsvTable(recio::FileUnit& output, const Grid& grid, const GridGeometry& geometry,
+                   bool four_byte_heads, unsigned threads)
     : output_(output),
       grid_(grid),
       geometry_(geometry),
       centres_(geometry),
       four_byte_(four_byte_heads),
+      threads_(threads),
       buffer_(kBufferBytes + 2 * kLongestLine, '\0') {
   coordinates_ = geometry.delr.size() == static_cast<std::size_t>(grid.ncols) &&
                  geometry.delc.size() == static_cast<std::size_t>(grid.nrows) && grid.ncols > 0 &&
@@ -60,61 +68,79 @@ CsvTable::CsvTable(recio::FileUnit& output, const Grid& grid, const GridGeometry
 void CsvTable::begin() { put("layer,row,column,node,ibound,x,y,head\r\n"); }
 
 void CsvTable::put(std::string_view text) {
+  if (used_ + text.size() > buffer_.size()) flush();
   std::memcpy(buffer_.data() + used_, text.data(), text.size());
   used_ += text.size();
 }
 
-void CsvTable::layer(std::int32_t layer, const CellTables& tables, CellColumns columns) {
-  const std::int64_t cells = static_cast<std::int64_t>(grid_.nrows) * grid_.ncols;
-  const bool idomain = columns == CellColumns::computed &&
-                       geometry_.idomain.size() == static_cast<std::size_t>(cells) * grid_.nlay;
-  const bool fixed_texts = !x_texts_.empty();
-  const std::span<const double> heads = tables.heads.cells();
-  const std::span<const std::int32_t> ibound = tables.ibound.cells();
-  const std::span<const std::int32_t> nodes = tables.node.cells();
-  std::int64_t node = static_cast<std::int64_t>(layer - 1) * cells;
-  std::size_t cell = 0;
-  for (std::int32_t row = 1; row <= grid_.nrows; ++row) {
-    char prefix[48];
-    char* prefix_end = put_integer(prefix, layer);
-    *prefix_end++ = ',';
-    prefix_end = put_integer(prefix_end, row);
-    *prefix_end++ = ',';
-    const std::size_t prefix_length = static_cast<std::size_t>(prefix_end - prefix);
-    for (std::int32_t column = 1; column <= grid_.ncols; ++column, ++cell) {
-      ++node;
-      if (used_ >= kBufferBytes) flush();
-      char* at = buffer_.data() + used_;
-      std::memcpy(at, prefix, prefix_length);
-      at += prefix_length;
-      at = put_integer(at, column);
-      *at++ = ',';
-      at = put_integer(at, columns == CellColumns::attributes ? nodes[cell] : node);
-      *at++ = ',';
-      if (columns != CellColumns::computed) {
-        at = put_integer(at, ibound[cell]);
-      } else if (idomain) {
-        at = put_integer(at, geometry_.idomain[static_cast<std::size_t>(node - 1)]);
-      }
-      *at++ = ',';
-      if (fixed_texts) {
-        at = put_text(at, x_texts_[static_cast<std::size_t>(column - 1)]);
-        *at++ = ',';
-        at = put_text(at, y_texts_[static_cast<std::size_t>(row - 1)]);
-      } else if (coordinates_) {
-        at = put_real(at, centres_.x(row, column), false);
-        *at++ = ',';
-        at = put_real(at, centres_.y(row, column), false);
-      } else {
-        *at++ = ',';
-      }
-      *at++ = ',';
-      at = put_real(at, heads[cell], four_byte_);
-      *at++ = '\r';
-      *at++ = '\n';
-      used_ = static_cast<std::size_t>(at - buffer_.data());
-    }
+// One cell's line at `at`; returns its end. Reads shared data only, so that blocks of
+// lines are made on several threads.
+char* CsvTable::put_line(char* at, const Layer& l, std::size_t cell) const {
+  const auto row = static_cast<std::int32_t>(cell / static_cast<std::size_t>(grid_.ncols)) + 1;
+  const auto column = static_cast<std::int32_t>(cell % static_cast<std::size_t>(grid_.ncols)) + 1;
+  const std::int64_t node = l.first_node + static_cast<std::int64_t>(cell);
+  at = put_integer(at, l.layer);
+  *at++ = ',';
+  at = put_integer(at, row);
+  *at++ = ',';
+  at = put_integer(at, column);
+  *at++ = ',';
+  at = put_integer(at, l.columns == CellColumns::attributes ? l.nodes[cell] : node);
+  *at++ = ',';
+  if (l.columns != CellColumns::computed) {
+    at = put_integer(at, l.ibound[cell]);
+  } else if (l.idomain) {
+    at = put_integer(at, geometry_.idomain[static_cast<std::size_t>(node - 1)]);
   }
+  *at++ = ',';
+  if (!x_texts_.empty()) {
+    at = put_text(at, x_texts_[static_cast<std::size_t>(column - 1)]);
+    *at++ = ',';
+    at = put_text(at, y_texts_[static_cast<std::size_t>(row - 1)]);
+  } else if (coordinates_) {
+    at = put_real(at, centres_.x(row, column), false);
+    *at++ = ',';
+    at = put_real(at, centres_.y(row, column), false);
+  } else {
+    *at++ = ',';
+  }
+  *at++ = ',';
+  at = put_real(at, l.heads[cell], four_byte_);
+  *at++ = '\r';
+  *at++ = '\n';
+  return at;
+}
+
+void CsvTable::layer(std::int32_t layer, const CellTables& tables, CellColumns columns) {
+  const std::size_t cells =
+      static_cast<std::size_t>(grid_.nrows) * static_cast<std::size_t>(grid_.ncols);
+  Layer l;
+  l.layer = layer;
+  l.columns = columns;
+  l.idomain = columns == CellColumns::computed &&
+              geometry_.idomain.size() == cells * static_cast<std::size_t>(grid_.nlay);
+  l.first_node = static_cast<std::int64_t>(layer - 1) * static_cast<std::int64_t>(cells) + 1;
+  l.heads = tables.heads.cells();
+  l.ibound = tables.ibound.cells();
+  l.nodes = tables.node.cells();
+  flush();
+  // Blocks of lines made on worker threads, written in order.
+  recio::IoStatus status;
+  const auto make = [&](std::size_t block, char* buffer) {
+    const std::size_t first = block * kCellsPerBlock;
+    const std::size_t last = std::min(cells, first + kCellsPerBlock);
+    char* at = buffer;
+    for (std::size_t cell = first; cell < last; ++cell) at = put_line(at, l, cell);
+    return static_cast<std::size_t>(at - buffer);
+  };
+  const auto write = [&](std::string_view bytes) {
+    status = output_.write(bytes);
+    return status.ok();
+  };
+  const recio::source_location where = recio::source_location::current();
+  make_and_write_blocks((cells + kCellsPerBlock - 1) / kCellsPerBlock,
+                        kCellsPerBlock * kLongestLine, threads_, make, write);
+  recio::stop_unless_ok(status, &output_, where);
 }
 
 void CsvTable::flush() {

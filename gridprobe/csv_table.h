@@ -11,6 +11,7 @@
 // no-flow or dry value is written as the file holds it. No field needs quotes.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,12 @@ enum class CellColumns {
 
 class CsvTable {
  public:
+  // The lines of each layer are made on as many threads as the machine has cores
+  // (dbf_table_blocks.h), or on `threads` worker threads (0: on this one).
   CsvTable(recio::FileUnit& output, const Grid& grid, const GridGeometry& geometry,
            bool four_byte_heads);
+  CsvTable(recio::FileUnit& output, const Grid& grid, const GridGeometry& geometry,
+           bool four_byte_heads, unsigned threads);
   // The header line.
   void begin();
   // The lines of `layer` from the heads table (and the node and ibound tables).
@@ -39,6 +44,17 @@ class CsvTable {
   void finish();
 
  private:
+  // What the lines of one layer are made from.
+  struct Layer {
+    std::int32_t layer = 0;
+    CellColumns columns = CellColumns::computed;
+    bool idomain = false;
+    std::int64_t first_node = 0;
+    std::span<const double> heads;
+    std::span<const std::int32_t> ibound;
+    std::span<const std::int32_t> nodes;
+  };
+  char* put_line(char* at, const Layer& layer, std::size_t cell) const;
   void put(std::string_view text);
   void flush();
 
@@ -47,6 +63,7 @@ class CsvTable {
   const GridGeometry& geometry_;
   CellCentres centres_;
   bool four_byte_;
+  unsigned threads_;
   bool coordinates_ = false;  // the widths fit the grid
   // The texts of x by column and y by row, for a grid without a turn.
   std::vector<std::string> x_texts_;

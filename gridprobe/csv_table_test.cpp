@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -105,6 +106,58 @@ TEST(GridGeometry, CentresTurnCounterClockwiseAboutTheOrigin) {
   // A quarter turn: local (4, 1) goes to (-1, 4).
   EXPECT_NEAR(turned.x(2, 2), 99.0, 1e-12);
   EXPECT_NEAR(turned.y(2, 2), -46.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace gridprobe
+
+namespace gridprobe {
+namespace {
+
+// Lines made on worker threads, block by block, against the same lines made on this
+// thread: a layer of several blocks, with the extremes of each field.
+TEST(CsvTable, WorkerThreadsWriteTheSameBytesAsOneThread) {
+  const Grid grid = grid_of(2, 7, 2500);
+  GridGeometry g;
+  for (int c = 0; c < 2500; ++c) g.delr.push_back(c % 3 == 0 ? 0.1 : 1e6 / (c + 1));
+  g.delc.assign(7, 2.5);
+  g.xorigin = -1e15;
+  g.angrot = 33.3;
+  CellTables tables(2500, 7);
+  const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::denorm_min(),
+                             -std::numeric_limits<double>::max(),
+                             -1e30,
+                             0.0,
+                             -0.0};
+  std::size_t i = 0;
+  for (double& h : tables.heads.cells()) {
+    h = i % 97 < 6 ? specials[i % 97] : 100.0 + static_cast<double>(i) / 7.0;
+    ++i;
+  }
+  i = 0;
+  for (std::int32_t& n : tables.node.cells()) {
+    n = i % 2 == 0 ? std::numeric_limits<std::int32_t>::min() + static_cast<std::int32_t>(i)
+                   : std::numeric_limits<std::int32_t>::max() - static_cast<std::int32_t>(i);
+    ++i;
+  }
+  tables.ibound.fill(-1);
+  for (const CellColumns columns : {CellColumns::computed, CellColumns::attributes}) {
+    for (const bool four_byte : {false, true}) {
+      std::string made[2];
+      for (const unsigned threads : {0u, 3u}) {
+        auto unit = testing_support::memory_unit();
+        CsvTable csv(*unit, grid, g, four_byte, threads);
+        csv.begin();
+        csv.layer(2, tables, columns);
+        csv.layer(1, tables, columns);
+        csv.finish();
+        made[threads == 0 ? 0 : 1] = testing_support::memory_contents(*unit);
+      }
+      EXPECT_EQ(made[0], made[1]);
+      EXPECT_EQ(std::count(made[0].begin(), made[0].end(), '\n'), 1 + 2 * 7 * 2500);
+    }
+  }
 }
 
 }  // namespace

@@ -287,6 +287,28 @@ TEST(GridprobeCommandLine, ListsTheSavedTimesOfAMultiLayerModflow6File) {
   EXPECT_TRUE(files_in(dir).empty());
 }
 
+// Without --dis the grid is that of the first header, framed or a plain stream: a
+// framed copy of a file lists as the file does, and as it does with its grid given.
+TEST(GridprobeCommandLine, ListsAFramedFileAsItsStreamAndWithoutItsGrid) {
+  TempDir dir;
+  const std::string folder = source_path("tests/data/mf6-testmodels/");
+  const ChildResult stream =
+      gridprobe({"--list", "--heads", folder + "UzfLakSfrTest.hds.stream"}, dir);
+  const ChildResult framed =
+      gridprobe({"--list", "--heads", folder + "UzfLakSfrTest.framed.hds"}, dir);
+  const ChildResult with_grid = gridprobe({"--list", "--heads", folder + "UzfLakSfrTest.framed.hds",
+                                           "--dis", folder + "UzfLakSfrTest.dis"},
+                                          dir);
+  ASSERT_EQ(stream.exit_status, 0) << stream.err;
+  ASSERT_EQ(framed.exit_status, 0) << framed.err;
+  ASSERT_EQ(with_grid.exit_status, 0) << with_grid.err;
+  EXPECT_EQ(framed.out, stream.out);
+  EXPECT_EQ(with_grid.out, stream.out);
+  // Twelve saved times of layers 1 and 2.
+  EXPECT_EQ(std::count(stream.out.begin(), stream.out.end(), '\n'), 13);
+  EXPECT_NE(stream.out.find(",1 2\r\n12,"), std::string::npos) << stream.out;
+}
+
 // The TOTIM of each array of a heads pair written by a run.
 std::vector<std::string> headers_of(const std::string& file) {
   std::vector<std::string> headers;

@@ -18,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 
 failed=0
 for target in format_read free_form record_read tokens tally_run real_digits integer_row model_forms \
-    discretization gridprobe_run; do
+    discretization gridprobe_run command_options; do
   mkdir "$work/$target"
   options=(-seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$findings/$target-")
