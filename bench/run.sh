@@ -10,6 +10,9 @@
 #   bash bench/run.sh --cli [ROUNDS]  gridprobe's command line alone: --as csv of one
 #                                     1000 x 1000 layer against cp of its bytes, --list of
 #                                     the 1 GB heads file against a warm cat of it
+#   bash bench/run.sh --png [ROUNDS]  gridprobe --png of one 1000 x 1000 layer against the
+#                                     dbf-style table of it (bench/picture.py), then the
+#                                     same in memory (picture_bench)
 #
 # Needs /usr/bin/python3 with numpy (Debian: python3-numpy), and /usr/bin/time for the
 # peak memory (Debian: time; without it the figures come from wait4).
@@ -18,11 +21,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 inputs=${MT_BENCH_DIR:-/tmp/mt-bench}
 layers=no
 cli=no
+png=no
 if [ "${1:-}" = --layers ]; then
   layers=yes
   shift
 elif [ "${1:-}" = --cli ]; then
   cli=yes
+  shift
+elif [ "${1:-}" = --png ]; then
+  png=yes
   shift
 fi
 rounds=${1:-7}
@@ -44,6 +51,13 @@ echo "load: $(uptime)"
 echo "making inputs in $inputs (kept between runs)"
 "$build/bench/make_inputs" "$inputs"
 
+if [ $png = yes ]; then
+  /usr/bin/python3 "$root/bench/picture.py" "$build" "$inputs" "$rounds"
+  if [ -x "$build/bench/picture_bench" ]; then
+    "$build/bench/picture_bench" --benchmark_min_time=0.5
+  fi
+  exit 0
+fi
 if [ $cli = yes ]; then
   /usr/bin/python3 "$root/bench/compare.py" --cli "$build" "$inputs" "$rounds"
   exit 0

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "gridprobe/heads_picture.h"
+
 namespace gridprobe {
 namespace {
 
@@ -26,9 +28,10 @@ struct Collected {
 };
 
 constexpr const char* kValueOptions[] = {
-    "--dis",    "--heads",  "--month",         "--year",       "--first-year", "--last-year",
-    "--period", "--step",   "--time",          "--saved",      "--layer",      "--output",
-    "--as",     "--ibound", "--ibound-format", "--attributes", "--log"};
+    "--dis",        "--heads",  "--month", "--year",    "--first-year",
+    "--last-year",  "--period", "--step",  "--time",    "--saved",
+    "--layer",      "--output", "--as",    "--ibound",  "--ibound-format",
+    "--attributes", "--log",    "--png",   "--png-size"};
 constexpr const char* kFlagOptions[] = {"--steady", "--list"};
 
 struct Refused {
@@ -137,9 +140,10 @@ void read_years(const Collected& c, CommandOptions& o) {
 }
 
 void read_list(const Collected& c, CommandOptions& o) {
-  const char* outputs[] = {"--output", "--as",     "--ibound", "--ibound-format", "--attributes",
-                           "--log",    "--steady", "--month",  "--year",          "--period",
-                           "--step",   "--time",   "--saved",  "--layer"};
+  const char* outputs[] = {"--output",     "--as",     "--ibound", "--ibound-format",
+                           "--attributes", "--log",    "--steady", "--month",
+                           "--year",       "--period", "--step",   "--time",
+                           "--saved",      "--layer",  "--png",    "--png-size"};
   refuse_with(c, outputs, "with --list");
   require(c, "--heads", "with --list");
   o.heads = c.value("--heads");
@@ -157,7 +161,28 @@ void read_layer(const Collected& c, CommandOptions& o) {
   }
 }
 
-void read_outputs(const Collected& c, CommandOptions& o) {
+// The picture shows one layer, at a size the picture module draws.
+void read_picture(const Collected& c, CommandOptions& o) {
+  if (!c.has("--png")) {
+    if (c.has("--png-size")) throw Refused{"--png-size needs --png"};
+    return;
+  }
+  o.png = c.value("--png");
+  if (c.has("--png-size")) {
+    o.png_size = static_cast<std::int32_t>(
+        whole_number("--png-size", c.value("--png-size"), kMinPictureSize, kMaxPictureSize));
+  }
+  if (o.all_layers)
+    throw Refused{"--png cannot be given with --layer all: a picture shows one layer"};
+}
+
+// The table or heads file of --output; with --png it may be left out, and a cell source
+// then serves the picture alone.
+void read_output_form(const Collected& c, CommandOptions& o) {
+  if (!o.png.empty() && !c.has("--output")) {
+    if (c.has("--as")) throw Refused{"--as needs --output"};
+    return;
+  }
   require(c, "--output", "(the file to write)");
   require(c, "--as", "(heads, table or csv)");
   o.output = c.value("--output");
@@ -171,6 +196,12 @@ void read_outputs(const Collected& c, CommandOptions& o) {
   } else {
     throw Refused{"--as: \"" + form + "\" is not heads, table or csv"};
   }
+}
+
+void read_outputs(const Collected& c, CommandOptions& o) {
+  read_picture(c, o);
+  read_output_form(c, o);
+  const bool table_output = !o.output.empty();
   if (c.has("--ibound") != c.has("--ibound-format")) {
     throw Refused{c.has("--ibound") ? "--ibound needs --ibound-format"
                                     : "--ibound-format needs --ibound"};
@@ -179,14 +210,15 @@ void read_outputs(const Collected& c, CommandOptions& o) {
     throw Refused{"--ibound and --attributes cannot both be given"};
   }
   const bool cells = c.has("--ibound") || c.has("--attributes");
-  if (o.form == OutputForm::heads && cells) {
+  // A picture takes the ibound flags of a cell source; a heads file has no use for them.
+  if (table_output && o.form == OutputForm::heads && cells && o.png.empty()) {
     throw Refused{std::string(c.has("--ibound") ? "--ibound" : "--attributes") +
                   " cannot be given with --as heads"};
   }
-  if (o.form == OutputForm::table && !cells) {
+  if (table_output && o.form == OutputForm::table && !cells) {
     throw Refused{"--as table needs --ibound and --ibound-format, or --attributes"};
   }
-  if (o.all_layers && o.form == OutputForm::table) {
+  if (table_output && o.all_layers && o.form == OutputForm::table) {
     throw Refused{"--layer all cannot be written --as table: the table holds one layer"};
   }
   if (o.all_layers && c.has("--attributes")) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <variant>
 
+#include "gridprobe/heads_picture.h"
+
 namespace gridprobe {
 
 enum class OutputForm {
@@ -49,6 +51,10 @@ struct CommandOptions {
   std::string ibound_format;
   std::string attributes;
   std::string log;  // empty: no run log
+  // --png: a picture of the chosen layer (heads_picture.h), alone or beside --output
+  // (which is then empty when not given); --png-size: the grid's longer side in pixels.
+  std::string png;
+  std::int32_t png_size = kDefaultPictureSize;
 };
 
 // A refused command line: the message, without the program's prefix.

@@ -76,6 +76,29 @@ TEST(CommandOptions, BothSpellingsOfAValueAndEachWayOfChoosingASavedTime) {
   EXPECT_EQ(steady.attributes, "a b.txt");
 }
 
+TEST(CommandOptions, APictureAloneOrBesideAnOutput) {
+  const std::vector<std::string> files = {"--dis", "m.dis", "--heads", "m.hds", "--saved", "2"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = files;
+    args.insert(args.end(), more.begin(), more.end());
+    return accepted(args);
+  };
+  const CommandOptions alone = with({"--png", "p.png"});
+  EXPECT_EQ(alone.png, "p.png");
+  EXPECT_EQ(alone.png_size, 1024);
+  EXPECT_EQ(alone.output, "");
+  const CommandOptions sized = with({"--png=p.png", "--png-size=16", "--layer", "3"});
+  EXPECT_EQ(sized.png_size, 16);
+  EXPECT_EQ(with({"--png", "p.png", "--png-size", "8192"}).png_size, 8192);
+  // A cell source serves the picture, also beside a heads file, which takes none.
+  const CommandOptions beside = with({"--png", "p.png", "--output", "o.hds", "--as", "heads",
+                                      "--ibound", "i.txt", "--ibound-format", "(10I3)"});
+  EXPECT_EQ(beside.output, "o.hds");
+  EXPECT_EQ(beside.form, OutputForm::heads);
+  EXPECT_EQ(beside.ibound, "i.txt");
+  EXPECT_EQ(with({"--png", "p.png", "--attributes", "a.txt"}).attributes, "a.txt");
+}
+
 TEST(CommandOptions, ListTakesTheHeadsFileAndOptionallyTheGridAndTheCalendar) {
   const CommandOptions bare = accepted({"--list", "--heads", "h"});
   EXPECT_TRUE(bare.list);
@@ -102,7 +125,7 @@ TEST(CommandOptions, RefusalsNameTheOption) {
       {{"--dis", "a", "--dis", "b"}, "--dis is given more than once"},
       {{"--list", "--list", "--heads", "h"}, "--list is given more than once"},
       {{"-x"}, "unknown option -x"},
-      {{"--png=a.png"}, "unknown option --png"},
+      {{"--svg=a.svg"}, "unknown option --svg"},
       {{"file"}, "unexpected argument \"file\": every value follows its option"},
       {with_files({"--as", "csv", "--saved", "0"}),
        "--saved: \"0\" is not a whole number from 1 to 9223372036854775807"},

@@ -12,6 +12,9 @@
 #include "gridprobe/csv_table.h"
 #include "gridprobe/dbf_table.h"
 #include "gridprobe/dis_file.h"
+#include "gridprobe/heads_picture.h"
+#include "gridprobe/layer_picture.h"
+#include "gridprobe/png_file.h"
 #include "gridprobe/refusal.h"
 #include "gridprobe/saved_time_choice.h"
 #include "gridprobe/saved_time_list.h"
@@ -29,6 +32,7 @@ namespace {
 constexpr int kLogUnit = 11;
 constexpr int kOutputUnit = 13;
 constexpr int kHeadsUnit = 14;
+constexpr int kPictureUnit = 17;
 
 recio::FileUnit& unit(int number) { return recio::UnitTable::instance().get(number); }
 
@@ -74,10 +78,13 @@ void write_log_head(const RunLog& log, const CommandOptions& o, const Discretiza
           .item(" [bgnyr, endyr,numyrs]");
     });
   }
-  log.say("output file: " + o.output);
-  const char* forms[] = {"U", "D", "CSV"};
-  log.say(std::string("output option (unformatted or dbf-style): ") +
-          forms[static_cast<int>(o.form)]);
+  if (!o.output.empty()) {
+    log.say("output file: " + o.output);
+    const char* forms[] = {"U", "D", "CSV"};
+    log.say(std::string("output option (unformatted or dbf-style): ") +
+            forms[static_cast<int>(o.form)]);
+  }
+  if (!o.png.empty()) log.say("picture file: " + o.png);
   if (!o.ibound.empty()) {
     log.say("ibound array input file: " + o.ibound);
     log.say("ibound array input file format: " + o.ibound_format);
@@ -102,11 +109,22 @@ void refuse_outputs_that_are_inputs(const CommandOptions& o) {
   std::vector<recio::NamedPath> inputs = {{"discretization file", o.dis}, {"heads file", o.heads}};
   if (!o.ibound.empty()) inputs.push_back({"ibound array file", o.ibound});
   if (!o.attributes.empty()) inputs.push_back({"grid attributes file", o.attributes});
-  if (auto refusal = recio::output_that_is_an_input(o.output, inputs)) refuse_input(*refusal);
+  if (!o.output.empty()) {
+    if (auto refusal = recio::output_that_is_an_input(o.output, inputs)) refuse_input(*refusal);
+  }
+  if (!o.png.empty()) {
+    if (auto refusal = recio::output_that_is_an_input(o.png, inputs)) refuse_input(*refusal);
+    if (o.png == o.output || recio::same_file(o.png, o.output)) {
+      refuse_input("--png and --output name the same file " + o.png);
+    }
+  }
   if (o.log.empty()) return;
-  inputs.push_back({"output file", o.output});
+  if (!o.output.empty()) inputs.push_back({"output file", o.output});
   if (auto refusal = recio::output_that_is_an_input(o.log, inputs)) refuse_input(*refusal);
   if (o.log == o.output) refuse_input("--log and --output name the same file " + o.log);
+  if (o.log == o.png || recio::same_file(o.log, o.png)) {
+    refuse_input("--log and --png name the same file " + o.log);
+  }
 }
 
 void open_heads(const std::string& path) {
@@ -229,10 +247,33 @@ CellColumns read_cell_columns(const CommandOptions& o, const Grid& grid, CellTab
   return CellColumns::ibound_file;
 }
 
+std::int32_t layer_of(const SavedTime::Pair& pair) { return pair.layer < 1 ? 1 : pair.layer; }
+
+// The PNG file's bytes of the picture --png asks for (none without it), made before any
+// output is opened, so that a layer without a head to show is refused with nothing
+// created. The pair's heads are read into the heads table, its header into `header`.
+std::string picture_of_layer(const CommandOptions& o, const Discretization& dis, CellTables& tables,
+                             SavedTimeWalk& walk, const SavedTime::Pair& pair, bool ibound_read,
+                             PairHeader& header) {
+  if (o.png.empty()) return {};
+  if (!dis.geometry.has_widths()) {
+    refuse_input("--png: the discretization file " + o.dis +
+                 " gives no column and row widths (DELR, DELC) to draw the cells with");
+  }
+  walk.read_pair_of(pair, header);
+  const HeadsPictureInput input = layer_picture_input(
+      dis.grid, dis.geometry, tables, layer_of(pair), header, ibound_read, o.png_size);
+  if (const std::string why = picture_refusal(input); !why.empty()) refuse_input("--png: " + why);
+  return png_bytes(draw_heads_picture(input));
+}
+
 [[noreturn]] void run_extraction(const CommandOptions& o) {
   refuse_outputs_that_are_inputs(o);
-  // IDOMAIN fills the ibound column of a CSV without an ibound or attributes file.
-  const bool idomain = o.form == OutputForm::csv && o.ibound.empty() && o.attributes.empty();
+  // IDOMAIN fills the ibound column of a CSV without an ibound or attributes file, and
+  // marks the cells of a picture that have no head.
+  const bool idomain = (!o.output.empty() && o.form == OutputForm::csv && o.ibound.empty() &&
+                        o.attributes.empty()) ||
+                       !o.png.empty();
   Discretization dis = read_discretization(o.dis, /*show_grid_line=*/false, idomain);
   const Grid& grid = dis.grid;
   CellTables& tables = *dis.tables;
@@ -247,19 +288,24 @@ CellColumns read_cell_columns(const CommandOptions& o, const Grid& grid, CellTab
   const SavedTime& time = std::get<SavedTime>(chosen);
   const std::vector<SavedTime::Pair> pairs = chosen_pairs(o, grid, time);
 
-  // Layer by layer, an ibound file of every layer is read as each layer is written.
+  // Layer by layer, an ibound file of every layer is read as each layer is written; a
+  // table or a picture, of one layer, takes its array before any output is opened.
   const CellColumns columns = read_cell_columns(o, grid, tables);
   const bool ibound_by_layer = columns == CellColumns::ibound_file;
-  if (ibound_by_layer && o.form == OutputForm::table) {
+  const bool table = !o.output.empty() && o.form == OutputForm::table;
+  const bool ibound_first = ibound_by_layer && (table || !o.png.empty());
+  if (ibound_first) {
     read_ibound_layer(o.ibound_format, grid, tables);
     close_ibound_array();
-    if (pairs.front().layer > 1) number_layer_nodes(grid, tables, pairs.front().layer);
+    if (table && pairs.front().layer > 1) number_layer_nodes(grid, tables, pairs.front().layer);
   }
+  PairHeader header;
+  const std::string picture = picture_of_layer(o, dis, tables, walk, pairs.front(),
+                                               columns != CellColumns::computed, header);
 
   const RunLog log(o.log);
   write_log_head(log, o, dis);
-  open_output(o);
-  recio::FileUnit& output = unit(kOutputUnit);
+  if (!o.output.empty()) open_output(o);
   // The steady-state solution of the dialogue leaves out inactive cells of the table.
   const bool steady_solution = grid.steady && time.index == 1;
   if (steady_solution) {
@@ -271,13 +317,15 @@ CellColumns read_cell_columns(const CommandOptions& o, const Grid& grid, CellTab
   }
   log.say("[KSTP,KPER,PERTIM,TOTIM,TEXT,NCOL,NROW,ILAY]");
 
-  PairHeader header;
-  if (o.form == OutputForm::csv) {
+  if (o.output.empty()) {
+    write_log_values(log, header);  // the picture's pair
+  } else if (o.form == OutputForm::csv) {
+    recio::FileUnit& output = unit(kOutputUnit);
     CsvTable csv(output, grid, dis.geometry, time.first.form.four_byte);
     csv.begin();
     // An ibound file of every layer holds them in order: those of layers the saved time
     // does not hold are read and passed over.
-    std::int32_t ibound_layers = 0;
+    std::int32_t ibound_layers = ibound_first ? 1 : 0;
     for (const SavedTime::Pair& pair : pairs) {
       walk.read_pair_of(pair, header);
       write_log_values(log, header);
@@ -294,6 +342,7 @@ CellColumns read_cell_columns(const CommandOptions& o, const Grid& grid, CellTab
     csv.finish();
     if (ibound_by_layer) close_ibound_array();
   } else {
+    recio::FileUnit& output = unit(kOutputUnit);
     for (const SavedTime::Pair& pair : pairs) {
       walk.read_pair_of(pair, header);
       write_log_values(log, header);
@@ -305,6 +354,10 @@ CellColumns read_cell_columns(const CommandOptions& o, const Grid& grid, CellTab
                         header.form.four_byte ? HeadBytes::four : HeadBytes::eight);
       }
     }
+  }
+  if (!o.png.empty()) {
+    log.say("Write picture of layer " + std::to_string(layer_of(pairs.front())) + " to " + o.png);
+    write_png_file(kPictureUnit, o.png, picture);
   }
   recio::normal_end();
 }

@@ -9,15 +9,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tests/check_format.sh
-# An end-to-end test reads tally's HTML page back with Python's html.parser.
-if [ ! -x /usr/bin/python3 ]; then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y python3
-fi
+# An end-to-end test reads tally's HTML page back with Python's html.parser, and the
+# picture tests decode gridprobe's PNG files with Python's imaging library. gridprobe
+# encodes its pictures with stb_image_write (a header of libstb-dev) and zlib.
+missing=()
+[ -x /usr/bin/python3 ] || missing+=(python3)
+/usr/bin/python3 -c 'import PIL' 2>/dev/null || missing+=(python3-pil)
+[ -f /usr/include/stb/stb_image_write.h ] || missing+=(libstb-dev)
+[ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)
 # gridprobe reads its command line with CLI11 (header-only).
-if [ ! -f /usr/include/CLI/CLI.hpp ]; then
+[ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)
+if [ ${#missing[@]} -gt 0 ]; then
   apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y libcli11-dev
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 cmake --workflow --preset release
 cmake --workflow --preset sanitize

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gridprobe/command_options.h"
+#include "gridprobe/heads_picture.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
@@ -31,11 +32,20 @@ void check_options(const CommandOptions& o) {
   fuzz::require(!o.layer || *o.layer >= 1, "a layer from 1");
   fuzz::require(o.ibound.empty() == o.ibound_format.empty(), "an ibound file with its format");
   fuzz::require(o.ibound.empty() || o.attributes.empty(), "one source of ibound flags");
-  if (o.form == OutputForm::table) {
+  // --output may be left out only beside --png, a picture of one layer whose cells the
+  // flags may mark, with a heads file or alone.
+  fuzz::require(!o.output.empty() || !o.png.empty(), "an output or a picture");
+  if (!o.png.empty()) {
+    fuzz::require(!o.all_layers, "a picture of one layer");
+    fuzz::require(
+        o.png_size >= gridprobe::kMinPictureSize && o.png_size <= gridprobe::kMaxPictureSize,
+        "a picture size the picture draws");
+  }
+  if (!o.output.empty() && o.form == OutputForm::table) {
     fuzz::require(!o.all_layers, "a table of one layer");
     fuzz::require(!o.ibound.empty() || !o.attributes.empty(), "a table with its flags");
   }
-  if (o.form == OutputForm::heads) {
+  if (!o.output.empty() && o.form == OutputForm::heads && o.png.empty()) {
     fuzz::require(o.ibound.empty() && o.attributes.empty(), "no flags for heads");
   }
   const gridprobe::SavedTimeRequest& t = *o.time;
