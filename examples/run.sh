@@ -3,7 +3,8 @@
 # output, the run log and every output file with examples/expected.
 #
 #   bash examples/run.sh          builds the programs alone first (the programs preset,
-#                                 which needs no test libraries)
+#                                 which needs no test libraries; the libraries it does
+#                                 need are installed when missing)
 #   bash examples/run.sh BINDIR   runs the programs found in BINDIR (an installed bin/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,6 +12,7 @@ if [ $# -ge 1 ]; then
   tally=$(cd "$1" && pwd)/tally
   gridprobe=$(cd "$1" && pwd)/gridprobe
 else
+  bash "$root/cmake/install_build_needs.sh"
   (cd "$root" && cmake --preset programs >/dev/null)
   (cd "$root" && cmake --build --preset programs --target tally gridprobe >/dev/null)
   tally="$root/build/programs/tally/tally"

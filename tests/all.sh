@@ -9,16 +9,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tests/check_format.sh
+bash cmake/install_build_needs.sh
 # An end-to-end test reads tally's HTML page back with Python's html.parser, and the
-# picture tests decode gridprobe's PNG files with Python's imaging library. gridprobe
-# encodes its pictures with stb_image_write (a header of libstb-dev) and zlib.
+# picture tests decode gridprobe's PNG files with Python's imaging library.
 missing=()
 [ -x /usr/bin/python3 ] || missing+=(python3)
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || missing+=(python3-pil)
-[ -f /usr/include/stb/stb_image_write.h ] || missing+=(libstb-dev)
-[ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)
-# gridprobe reads its command line with CLI11 (header-only).
-[ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get update
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
