@@ -14,6 +14,7 @@
 #include "gridprobe/dis_file.h"
 #include "gridprobe/heads_picture.h"
 #include "gridprobe/layer_picture.h"
+#include "gridprobe/log_values.h"
 #include "gridprobe/png_file.h"
 #include "gridprobe/refusal.h"
 #include "gridprobe/saved_time_choice.h"
@@ -92,16 +93,7 @@ void write_log_head(const RunLog& log, const CommandOptions& o, const Discretiza
 }
 
 void write_log_values(const RunLog& log, const PairHeader& h) {
-  log.line([&](auto& line) {
-    line.item(h.kstp).item(h.kper);
-    if (h.form.four_byte) {
-      line.item(recio::ShortestFloat{static_cast<float>(h.pertim)})
-          .item(recio::ShortestFloat{static_cast<float>(h.totim)});
-    } else {
-      line.item(h.pertim).item(h.totim);
-    }
-    line.item(h.text).item(h.ncol).item(h.nrow).item(h.ilay);
-  });
+  log.line([&](recio::FreeFormWriter& line) { put_header_values(line, h); });
 }
 
 // The outputs named on the command line that are inputs, refused before any is opened.

@@ -10,6 +10,7 @@
 #include "gridprobe/dbf_table.h"
 #include "gridprobe/dis_file.h"
 #include "gridprobe/heads_file.h"
+#include "gridprobe/log_values.h"
 #include "gridprobe/saved_times.h"
 #include "recio/failure_cleanup.h"
 #include "recio/fixed_text.h"
@@ -120,15 +121,8 @@ void write_log_head(const Answers& a, const Grid& grid) {
 
 void write_log_values(const PairHeader& h) {
   recio::FreeFormWriter line(log_file());
-  line.item(h.kstp).item(h.kper);
-  // The times of a file of 4-byte reals as the shortest decimals of their 4-byte values.
-  if (h.form.four_byte) {
-    line.item(recio::ShortestFloat{static_cast<float>(h.pertim)})
-        .item(recio::ShortestFloat{static_cast<float>(h.totim)});
-  } else {
-    line.item(h.pertim).item(h.totim);
-  }
-  line.item(h.text).item(h.ncol).item(h.nrow).item(h.ilay).finish_or_stop();
+  put_header_values(line, h);
+  line.finish_or_stop();
 }
 
 void write_log_extraction(const PairHeader& h) {

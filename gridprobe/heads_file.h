@@ -38,6 +38,12 @@ void read_pair_header(recio::FileUnit& heads_file, PairHeader& header, const Cel
 void read_pair_array(recio::FileUnit& heads_file, const PairHeader& header, CellTables& tables,
                      bool wanted);
 
+// Passes over the array of the pair of a plain stream whose header was just read: a move
+// of the position, checked against the size of the file, which `stream_size` keeps once
+// taken (-1 before), so that a pair passed over costs one read, its header's.
+void pass_over_stream_array(recio::FileUnit& heads_file, const PairHeader& header,
+                            const CellTables& tables, std::int64_t& stream_size);
+
 // Reads pairs in calendar order from the current position, January of bgnyr first,
 // until the pair of `month` of `year`; true when it was found, the file then standing
 // just after it with `header` and the heads table holding it. Pairs before it cost

@@ -35,14 +35,7 @@ void SavedTimeWalk::pass_over_array() {
     read_pair_array(file_, state_, tables_, /*wanted=*/false);
     return;
   }
-  if (stream_size_ < 0) {
-    recio::stop_unless_ok(file_.size(stream_size_), &file_, recio::source_location::current());
-  }
-  const std::int64_t bytes =
-      static_cast<std::int64_t>(tables_.heads.cells().size()) * state_.form.real_bytes();
-  recio::IoStatus status =
-      file_.position() + bytes > stream_size_ ? recio::IoStatus::end_of_file() : file_.skip(bytes);
-  recio::stop_unless_ok(status, &file_, recio::source_location::current());
+  pass_over_stream_array(file_, state_, tables_, stream_size_);
 }
 
 void SavedTimeWalk::read_pair_of(const SavedTime::Pair& pair, PairHeader& header) {

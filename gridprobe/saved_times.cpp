@@ -26,7 +26,7 @@ void SavedTimes::next(bool wanted, std::int32_t layer) {
     if (take || state_.form.framed) {
       read_pair_array(file_, state_, tables_, take);
     } else {
-      pass_over_stream_array();
+      pass_over_stream_array(file_, state_, tables_, stream_size_);
     }
     if (take) {
       found_ = state_;
@@ -47,23 +47,6 @@ void SavedTimes::next(bool wanted, std::int32_t layer) {
     recio::fatal_io_error(recio::IoStatus::error(recio::code::bad_value, message), &file_,
                           recio::source_location::current());
   }
-}
-
-// An array of a plain stream passed over: a move of the position, checked against the
-// size of the file taken once, so that a saved time costs one read a layer, its header's.
-void SavedTimes::pass_over_stream_array() {
-  if (stream_size_ < 0) {
-    recio::stop_unless_ok(file_.size(stream_size_), &file_, recio::source_location::current());
-  }
-  const std::int64_t bytes =
-      static_cast<std::int64_t>(tables_.heads.cells().size()) * state_.form.real_bytes();
-  recio::IoStatus status =
-      file_.position() + bytes > stream_size_ ? recio::IoStatus::end_of_file() : file_.skip(bytes);
-  recio::stop_unless_ok(status, &file_, recio::source_location::current());
-  // What is read next is the next header alone, before another jump: reading just its
-  // bytes costs a third less than the 4 KiB of an ordinary first fill (2.7 against
-  // 3.5 us a header on the benchmark's machine, over the 2399 headers of a last month).
-  file_.fill_next_with(static_cast<std::size_t>(heads_header_bytes(state_.form)));
 }
 
 void SavedTimes::rewind_to(PairHeader& header) {

@@ -43,7 +43,6 @@ class SavedTimes {
 
  private:
   void next(bool wanted, std::int32_t layer);
-  void pass_over_stream_array();
   // Puts the file at the pair that `header` was read from, ready to read it again.
   void rewind_to(PairHeader& header);
 

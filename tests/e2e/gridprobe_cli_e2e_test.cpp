@@ -38,16 +38,6 @@ ChildResult gridprobe(const std::vector<std::string>& args, const TempDir& dir,
   return testing_support::run_program(built_program("gridprobe"), args, input, dir.path().string());
 }
 
-// The files of the folder, names only.
-std::vector<std::string> files_in(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // An ibound array of `layers` layers of nrows x ncols, in (xI3) rows: a pattern of 1, 0
 // and -1 that differs from layer to layer.
 std::string ibound_file(int layers, int nrows, int ncols) {
@@ -228,7 +218,7 @@ TEST(GridprobeCommandLine, KeepsNoRunLogWithoutLogAndTheDialoguesLinesWithIt) {
                                          "--output", "out.hds",
                                          "--as",     "heads"};
   ASSERT_EQ(gridprobe(args, dir).exit_status, 0);
-  EXPECT_EQ(files_in(dir), std::vector<std::string>{"out.hds"});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"out.hds"});
 
   std::vector<std::string> logged = args;
   logged.insert(logged.end(), {"--log", "run.log"});
@@ -284,7 +274,7 @@ TEST(GridprobeCommandLine, ListsTheSavedTimesOfAMultiLayerModflow6File) {
                 dir);
   EXPECT_NE(short_calendar.out.find(",1 2 3,12,2000\r\n14,"), std::string::npos);
   EXPECT_NE(short_calendar.out.find(",1 2 3,,\r\n"), std::string::npos);
-  EXPECT_TRUE(files_in(dir).empty());
+  EXPECT_TRUE(dir.names().empty());
 }
 
 // Without --dis the grid is that of the first header, framed or a plain stream: a
@@ -387,7 +377,7 @@ TEST(GridprobeCommandLine, ASavedTimeThatIsNotThereIsRefusedWithWhatTheFileHolds
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(files_in(dir).empty());
+    EXPECT_TRUE(dir.names().empty());
   }
 }
 
@@ -634,7 +624,7 @@ TEST(GridprobeCommandLine, EveryRefusedCommandLineEndsWithOneLineAndCreatesNothi
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, "gridprobe: " + c.message + "\n");
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(files_in(dir).empty());
+    EXPECT_TRUE(dir.names().empty());
   }
 }
 
@@ -648,7 +638,7 @@ TEST(GridprobeCommandLine, ARunTimeErrorKeepsTheDialoguesReportAndRemovesTheOutp
                                     dir);
   EXPECT_EQ(run.exit_status, 2);
   EXPECT_NE(run.err.find("gridprobe runtime error: "), std::string::npos) << run.err;
-  EXPECT_EQ(files_in(dir), std::vector<std::string>{"cut.hds"});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"cut.hds"});
 }
 
 }  // namespace

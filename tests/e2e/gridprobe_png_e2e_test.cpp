@@ -35,15 +35,6 @@ ChildResult gridprobe(const std::vector<std::string>& args, const TempDir& dir) 
   return testing_support::run_program(built_program("gridprobe"), args, "", dir.path().string());
 }
 
-std::vector<std::string> files_in(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The example model of examples/gridprobe in `dir`.
 void copy_example(const TempDir& dir) {
   for (const char* name : {"model.dis", "model.hds", "ibound.txt"}) {
@@ -167,7 +158,7 @@ TEST(GridprobePng, EveryRefusedPictureCommandLineEndsWithOneLineAndCreatesNothin
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, "gridprobe: " + c.message + "\n");
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(files_in(dir).empty());
+    EXPECT_TRUE(dir.names().empty());
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -20,6 +21,9 @@ class TempDir {
   const std::filesystem::path& path() const { return path_; }
   // The path of `name` inside the folder, as a string.
   std::string file(const std::string& name) const { return (path_ / name).string(); }
+  // The names of what the folder holds, sorted: what a run created, or that it created
+  // nothing.
+  std::vector<std::string> names() const;
 
  private:
   std::filesystem::path path_;
