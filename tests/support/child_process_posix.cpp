@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "recio/termination.h"
 #include "recio/unit_table.h"
@@ -14,6 +16,27 @@
 
 namespace testing_support {
 namespace {
+
+// Writes to the child's input. A child that has ended (a program that refuses its command
+// line reads nothing) makes the write fail with EPIPE; the signal that comes with it is
+// blocked on this thread for the call and taken back, so that it does not end the test
+// program, and the child, forked before, keeps the usual disposition.
+ssize_t write_to_child(int fd, const char* data, std::size_t count) {
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+  const ssize_t n = ::write(fd, data, count);
+  if (n < 0 && errno == EPIPE && !sigismember(&before, SIGPIPE)) {
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+    }
+    errno = EPIPE;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return n;
+}
 
 // Feeds `input` to the child and collects its two output streams until both close.
 ChildResult collect(const ChildStreams& child, const std::string& input) {
@@ -42,7 +65,7 @@ ChildResult collect(const ChildStreams& child, const std::string& input) {
     for (int i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == in_fd) {
-        ssize_t n = ::write(in_fd, input.data() + fed, input.size() - fed);
+        ssize_t n = write_to_child(in_fd, input.data() + fed, input.size() - fed);
         if (n > 0) fed += static_cast<std::size_t>(n);
         if (n < 0 || fed == input.size()) {
           ::close(in_fd);
