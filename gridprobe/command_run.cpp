@@ -321,7 +321,7 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
     for (const SavedTime::Pair& pair : pairs) {
       walk.read_pair_of(pair, header);
       write_log_values(log, header);
-      const std::int32_t layer = pair.layer < 1 ? 1 : pair.layer;
+      const std::int32_t layer = layer_of(pair);
       if (ibound_by_layer) {
         const std::int32_t wanted = o.all_layers ? layer : 1;
         while (ibound_layers < wanted) {
