@@ -7,25 +7,18 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/grids.h"
 #include "tests/support/span_values.h"
 
 namespace gridprobe {
 namespace {
 
 using testing_support::file_exists;
+using testing_support::grid_of;
 using testing_support::run_in_child;
 using testing_support::TempDir;
 using testing_support::values_of;
 using testing_support::write_file;
-
-Grid grid_of(std::int32_t nlay, std::int32_t nrows, std::int32_t ncols) {
-  Grid g;
-  g.nlay = nlay;
-  g.nrows = nrows;
-  g.ncols = ncols;
-  g.nodes = nlay * nrows * ncols;
-  return g;
-}
 
 // One attributes record: node, row, column, ibound, four zones and a state.
 std::string record(int node, int row, int column, int ibound) {

@@ -201,7 +201,6 @@ void read_output_form(const Collected& c, CommandOptions& o) {
 void read_outputs(const Collected& c, CommandOptions& o) {
   read_picture(c, o);
   read_output_form(c, o);
-  const bool table_output = !o.output.empty();
   if (c.has("--ibound") != c.has("--ibound-format")) {
     throw Refused{c.has("--ibound") ? "--ibound needs --ibound-format"
                                     : "--ibound-format needs --ibound"};
@@ -211,14 +210,14 @@ void read_outputs(const Collected& c, CommandOptions& o) {
   }
   const bool cells = c.has("--ibound") || c.has("--attributes");
   // A picture takes the ibound flags of a cell source; a heads file has no use for them.
-  if (table_output && o.form == OutputForm::heads && cells && o.png.empty()) {
+  if (o.writes(OutputForm::heads) && cells && o.png.empty()) {
     throw Refused{std::string(c.has("--ibound") ? "--ibound" : "--attributes") +
                   " cannot be given with --as heads"};
   }
-  if (table_output && o.form == OutputForm::table && !cells) {
+  if (o.writes(OutputForm::table) && !cells) {
     throw Refused{"--as table needs --ibound and --ibound-format, or --attributes"};
   }
-  if (table_output && o.all_layers && o.form == OutputForm::table) {
+  if (o.all_layers && o.writes(OutputForm::table)) {
     throw Refused{"--layer all cannot be written --as table: the table holds one layer"};
   }
   if (o.all_layers && c.has("--attributes")) {

@@ -55,6 +55,9 @@ struct CommandOptions {
   // (which is then empty when not given); --png-size: the grid's longer side in pixels.
   std::string png;
   std::int32_t png_size = kDefaultPictureSize;
+
+  // --output names a file, to be written in the form `as`.
+  bool writes(OutputForm as) const { return !output.empty() && form == as; }
 };
 
 // A refused command line: the message, without the program's prefix.

@@ -263,9 +263,8 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
   refuse_outputs_that_are_inputs(o);
   // IDOMAIN fills the ibound column of a CSV without an ibound or attributes file, and
   // marks the cells of a picture that have no head.
-  const bool idomain = (!o.output.empty() && o.form == OutputForm::csv && o.ibound.empty() &&
-                        o.attributes.empty()) ||
-                       !o.png.empty();
+  const bool idomain =
+      (o.writes(OutputForm::csv) && o.ibound.empty() && o.attributes.empty()) || !o.png.empty();
   Discretization dis = read_discretization(o.dis, /*show_grid_line=*/false, idomain);
   const Grid& grid = dis.grid;
   CellTables& tables = *dis.tables;
@@ -284,7 +283,7 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
   // table or a picture, of one layer, takes its array before any output is opened.
   const CellColumns columns = read_cell_columns(o, grid, tables);
   const bool ibound_by_layer = columns == CellColumns::ibound_file;
-  const bool table = !o.output.empty() && o.form == OutputForm::table;
+  const bool table = o.writes(OutputForm::table);
   const bool ibound_first = ibound_by_layer && (table || !o.png.empty());
   if (ibound_first) {
     read_ibound_layer(o.ibound_format, grid, tables);
@@ -321,7 +320,7 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
     for (const SavedTime::Pair& pair : pairs) {
       walk.read_pair_of(pair, header);
       write_log_values(log, header);
-      const std::int32_t layer = pair.layer < 1 ? 1 : pair.layer;
+      const std::int32_t layer = layer_of(pair);
       if (ibound_by_layer) {
         const std::int32_t wanted = o.all_layers ? layer : 1;
         while (ibound_layers < wanted) {

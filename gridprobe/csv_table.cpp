@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "gridprobe/dbf_table_blocks.h"
+#include "gridprobe/saved_time_choice.h"
 #include "recio/source_location.h"
 #include "recio/termination.h"
 
@@ -19,16 +20,6 @@ constexpr std::size_t kCellsPerBlock = 8192;
 constexpr std::size_t kLongestLine = 5 * 20 + 3 * 24 + 7 + 2;
 
 char* put_integer(char* at, std::int64_t value) { return std::to_chars(at, at + 24, value).ptr; }
-
-char* put_real(char* at, double value, bool four_byte) {
-  return four_byte ? std::to_chars(at, at + 32, static_cast<float>(value)).ptr
-                   : std::to_chars(at, at + 32, value).ptr;
-}
-
-std::string real_text(double value) {
-  char text[32];
-  return std::string(text, put_real(text, value, false));
-}
 
 char* put_text(char* at, const std::string& text) {
   std::memcpy(at, text.data(), text.size());
@@ -57,10 +48,10 @@ CsvTable::CsvTable(recio::FileUnit& output, const Grid& grid, const GridGeometry
   // are made once.
   if (coordinates_ && geometry.angrot == 0.0) {
     for (std::int32_t column = 1; column <= grid.ncols; ++column) {
-      x_texts_.push_back(real_text(centres_.x(1, column)));
+      x_texts_.push_back(shortest_decimal(centres_.x(1, column), false));
     }
     for (std::int32_t row = 1; row <= grid.nrows; ++row) {
-      y_texts_.push_back(real_text(centres_.y(row, 1)));
+      y_texts_.push_back(shortest_decimal(centres_.y(row, 1), false));
     }
   }
 }
@@ -98,14 +89,14 @@ char* CsvTable::put_line(char* at, const Layer& l, std::size_t cell) const {
     *at++ = ',';
     at = put_text(at, y_texts_[static_cast<std::size_t>(row - 1)]);
   } else if (coordinates_) {
-    at = put_real(at, centres_.x(row, column), false);
+    at = put_shortest_decimal(at, centres_.x(row, column), false);
     *at++ = ',';
-    at = put_real(at, centres_.y(row, column), false);
+    at = put_shortest_decimal(at, centres_.y(row, column), false);
   } else {
     *at++ = ',';
   }
   *at++ = ',';
-  at = put_real(at, l.heads[cell], four_byte_);
+  at = put_shortest_decimal(at, l.heads[cell], four_byte_);
   *at++ = '\r';
   *at++ = '\n';
   return at;

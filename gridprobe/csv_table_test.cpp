@@ -7,19 +7,13 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/grids.h"
 #include "tests/support/memory_files.h"
 
 namespace gridprobe {
 namespace {
 
-Grid grid_of(std::int32_t nlay, std::int32_t nrows, std::int32_t ncols) {
-  Grid g;
-  g.nlay = nlay;
-  g.nrows = nrows;
-  g.ncols = ncols;
-  g.nodes = nlay * nrows * ncols;
-  return g;
-}
+using testing_support::grid_of;
 
 std::string table(const Grid& grid, const GridGeometry& geometry, CellTables& tables,
                   std::int32_t layer, CellColumns columns, bool four_byte = false) {

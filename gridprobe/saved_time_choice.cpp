@@ -73,10 +73,14 @@ bool same_time(double a, double b) {
 }
 
 std::string shortest_decimal(double value, bool four_byte) {
-  char text[64];
-  const auto result = four_byte ? std::to_chars(text, text + sizeof text, static_cast<float>(value))
-                                : std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  char text[kShortestDecimalRoom];
+  return std::string(text, put_shortest_decimal(text, value, four_byte));
+}
+
+char* put_shortest_decimal(char* at, double value, bool four_byte) {
+  char* const end = at + kShortestDecimalRoom;
+  return four_byte ? std::to_chars(at, end, static_cast<float>(value)).ptr
+                   : std::to_chars(at, end, value).ptr;
 }
 
 std::variant<SavedTime, std::string> choose_saved_time(const SavedTimeRequest& request,

@@ -11,6 +11,7 @@
 // A request that no saved time answers is refused with a message that says what the
 // file holds instead.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,5 +41,9 @@ bool same_time(double a, double b);
 
 // The shortest decimal that reads back as `value` (as a 4-byte real when `four_byte`).
 std::string shortest_decimal(double value, bool four_byte);
+// The same decimal written at `at`, which has room for kShortestDecimalRoom characters;
+// returns its end.
+inline constexpr std::size_t kShortestDecimalRoom = 32;
+char* put_shortest_decimal(char* at, double value, bool four_byte);
 
 }  // namespace gridprobe

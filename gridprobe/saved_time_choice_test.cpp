@@ -171,6 +171,31 @@ TEST(SavedTimeChoice, ShortestDecimalsReadBackInTheirOwnPrecision) {
   EXPECT_EQ(shortest_decimal(std::nan(""), false), "nan");
 }
 
+TEST(SavedTimeChoice, ShortestDecimalsWrittenInPlaceWithinTheirRoom) {
+  struct Case {
+    double value;
+    bool four_byte;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-std::numeric_limits<double>::min(), false, "-2.2250738585072014e-308"},  // the longest
+      {-static_cast<double>(std::numeric_limits<float>::min()), true, "-1.1754944e-38"},
+      {static_cast<double>(std::numeric_limits<float>::max()), true, "3.4028235e+38"},
+      {static_cast<double>(1092.9f), true, "1092.9"},
+      {static_cast<double>(1092.9f), false, "1092.9000244140625"},
+      {-std::numeric_limits<double>::infinity(), true, "-inf"},
+      {0.0, false, "0"},
+  };
+  for (const Case& c : cases) {
+    std::string room(kShortestDecimalRoom + 1, '#');
+    const char* end = put_shortest_decimal(room.data(), c.value, c.four_byte);
+    const std::string written(room.data(), static_cast<std::size_t>(end - room.data()));
+    EXPECT_EQ(written, c.text) << c.value;
+    EXPECT_EQ(written, shortest_decimal(c.value, c.four_byte));
+    EXPECT_EQ(room.substr(written.size()), std::string(room.size() - written.size(), '#'));
+  }
+}
+
 TEST(SavedTimeList, OneCsvLineASavedTimeWithTheCalendarsMonth) {
   EXPECT_EQ(saved_time_list_header(false), "index,KSTP,KPER,PERTIM,TOTIM,TEXT,layers");
   EXPECT_EQ(saved_time_list_header(true), "index,KSTP,KPER,PERTIM,TOTIM,TEXT,layers,month,year");

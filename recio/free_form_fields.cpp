@@ -25,7 +25,6 @@ struct RealLayout<double> {
   static constexpr std::size_t width = kDoubleFieldWidth;
   static constexpr int significant_digits = 17;
   static constexpr std::size_t exponent_digits = 3;
-  static constexpr std::size_t trailing_blanks = 5;
   static constexpr double lower_bound = 0.1;  // the double nearest one tenth
   static constexpr double upper_bound = 1e17;
 };
@@ -35,7 +34,6 @@ struct RealLayout<float> {
   static constexpr std::size_t width = kFloatFieldWidth;
   static constexpr int significant_digits = 9;
   static constexpr std::size_t exponent_digits = 2;
-  static constexpr std::size_t trailing_blanks = 4;
   static constexpr float lower_bound = 0.1f;  // the float nearest one tenth
   static constexpr float upper_bound = 1e9f;
 };

@@ -41,11 +41,11 @@ void check_options(const CommandOptions& o) {
         o.png_size >= gridprobe::kMinPictureSize && o.png_size <= gridprobe::kMaxPictureSize,
         "a picture size the picture draws");
   }
-  if (!o.output.empty() && o.form == OutputForm::table) {
+  if (o.writes(OutputForm::table)) {
     fuzz::require(!o.all_layers, "a table of one layer");
     fuzz::require(!o.ibound.empty() || !o.attributes.empty(), "a table with its flags");
   }
-  if (!o.output.empty() && o.form == OutputForm::heads && o.png.empty()) {
+  if (o.writes(OutputForm::heads) && o.png.empty()) {
     fuzz::require(o.ibound.empty() && o.attributes.empty(), "no flags for heads");
   }
   const gridprobe::SavedTimeRequest& t = *o.time;

@@ -1,0 +1,14 @@
+#include "tests/support/grids.h"
+
+namespace testing_support {
+
+gridprobe::Grid grid_of(std::int32_t nlay, std::int32_t nrows, std::int32_t ncols) {
+  gridprobe::Grid g;
+  g.nlay = nlay;
+  g.nrows = nrows;
+  g.ncols = ncols;
+  g.nodes = nlay * nrows * ncols;
+  return g;
+}
+
+}  // namespace testing_support
