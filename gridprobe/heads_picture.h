@@ -85,13 +85,17 @@ struct ShownRange {
   double highest = 0;
 };
 
-// These need an input that picture_refusal accepts.
+// These need an input that picture_refusal accepts. Those given `threads` work on up to
+// that many threads (the calling thread one of them), with the same result on any
+// number; the others on the dbf-style table's (block_making_threads()).
 ShownRange shown_range(const HeadsPictureInput& input);
+ShownRange shown_range(const HeadsPictureInput& input, unsigned threads);
 std::string picture_title(const HeadsPictureInput& input);
 // A head or a time as the picture writes it: six significant digits, the exponent
 // written with E where one is needed ("-12.5", "1.5E-05").
 std::string picture_number(double value);
 PictureLayout picture_layout(const HeadsPictureInput& input);
 RgbaImage draw_heads_picture(const HeadsPictureInput& input);
+RgbaImage draw_heads_picture(const HeadsPictureInput& input, unsigned threads);
 
 }  // namespace gridprobe
