@@ -63,8 +63,7 @@ double grid_scale(const HeadsPictureInput& input) {
 
 int font_scale(std::int32_t size) { return std::clamp(size / 512, 1, 4); }
 
-// Cells a piece of the shown range's search takes, and pixel rows a band of the drawing.
-constexpr std::size_t kRangePiece = std::size_t{1} << 16;
+// Pixel rows a band of the drawing takes.
 constexpr int kBandRows = 32;
 
 // Paints the pixel rows of a band: the grid's cells, the colour bar and the white around
@@ -183,29 +182,11 @@ std::string picture_refusal(const HeadsPictureInput& input) {
 }
 
 ShownRange shown_range(const HeadsPictureInput& input) {
-  return shown_range(input, block_making_threads());
-}
-
-ShownRange shown_range(const HeadsPictureInput& input, unsigned threads) {
-  // The cells in pieces of a fixed size, each piece's range found on its own and the
-  // pieces' joined in order: of heads that compare equal (0 and -0) the first met stays,
-  // as it does in one pass.
-  const std::size_t cells = input.heads.size();
-  const std::size_t count = std::max<std::size_t>(1, (cells + kRangePiece - 1) / kRangePiece);
-  std::vector<ShownRange> pieces(count, ShownRange{INFINITY, -INFINITY});
-  run_pieces(count, threads, [&](std::size_t piece) {
-    ShownRange& range = pieces[piece];
-    const std::size_t end = std::min(cells, (piece + 1) * kRangePiece);
-    for (std::size_t i = piece * kRangePiece; i < end; ++i) {
-      if (input.has_head[i] == 0) continue;
-      range.lowest = std::min(range.lowest, input.heads[i]);
-      range.highest = std::max(range.highest, input.heads[i]);
-    }
-  });
-  ShownRange range = pieces.front();
-  for (std::size_t piece = 1; piece < count; ++piece) {
-    range.lowest = std::min(range.lowest, pieces[piece].lowest);
-    range.highest = std::max(range.highest, pieces[piece].highest);
+  ShownRange range{INFINITY, -INFINITY};
+  for (std::size_t i = 0; i < input.heads.size(); ++i) {
+    if (input.has_head[i] == 0) continue;
+    range.lowest = std::min(range.lowest, input.heads[i]);
+    range.highest = std::max(range.highest, input.heads[i]);
   }
   return range;
 }
@@ -260,7 +241,7 @@ RgbaImage draw_heads_picture(const HeadsPictureInput& input) {
 }
 
 RgbaImage draw_heads_picture(const HeadsPictureInput& input, unsigned threads) {
-  const ShownRange range = shown_range(input, threads);
+  const ShownRange range = shown_range(input);
   const PictureLayout l = layout_with_range(input, range);
   check_memory(std::int64_t(l.width) * l.height * std::int64_t(sizeof(Rgba)));
   // Every pixel is painted once, band by band on the worker threads; the words go over

@@ -85,11 +85,10 @@ struct ShownRange {
   double highest = 0;
 };
 
-// These need an input that picture_refusal accepts. Those given `threads` work on up to
-// that many threads (the calling thread one of them), with the same result on any
-// number; the others on the dbf-style table's (block_making_threads()).
+// These need an input that picture_refusal accepts. A picture is drawn on up to
+// `threads` threads (the calling thread one of them), the same on any number; without
+// `threads`, on as many as the dbf-style table is made on (block_making_threads()).
 ShownRange shown_range(const HeadsPictureInput& input);
-ShownRange shown_range(const HeadsPictureInput& input, unsigned threads);
 std::string picture_title(const HeadsPictureInput& input);
 // A head or a time as the picture writes it: six significant digits, the exponent
 // written with E where one is needed ("-12.5", "1.5E-05").
