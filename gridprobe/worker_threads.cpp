@@ -8,8 +8,7 @@
 
 namespace gridprobe {
 
-void run_pieces(std::size_t count, unsigned threads,
-                const std::function<void(std::size_t)>& work) {
+void run_pieces(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
   if (threads <= 1 || count <= 1) {
     for (std::size_t piece = 0; piece < count; ++piece) work(piece);
     return;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "gridprobe/encoder_memory.h"
@@ -63,9 +63,9 @@ void deflate_part(const unsigned char* data, std::size_t length, std::size_t pri
     return;
   }
   // The bound holds a finished part; a flushed one adds its empty stored block.
-  bool ok = (primed == 0 ||
-             deflateSetDictionary(&z, data - primed, static_cast<uInt>(primed)) == Z_OK) &&
-            make_room(part, deflateBound(&z, static_cast<uLong>(length)) + 16);
+  bool ok =
+      (primed == 0 || deflateSetDictionary(&z, data - primed, static_cast<uInt>(primed)) == Z_OK) &&
+      make_room(part, deflateBound(&z, static_cast<uLong>(length)) + 16);
   z.next_in = const_cast<unsigned char*>(data);
   z.avail_in = static_cast<uInt>(length);
   while (ok) {
