@@ -18,8 +18,9 @@ namespace {
 
 // The picture's filtered rows compressed by zlib at its fastest level, which the encoder
 // below calls instead of its own deflate: that one takes three times as long for a
-// larger file. A large picture's rows are deflated in parts on the table's worker
-// threads (zlib_stream.h). The block is the encoder's to free; null when memory runs out.
+// larger file. A large picture's rows are deflated in parts on as many threads as the
+// dbf-style table is made on (zlib_stream.h). The block is the encoder's to free; null
+// when memory runs out.
 unsigned char* zlib_compress(unsigned char* data, int length, int* compressed_length, int) {
   std::size_t size = 0;
   unsigned char* out =

@@ -59,6 +59,7 @@ bool make_room(Part& part, std::size_t capacity) {
 void deflate_part(const unsigned char* data, std::size_t length, std::size_t primed, bool last,
                   Part& part) {
   z_stream z{};
+  // A raw deflate (no header or checksum) with compress2's window and memory level.
   if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     return;
   }
