@@ -3,7 +3,8 @@
 // of the temporary folder as a run writes it; neither reads input files. The layer's
 // heads are those of the benchmark's input file (bench/make_inputs: every head drawn at
 // random, the hardest case for the picture's compression) and, for the picture, also a
-// smooth mound with an inactive block, as a model's heads are.
+// smooth mound with an inactive block, as a model's heads are. The deflate of the
+// picture's rows is also timed alone, on one thread and on several.
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +16,12 @@
 
 #include "bench/bench_inputs.h"
 #include "gridprobe/dbf_table.h"
+#include "gridprobe/dbf_table_blocks.h"
 #include "gridprobe/dis_file.h"
+#include "gridprobe/encoder_memory.h"
 #include "gridprobe/heads_picture.h"
 #include "gridprobe/png_file.h"
+#include "gridprobe/zlib_stream.h"
 #include "recio/unit_table.h"
 
 namespace {
@@ -72,6 +76,38 @@ void BM_PictureOfAMillionCells(benchmark::State& state) {
 }
 // 0: the benchmark file's random heads; 1: a smooth mound.
 BENCHMARK(BM_PictureOfAMillionCells)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The zlib stream of the picture's filtered rows (a filter byte 0, then the row) alone, on
+// one thread and on the dbf-style table's number (range(1): 0 the random layer, 1 the
+// smooth one).
+void BM_PictureRowsDeflated(benchmark::State& state) {
+  std::vector<double> heads;
+  const gridprobe::HeadsPictureInput in = picture_input(state.range(1) != 0, heads);
+  const gridprobe::RgbaImage image = gridprobe::draw_heads_picture(in);
+  std::vector<unsigned char> rows;
+  const auto* pixels = reinterpret_cast<const unsigned char*>(image.pixels().data());
+  const std::size_t row_bytes = static_cast<std::size_t>(image.width()) * 4;
+  for (int y = 0; y < image.height(); ++y) {
+    rows.push_back(0);
+    rows.insert(rows.end(), pixels + y * row_bytes, pixels + (y + 1) * row_bytes);
+  }
+  const unsigned threads = state.range(0) == 0 ? 0 : gridprobe::block_making_threads();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    unsigned char* stream = gridprobe::zlib_stream(rows.data(), rows.size(), threads, &bytes);
+    benchmark::DoNotOptimize(stream);
+    gridprobe::encoder_free(stream);
+  }
+  state.counters["threads"] = threads;
+  state.counters["zlib_bytes"] = static_cast<double>(bytes);
+}
+// range(0): 0 one thread, 1 the table's threads.
+BENCHMARK(BM_PictureRowsDeflated)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 constexpr int kTableUnit = 20;
 

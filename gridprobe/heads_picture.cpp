@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "gridprobe/bitmap_font.h"
 #include "gridprobe/checked_table.h"
+#include "gridprobe/dbf_table_blocks.h"
 #include "gridprobe/viridis.h"
+#include "gridprobe/worker_threads.h"
 
 namespace gridprobe {
 namespace {
@@ -59,6 +62,79 @@ double grid_scale(const HeadsPictureInput& input) {
 }
 
 int font_scale(std::int32_t size) { return std::clamp(size / 512, 1, 4); }
+
+// Pixel rows a band of the drawing takes.
+constexpr int kBandRows = 32;
+
+// Paints the pixel rows of a band: the grid's cells, the colour bar and the white around
+// them (not the words). The first pixel row of a row of cells in the band is laid down
+// cell by cell, the others of the same row of cells copied from the row above.
+class BandPainter {
+ public:
+  BandPainter(const HeadsPictureInput& input, const PictureLayout& l, const ShownRange& range)
+      : input_(input),
+        l_(l),
+        lowest_(range.lowest),
+        span_(range.highest - range.lowest),
+        grid_width_(l.column_edges.back()),
+        grid_height_(l.row_edges.back()) {}
+
+  // Rows `top` up to but not including `bottom`.
+  void paint(RgbaImage& image, int top, int bottom) const {
+    const int grid_right = l_.grid_left + grid_width_;
+    const int bar_right = l_.bar_left + l_.bar_width;
+    std::size_t cell_row = 0;
+    for (int y = top; y < bottom; ++y) {
+      Rgba* pixels = image.row(y);
+      std::fill(pixels, pixels + l_.grid_left, kBackground);
+      const int gy = y - l_.grid_top;
+      if (gy >= 0 && gy < grid_height_) {
+        while (l_.row_edges[cell_row + 1] <= gy) ++cell_row;
+        if (y > top && gy > l_.row_edges[cell_row]) {
+          std::copy_n(image.row(y - 1) + l_.grid_left, grid_width_, pixels + l_.grid_left);
+        } else {
+          paint_cells(cell_row, pixels + l_.grid_left);
+        }
+      } else {
+        std::fill(pixels + l_.grid_left, pixels + grid_right, kBackground);
+      }
+      std::fill(pixels + grid_right, pixels + l_.bar_left, kBackground);
+      const int by = y - l_.bar_top;
+      Rgba bar = kBackground;
+      if (by >= 0 && by < l_.bar_height) {
+        const double t = l_.bar_height > 1 ? 1.0 - double(by) / (l_.bar_height - 1) : 1.0;
+        const Rgb c = viridis(t);
+        bar = {c.r, c.g, c.b, 255};
+      }
+      std::fill(pixels + l_.bar_left, pixels + bar_right, bar);
+      std::fill(pixels + bar_right, pixels + l_.width, kBackground);
+    }
+  }
+
+ private:
+  // Heads map to 0 (the lowest shown) to 1 (the highest); equal heads all to the low end.
+  double position(double head) const { return span_ > 0 ? (head - lowest_) / span_ : 0.0; }
+
+  void paint_cells(std::size_t row, Rgba* grid_row) const {
+    const std::size_t ncols = input_.delr.size();
+    for (std::size_t col = 0; col < ncols; ++col) {
+      const std::size_t cell = row * ncols + col;
+      Rgba colour = kNoHead;
+      if (input_.has_head[cell] != 0) {
+        const Rgb c = viridis(position(input_.heads[cell]));
+        colour = {c.r, c.g, c.b, 255};
+      }
+      std::fill(grid_row + l_.column_edges[col], grid_row + l_.column_edges[col + 1], colour);
+    }
+  }
+
+  const HeadsPictureInput& input_;
+  const PictureLayout& l_;
+  const double lowest_;
+  const double span_;
+  const int grid_width_;
+  const int grid_height_;
+};
 
 }  // namespace
 
@@ -120,7 +196,11 @@ std::string picture_title(const HeadsPictureInput& input) {
          count_text(input.kper) + "  TOTIM " + picture_number(input.totim);
 }
 
-PictureLayout picture_layout(const HeadsPictureInput& input) {
+namespace {
+
+// The layout of a picture whose shown range, which the labels' widths depend on, is
+// `range`.
+PictureLayout layout_with_range(const HeadsPictureInput& input, const ShownRange& range) {
   PictureLayout l;
   const int f = font_scale(input.size);
   const int margin = 4 * f;
@@ -141,7 +221,6 @@ PictureLayout picture_layout(const HeadsPictureInput& input) {
   // Room for both labels however flat the grid.
   l.bar_height = std::max(grid_height, 4 * text_height);
   l.labels_left = l.bar_left + l.bar_width + margin;
-  const ShownRange range = shown_range(input);
   const int labels_width = std::max(text_width(picture_number(range.lowest), f),
                                     text_width(picture_number(range.highest), f));
   l.width =
@@ -151,43 +230,30 @@ PictureLayout picture_layout(const HeadsPictureInput& input) {
   return l;
 }
 
+}  // namespace
+
+PictureLayout picture_layout(const HeadsPictureInput& input) {
+  return layout_with_range(input, shown_range(input));
+}
+
 RgbaImage draw_heads_picture(const HeadsPictureInput& input) {
-  const PictureLayout l = picture_layout(input);
-  check_memory(std::int64_t(l.width) * l.height * std::int64_t(sizeof(Rgba)));
-  RgbaImage image(l.width, l.height, kBackground);
-  draw_text(image, l.title_left, l.title_top, picture_title(input), l.font_scale, kInk);
+  return draw_heads_picture(input, block_making_threads());
+}
 
-  // Heads map to 0 (the lowest shown) to 1 (the highest); equal heads all to the low end.
+RgbaImage draw_heads_picture(const HeadsPictureInput& input, unsigned threads) {
   const ShownRange range = shown_range(input);
-  const double span = range.highest - range.lowest;
-  const auto position = [&](double head) { return span > 0 ? (head - range.lowest) / span : 0.0; };
-
-  // One row of cells is laid down as one pixel row, then copied into every pixel row of
-  // the band it covers.
-  const std::size_t ncols = input.delr.size();
-  const int grid_width = l.column_edges.back();
-  std::vector<Rgba> band(static_cast<std::size_t>(grid_width));
-  for (std::size_t row = 0; row < input.delc.size(); ++row) {
-    for (std::size_t col = 0; col < ncols; ++col) {
-      const std::size_t cell = row * ncols + col;
-      Rgba colour = kNoHead;
-      if (input.has_head[cell] != 0) {
-        const Rgb c = viridis(position(input.heads[cell]));
-        colour = {c.r, c.g, c.b, 255};
-      }
-      std::fill(band.begin() + l.column_edges[col], band.begin() + l.column_edges[col + 1], colour);
-    }
-    for (int y = l.row_edges[row]; y < l.row_edges[row + 1]; ++y) {
-      std::copy(band.begin(), band.end(), &image.at(l.grid_left, l.grid_top + y));
-    }
-  }
-
-  for (int y = 0; y < l.bar_height; ++y) {
-    const double t = l.bar_height > 1 ? 1.0 - double(y) / (l.bar_height - 1) : 1.0;
-    const Rgb c = viridis(t);
-    image.fill(l.bar_left, l.bar_top + y, l.bar_left + l.bar_width, l.bar_top + y + 1,
-               {c.r, c.g, c.b, 255});
-  }
+  const PictureLayout l = layout_with_range(input, range);
+  check_memory(std::int64_t(l.width) * l.height * std::int64_t(sizeof(Rgba)));
+  // Every pixel is painted once, band by band on the worker threads; the words go over
+  // them afterwards (nothing else lies where they are).
+  RgbaImage image = RgbaImage::unfilled(l.width, l.height);
+  const BandPainter painter(input, l, range);
+  const int bands = (l.height + kBandRows - 1) / kBandRows;
+  run_pieces(static_cast<std::size_t>(bands), threads, [&](std::size_t band) {
+    const int top = static_cast<int>(band) * kBandRows;
+    painter.paint(image, top, std::min(l.height, top + kBandRows));
+  });
+  draw_text(image, l.title_left, l.title_top, picture_title(input), l.font_scale, kInk);
   draw_text(image, l.labels_left, l.bar_top, picture_number(range.highest), l.font_scale, kInk);
   draw_text(image, l.labels_left, l.bar_top + l.bar_height - kGlyphHeight * l.font_scale,
             picture_number(range.lowest), l.font_scale, kInk);

@@ -85,7 +85,9 @@ struct ShownRange {
   double highest = 0;
 };
 
-// These need an input that picture_refusal accepts.
+// These need an input that picture_refusal accepts. A picture is drawn on up to
+// `threads` threads (the calling thread one of them), the same on any number; without
+// `threads`, on as many as the dbf-style table is made on (block_making_threads()).
 ShownRange shown_range(const HeadsPictureInput& input);
 std::string picture_title(const HeadsPictureInput& input);
 // A head or a time as the picture writes it: six significant digits, the exponent
@@ -93,5 +95,6 @@ std::string picture_title(const HeadsPictureInput& input);
 std::string picture_number(double value);
 PictureLayout picture_layout(const HeadsPictureInput& input);
 RgbaImage draw_heads_picture(const HeadsPictureInput& input);
+RgbaImage draw_heads_picture(const HeadsPictureInput& input, unsigned threads);
 
 }  // namespace gridprobe

@@ -230,6 +230,84 @@ TEST(HeadsPicture, TheLongerSideTakesTheSizeAndEveryCellAPixel) {
   }
 }
 
+// The picture as drawn before the drawing was split into bands: everything white, then
+// the title, each cell's rectangle, the colour bar a pixel row at a time and its labels.
+RgbaImage picture_drawn_in_layers(const HeadsPictureInput& in) {
+  const PictureLayout l = picture_layout(in);
+  const ShownRange range = shown_range(in);
+  const Rgba ink{0, 0, 0, 255};
+  RgbaImage image(l.width, l.height, {255, 255, 255, 255});
+  draw_text(image, l.title_left, l.title_top, picture_title(in), l.font_scale, ink);
+  const double span = range.highest - range.lowest;
+  const std::size_t ncols = in.delr.size();
+  for (std::size_t row = 0; row < in.delc.size(); ++row) {
+    for (std::size_t col = 0; col < ncols; ++col) {
+      const std::size_t cell = row * ncols + col;
+      Rgba colour{0, 0, 0, 0};
+      if (in.has_head[cell] != 0) {
+        const Rgb c = viridis(span > 0 ? (in.heads[cell] - range.lowest) / span : 0.0);
+        colour = {c.r, c.g, c.b, 255};
+      }
+      image.fill(l.grid_left + l.column_edges[col], l.grid_top + l.row_edges[row],
+                 l.grid_left + l.column_edges[col + 1], l.grid_top + l.row_edges[row + 1], colour);
+    }
+  }
+  for (int y = 0; y < l.bar_height; ++y) {
+    const Rgb c = viridis(l.bar_height > 1 ? 1.0 - double(y) / (l.bar_height - 1) : 1.0);
+    image.fill(l.bar_left, l.bar_top + y, l.bar_left + l.bar_width, l.bar_top + y + 1,
+               {c.r, c.g, c.b, 255});
+  }
+  draw_text(image, l.labels_left, l.bar_top, picture_number(range.highest), l.font_scale, ink);
+  draw_text(image, l.labels_left, l.bar_top + l.bar_height - kGlyphHeight * l.font_scale,
+            picture_number(range.lowest), l.font_scale, ink);
+  return image;
+}
+
+// Heads that change from cell to cell without order, some cells without a head.
+HeadsPictureInput scattered_input(std::vector<double> delr, std::vector<double> delc, int size) {
+  HeadsPictureInput in = grid_input(std::move(delr), std::move(delc), size);
+  std::vector<double> heads(in.heads.size());
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    heads[i] = double((i * 2654435761u) % 1000) / 7.0 - 50.0;
+    in.has_head[i] = i % 11 != 3;
+  }
+  in.heads = kept(std::move(heads));
+  return in;
+}
+
+TEST(HeadsPicture, BandsOnAnyNumberOfThreadsDrawWhatLayersDrew) {
+  struct Case {
+    const char* what;
+    HeadsPictureInput input;
+  };
+  HeadsPictureInput one_head = grid_input({1, 1}, {1, 1}, 64);
+  one_head.has_head = {0, 0, 1, 0};
+  HeadsPictureInput equal = grid_input({1, 1, 1}, {1}, 100);
+  equal.heads = kept({3.5, 3.5, 3.5});
+  const std::vector<Case> cases = {
+      {"cells of 7 to 50 pixel rows across the bands' edges",
+       scattered_input({1, 2, 3}, {7, 33, 50, 1, 32, 64}, 187)},
+      {"a cell a pixel, a grid taller than many bands",
+       scattered_input(std::vector<double>(300, 1.0), std::vector<double>(400, 1.0), 400)},
+      {"a flat grid below a taller colour bar", scattered_input({1, 1, 1, 1}, {1}, 64)},
+      {"one row of cells taller than a band", scattered_input({1, 1}, {1}, 100)},
+      {"the largest font", scattered_input({3, 1, 2}, {2, 5}, 2048)},
+      {"one head shown", one_head},
+      {"equal heads", equal},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(picture_refusal(c.input), "") << c.what;
+    const RgbaImage expected = picture_drawn_in_layers(c.input);
+    for (unsigned threads : {0u, 1u, 2u, 8u}) {
+      const RgbaImage image = draw_heads_picture(c.input, threads);
+      ASSERT_EQ(image.width(), expected.width()) << c.what;
+      ASSERT_EQ(image.height(), expected.height()) << c.what;
+      EXPECT_TRUE(std::ranges::equal(image.pixels(), expected.pixels()))
+          << c.what << ", " << threads << " threads";
+    }
+  }
+}
+
 #if !defined(_WIN32)
 
 // The interpreter and imaging library that tests/all.sh installs when missing.
@@ -331,6 +409,36 @@ TEST(HeadsPicturePng, UnequalDelrGivesUnequalColumns) {
                                run(60, viridis(0.5)) + run(40, viridis(1));
   EXPECT_TRUE(row.starts_with(expected)) << row;
   EXPECT_EQ(l.row_edges.back(), 40);
+}
+
+TEST(HeadsPicturePng, APictureDeflatedInPartsDecodesRowForRow) {
+  // 600 x 600 cells at the default size: over 4 MB of rows, deflated in five parts. The
+  // rows asked for lie in each part, at the seams between them and at the ends.
+  const HeadsPictureInput in =
+      scattered_input(std::vector<double>(600, 1.0), std::vector<double>(600, 1.0), 1024);
+  const RgbaImage image = draw_heads_picture(in);
+  const std::size_t row_bytes = std::size_t(image.width()) * 4 + 1;  // with its filter byte
+  ASSERT_GT(row_bytes * std::size_t(image.height()), 4 * std::size_t{1} << 20);
+  std::vector<int> rows = {0, 100, image.height() - 1};
+  for (std::size_t seam = 1; seam <= 4; ++seam) {
+    const int row = int((seam << 20) / row_bytes);
+    rows.insert(rows.end(), {row - 1, row, row + 1});
+  }
+  std::vector<std::string> queries = {"size"};
+  std::string expected =
+      "size " + std::to_string(image.width()) + " " + std::to_string(image.height()) + " RGBA\n";
+  for (int y : rows) {
+    queries.insert(queries.end(), {"row", std::to_string(y)});
+    expected += "row " + std::to_string(y) + "\n";
+    for (int x = 0; x < image.width();) {
+      const Rgba p = image.at(x, y);
+      int count = 0;
+      while (x < image.width() && image.at(x, y) == p) ++x, ++count;
+      expected += std::to_string(count) + " " + std::to_string(p.r) + " " + std::to_string(p.g) +
+                  " " + std::to_string(p.b) + " " + std::to_string(p.a) + "\n";
+    }
+  }
+  EXPECT_EQ(png_facts(image, queries), expected);
 }
 
 TEST(HeadsPicturePng, EqualHeadsAllTakeTheLowEnd) {

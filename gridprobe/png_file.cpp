@@ -2,9 +2,13 @@
 
 #include <zlib.h>
 
-#include <cstdlib>
+#include <cstddef>
+#include <limits>
 
 #include "gridprobe/checked_table.h"
+#include "gridprobe/dbf_table_blocks.h"
+#include "gridprobe/encoder_memory.h"
+#include "gridprobe/zlib_stream.h"
 #include "recio/failure_cleanup.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
@@ -12,20 +16,27 @@
 namespace gridprobe {
 namespace {
 
-// The picture's pixel data compressed by zlib at its fastest level, which the encoder
+// The picture's filtered rows compressed by zlib at its fastest level, which the encoder
 // below calls instead of its own deflate: that one takes three times as long for a
-// larger file, longer for a large picture than the dbf-style table of the same layer.
-// The block is the encoder's to free (with free); null when memory runs out.
+// larger file. A large picture's rows are deflated in parts on as many threads as the
+// dbf-style table is made on (zlib_stream.h). The block is the encoder's to free; null
+// when memory runs out.
 unsigned char* zlib_compress(unsigned char* data, int length, int* compressed_length, int) {
-  uLongf size = compressBound(static_cast<uLong>(length));
-  auto* out = static_cast<unsigned char*>(std::malloc(size));
+  std::size_t size = 0;
+  unsigned char* out =
+      zlib_stream(data, static_cast<std::size_t>(length), block_making_threads(), &size);
   if (out == nullptr) return nullptr;
-  if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
-    std::free(out);
+  if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    encoder_free(out);
     return nullptr;
   }
   *compressed_length = static_cast<int>(size);
   return out;
+}
+
+// The chunks' CRC-32 by zlib, a word at a time, where the encoder's own takes a byte.
+unsigned int chunk_crc(const unsigned char* bytes, int length) {
+  return static_cast<unsigned int>(crc32(0, bytes, static_cast<uInt>(length)));
 }
 
 }  // namespace
@@ -34,7 +45,12 @@ unsigned char* zlib_compress(unsigned char* data, int length, int* compressed_le
 // The encoder is compiled here alone. Its header comes from a system include folder
 // (gridprobe/CMakeLists.txt), so its own warnings are not taken for this project's. It
 // writes to memory only (no C streams), and its functions stay private to this file.
+// Its buffers (megabytes for a large picture) are encoder_memory.h's, on large pages.
 #define STBIW_ZLIB_COMPRESS gridprobe::zlib_compress
+#define STBIW_CRC32 gridprobe::chunk_crc
+#define STBIW_MALLOC(bytes) gridprobe::encoder_allocate(bytes)
+#define STBIW_REALLOC(block, bytes) gridprobe::encoder_reallocate(block, bytes)
+#define STBIW_FREE(block) gridprobe::encoder_free(block)
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO

@@ -24,19 +24,20 @@ static_assert(sizeof(Rgba) == 4);
 class RgbaImage {
  public:
   // Throws std::bad_alloc when the memory cannot be had.
-  RgbaImage(int width, int height, Rgba background)
-      : width_(width),
-        height_(height),
-        count_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-        block_(count_ * sizeof(Rgba)) {
+  RgbaImage(int width, int height, Rgba background) : RgbaImage(width, height) {
     std::fill(pixels_mutable().begin(), pixels_mutable().end(), background);
   }
+  // A picture whose pixels are left as they come: whoever makes it writes every pixel
+  // before any is read.
+  static RgbaImage unfilled(int width, int height) { return RgbaImage(width, height); }
 
   int width() const { return width_; }
   int height() const { return height_; }
   std::span<const Rgba> pixels() const { return {static_cast<const Rgba*>(block_.data()), count_}; }
 
   Rgba& at(int x, int y) { return pixels_mutable()[index(x, y)]; }
+  // Pixel row y, from x = 0.
+  Rgba* row(int y) { return pixels_mutable().data() + index(0, y); }
   const Rgba& at(int x, int y) const { return pixels()[index(x, y)]; }
 
   // Fills the rectangle from (x0, y0) up to but not including (x1, y1), cut to the picture.
@@ -53,6 +54,12 @@ class RgbaImage {
   }
 
  private:
+  RgbaImage(int width, int height)
+      : width_(width),
+        height_(height),
+        count_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+        block_(count_ * sizeof(Rgba)) {}
+
   std::span<Rgba> pixels_mutable() { return {static_cast<Rgba*>(block_.data()), count_}; }
 
   std::size_t index(int x, int y) const {
