@@ -12,9 +12,6 @@ namespace {
 
 using Where = recio::source_location;
 
-// Arrays a walk passes over before the headers ahead are read on worker threads.
-constexpr std::int64_t kPassesBeforeReadAhead = 32;
-
 void read_header(recio::FileUnit& heads_file, PairHeader& header, Where where) {
   recio::LayoutReader record(heads_file, header.form, heads_header_bytes(header.form), where);
   for_each_heads_field(header, [&record](auto& field) {
@@ -82,33 +79,21 @@ void read_pair_array(recio::FileUnit& heads_file, const PairHeader& header, Cell
 }
 
 void pass_over_stream_array(recio::FileUnit& heads_file, const PairHeader& header,
-                            const CellTables& tables, StreamPassOver& walk) {
-  if (walk.size < 0) {
-    recio::stop_unless_ok(heads_file.size(walk.size), &heads_file,
+                            const CellTables& tables, std::int64_t& stream_size) {
+  if (stream_size < 0) {
+    recio::stop_unless_ok(heads_file.size(stream_size), &heads_file,
                           recio::source_location::current());
   }
   const std::int64_t bytes =
       static_cast<std::int64_t>(tables.heads.cells().size()) * header.form.real_bytes();
-  const recio::IoStatus status = heads_file.position() + bytes > walk.size
+  const recio::IoStatus status = heads_file.position() + bytes > stream_size
                                      ? recio::IoStatus::end_of_file()
                                      : heads_file.skip(bytes);
   recio::stop_unless_ok(status, &heads_file, recio::source_location::current());
   // What is read next is the next header alone, before another jump: reading just its
   // bytes costs a third less than the 4 KiB of an ordinary first fill (2.7 against
   // 3.5 us a header on the benchmark's machine, over the 2399 headers of a last month).
-  const auto header_bytes = static_cast<std::size_t>(heads_header_bytes(header.form));
-  heads_file.fill_next_with(header_bytes);
-  // A walk of a few saved times is over before workers would pay for their start; one
-  // of many is not. Restarted at most every kPassesBeforeReadAhead arrays where a read
-  // elsewhere ended it.
-  if (++walk.passed % kPassesBeforeReadAhead == 0 && !heads_file.reading_ahead()) {
-    const std::int64_t next = heads_file.position();
-    const std::int64_t stride = static_cast<std::int64_t>(header_bytes) + bytes;
-    if (next < walk.size) {
-      heads_file.read_ahead({next, stride, (walk.size - next + stride - 1) / stride, header_bytes},
-                            recio::read_ahead_threads());
-    }
-  }
+  heads_file.fill_next_with(static_cast<std::size_t>(heads_header_bytes(header.form)));
 }
 
 void read_pair(recio::FileUnit& heads_file, PairHeader& header, CellTables& tables) {

@@ -38,19 +38,11 @@ void read_pair_header(recio::FileUnit& heads_file, PairHeader& header, const Cel
 void read_pair_array(recio::FileUnit& heads_file, const PairHeader& header, CellTables& tables,
                      bool wanted);
 
-// What a walk that passes over the arrays of a plain stream keeps from one to the next.
-struct StreamPassOver {
-  std::int64_t size = -1;   // the size of the file, once asked for
-  std::int64_t passed = 0;  // arrays passed over so far
-};
-
 // Passes over the array of the pair of a plain stream whose header was just read: a move
-// of the position, checked against the size of the file, so that a pair passed over
-// costs one read, its header's. Once a walk has passed over many arrays, the headers
-// ahead of it are read on worker threads (recio/read_ahead.h): every array of the file
-// has the grid's size, so every header's place is known.
+// of the position, checked against the size of the file, which `stream_size` keeps once
+// taken (-1 before), so that a pair passed over costs one read, its header's.
 void pass_over_stream_array(recio::FileUnit& heads_file, const PairHeader& header,
-                            const CellTables& tables, StreamPassOver& walk);
+                            const CellTables& tables, std::int64_t& stream_size);
 
 // Reads pairs in calendar order from the current position, January of bgnyr first,
 // until the pair of `month` of `year`; true when it was found, the file then standing

@@ -35,7 +35,7 @@ void SavedTimeWalk::pass_over_array() {
     read_pair_array(file_, state_, tables_, /*wanted=*/false);
     return;
   }
-  pass_over_stream_array(file_, state_, tables_, stream_);
+  pass_over_stream_array(file_, state_, tables_, stream_size_);
 }
 
 void SavedTimeWalk::read_pair_of(const SavedTime::Pair& pair, PairHeader& header) {

@@ -49,7 +49,7 @@ class SavedTimeWalk {
   bool pending_ = false;         // state_ is the first pair of the next saved time
   std::int64_t pending_at_ = 0;  // where that pair starts
   std::int64_t index_ = 0;
-  StreamPassOver stream_;
+  std::int64_t stream_size_ = -1;  // the size of a plain stream, once asked for
 };
 
 }  // namespace gridprobe

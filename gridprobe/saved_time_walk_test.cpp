@@ -27,15 +27,14 @@ using testing_support::run_in_child;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-// A walk over many saved times of a plain stream passes over their arrays and, once it
-// has passed over a few dozen, has the headers ahead read on worker threads. These tests
-// hold such walks to what reading every pair whole, one after the other, gives: the same
-// saved times, the same heads of the last one, and on a damaged file the same message
-// and exit status.
+// A walk over the saved times of a plain stream reads their headers and passes over
+// their arrays by moves of the position. These tests hold a long walk to what reading
+// every pair whole, one after the other, gives: the same saved times, the same heads of
+// the last one read again, and on a damaged file the same message and exit status.
 constexpr std::int32_t kCols = 3;
 constexpr std::int32_t kRows = 2;
 constexpr std::int32_t kLayers = 3;
-constexpr int kTimes = 120;  // 360 pairs: the walk passes over far more than a window
+constexpr int kTimes = 120;  // 360 pairs
 constexpr int kHeadsUnit = 14;
 constexpr RecordLayout kStream8{.framed = false, .four_byte = false};
 constexpr RecordLayout kStream4{.framed = false, .four_byte = true};

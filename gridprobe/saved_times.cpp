@@ -26,7 +26,7 @@ void SavedTimes::next(bool wanted, std::int32_t layer) {
     if (take || state_.form.framed) {
       read_pair_array(file_, state_, tables_, take);
     } else {
-      pass_over_stream_array(file_, state_, tables_, stream_);
+      pass_over_stream_array(file_, state_, tables_, stream_size_);
     }
     if (take) {
       found_ = state_;

@@ -56,7 +56,7 @@ class SavedTimes {
   // the position they start at.
   std::vector<PairHeader> pairs_;
   std::vector<std::int64_t> starts_;
-  StreamPassOver stream_;
+  std::int64_t stream_size_ = -1;  // the size of a plain stream, once asked for
 };
 
 }  // namespace gridprobe

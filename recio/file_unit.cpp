@@ -54,12 +54,8 @@ bool FileUnit::refill() {
   rcur_ = rend_ = buffer_.get();
   int err = 0;
   const std::size_t fill = std::exchange(next_fill_, capacity_);
-  long long n = 0;
-  if (read_ahead_ == nullptr || !read_ahead_->take(base_, buffer_.get(), fill, n, err)) {
-    read_ahead_.reset();
-    n = seekable_ ? system_calls().read_at(fd_, buffer_.get(), fill, base_, err)
-                  : system_calls().read(fd_, buffer_.get(), fill, err);
-  }
+  long long n = seekable_ ? system_calls().read_at(fd_, buffer_.get(), fill, base_, err)
+                          : system_calls().read(fd_, buffer_.get(), fill, err);
   if (n < 0) {
     read_error_ = err;
     return false;
@@ -121,13 +117,6 @@ std::size_t FileUnit::read_slow(void* destination, std::size_t count) {
     if (!refill()) break;
   }
   return done;
-}
-
-void FileUnit::read_ahead(const ReadAheadPlan& plan, unsigned threads) {
-  read_ahead_.reset();
-  if (!seekable_ || closed_) return;
-  read_ahead_ = std::make_unique<ReadAhead>(fd_, plan, threads);
-  if (!read_ahead_->started()) read_ahead_.reset();
 }
 
 IoStatus FileUnit::skip(std::int64_t count) {
@@ -208,7 +197,6 @@ IoStatus FileUnit::write_through(const char* data, std::size_t count) {
 IoStatus FileUnit::write(const void* data, std::size_t count) {
   if (closed_) return IoStatus::system(EBADF);
   if (!deferred_.ok()) return take_deferred();
-  read_ahead_.reset();  // what it read may be written over
   const char* bytes = static_cast<const char*>(data);
   if (mode_ != Mode::writing) {
     base_ = position();
@@ -230,7 +218,6 @@ IoStatus FileUnit::write(const void* data, std::size_t count) {
 
 IoStatus FileUnit::patch(std::int64_t offset, const void* data, std::size_t count) {
   if (closed_) return IoStatus::system(EBADF);
-  read_ahead_.reset();
   if (mode_ == Mode::reading) {
     // Bytes already taken into the read buffer would go stale: read them again later.
     const std::int64_t at = position();
@@ -292,7 +279,6 @@ IoStatus FileUnit::end_write_statement() {
 
 IoStatus FileUnit::close() {
   if (closed_) return {};
-  read_ahead_.reset();  // its workers read the descriptor
   IoStatus status = flush();
   closed_ = true;
   mode_ = Mode::idle;

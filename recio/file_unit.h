@@ -22,7 +22,6 @@
 
 #include "recio/io_status.h"
 #include "recio/os_file.h"
-#include "recio/read_ahead.h"
 
 namespace recio {
 
@@ -94,12 +93,6 @@ class FileUnit {
   void fill_next_with(std::size_t count) {
     next_fill_ = std::clamp<std::size_t>(count, 1, capacity_);
   }
-  // A reader that will fill the buffer at each offset of `plan` in turn, reading
-  // `plan.bytes` there before it jumps on, has those reads made ahead of it by `threads`
-  // workers (read_ahead.h). The first fill anywhere else, a write or a close ends the
-  // read-ahead; so does a plan that no worker could be started for.
-  void read_ahead(const ReadAheadPlan& plan, unsigned threads);
-  bool reading_ahead() const { return read_ahead_ != nullptr; }
   // The error number of the last failed read, 0 when none failed.
   int read_error() const { return read_error_; }
 
@@ -163,7 +156,6 @@ class FileUnit {
   const unsigned char* rend_ = nullptr;
   std::size_t wlen_ = 0;  // bytes waiting in buffer_ while writing
 
-  std::unique_ptr<ReadAhead> read_ahead_;  // stopped before the descriptor is closed
   std::unique_ptr<UnitAttachment> attachment_;
 };
 

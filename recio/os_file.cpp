@@ -157,10 +157,6 @@ int SystemCalls::remove(const std::string& path, int& err) {
   return 0;
 }
 
-// read_at repositions the descriptor and then reads: two calls that another thread's
-// would interleave with.
-bool SystemCalls::reads_at_offsets_concurrently() const { return false; }
-
 #else
 
 namespace {
@@ -271,8 +267,6 @@ int SystemCalls::remove(const std::string& path, int& err) {
   }
   return 0;
 }
-
-bool SystemCalls::reads_at_offsets_concurrently() const { return true; }
 
 #endif
 

@@ -42,9 +42,6 @@ class SystemCalls {
   virtual int inspect(int fd, FileInfo& info, int& err);
   virtual int inspect_path(const std::string& path, FileInfo& info, int& err);
   virtual int remove(const std::string& path, int& err);
-  // Whether read_at may be called from several threads at once on one descriptor: it can
-  // where the system reads at an offset in one call, not where it repositions first.
-  virtual bool reads_at_offsets_concurrently() const;
 };
 
 // The calls in force; `install_system_calls(nullptr)` restores the real ones.

@@ -42,21 +42,15 @@ int FakeSystemCalls::open(const std::string& path, bool create, recio::Access ac
 }
 
 long long FakeSystemCalls::read(int fd, void* buffer, std::size_t count, int& err) {
-  {
-    const std::lock_guard lock(read_mutex_);
-    reads_asked.push_back(count);
-    if (read_fails(err)) return -1;
-  }
+  reads_asked.push_back(count);
+  if (read_fails(err)) return -1;
   return previous_->read(fd, buffer, limited(count), err);
 }
 
 long long FakeSystemCalls::read_at(int fd, void* buffer, std::size_t count, std::int64_t offset,
                                    int& err) {
-  {
-    const std::lock_guard lock(read_mutex_);
-    reads_asked.push_back(count);
-    if (read_fails(err)) return -1;
-  }
+  reads_asked.push_back(count);
+  if (read_fails(err)) return -1;
   return previous_->read_at(fd, buffer, limited(count), offset, err);
 }
 
@@ -87,10 +81,6 @@ int FakeSystemCalls::inspect(int fd, recio::FileInfo& info, int& err) {
 
 int FakeSystemCalls::inspect_path(const std::string& path, recio::FileInfo& info, int& err) {
   return previous_->inspect_path(path, info, err);
-}
-
-bool FakeSystemCalls::reads_at_offsets_concurrently() const {
-  return previous_->reads_at_offsets_concurrently();
 }
 
 }  // namespace testing_support

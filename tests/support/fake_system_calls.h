@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,7 +53,6 @@ class FakeSystemCalls : public recio::SystemCalls {
   int close(int fd, int& err) override;
   int inspect(int fd, recio::FileInfo& info, int& err) override;
   int inspect_path(const std::string& path, recio::FileInfo& info, int& err) override;
-  bool reads_at_offsets_concurrently() const override;
 
  private:
   bool read_fails(int& err);
@@ -62,7 +60,6 @@ class FakeSystemCalls : public recio::SystemCalls {
   std::size_t limited(std::size_t count) const;
 
   recio::SystemCalls* previous_;
-  std::mutex read_mutex_;  // a read-ahead's workers read from several threads
 };
 
 }  // namespace testing_support

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <utility>
 
 #include "recio/os_file.h"
@@ -33,14 +32,12 @@ class MemoryFiles : public recio::SystemCalls {
   }
 
   int add(std::string bytes) {
-    const std::lock_guard lock(mutex_);
     const int fd = next_descriptor_++;
     files_.emplace(fd, std::move(bytes));
     return fd;
   }
 
   const std::string* find(int fd) const {
-    const std::lock_guard lock(mutex_);
     auto file = files_.find(fd);
     return file == files_.end() ? nullptr : &file->second;
   }
@@ -55,7 +52,6 @@ class MemoryFiles : public recio::SystemCalls {
   long long read_at(int fd, void* buffer, std::size_t count, std::int64_t offset,
                     int& err) override {
     if (!is_memory(fd)) return SystemCalls::read_at(fd, buffer, count, offset, err);
-    const std::lock_guard lock(mutex_);
     std::string* file = file_of(fd, err);
     if (file == nullptr) return -1;
     const auto at = static_cast<std::size_t>(offset);
@@ -74,7 +70,6 @@ class MemoryFiles : public recio::SystemCalls {
   long long write_at(int fd, const void* buffer, std::size_t count, std::int64_t offset,
                      int& err) override {
     if (!is_memory(fd)) return SystemCalls::write_at(fd, buffer, count, offset, err);
-    const std::lock_guard lock(mutex_);
     std::string* file = file_of(fd, err);
     if (file == nullptr) return -1;
     const auto at = static_cast<std::size_t>(offset);
@@ -85,7 +80,6 @@ class MemoryFiles : public recio::SystemCalls {
 
   int truncate(int fd, std::int64_t size, int& err) override {
     if (!is_memory(fd)) return SystemCalls::truncate(fd, size, err);
-    const std::lock_guard lock(mutex_);
     std::string* file = file_of(fd, err);
     if (file == nullptr) return -1;
     file->resize(static_cast<std::size_t>(size), '\0');
@@ -94,7 +88,6 @@ class MemoryFiles : public recio::SystemCalls {
 
   int close(int fd, int& err) override {
     if (!is_memory(fd)) return SystemCalls::close(fd, err);
-    const std::lock_guard lock(mutex_);
     if (files_.erase(fd) == 0) {
       err = EBADF;
       return -1;
@@ -104,7 +97,6 @@ class MemoryFiles : public recio::SystemCalls {
 
   int inspect(int fd, recio::FileInfo& info, int& err) override {
     if (!is_memory(fd)) return SystemCalls::inspect(fd, info, err);
-    const std::lock_guard lock(mutex_);
     const std::string* file = file_of(fd, err);
     if (file == nullptr) return -1;
     info = info_of(fd, file->size());
@@ -133,9 +125,6 @@ class MemoryFiles : public recio::SystemCalls {
     return &file->second;
   }
 
-  // A read-ahead reads memory files from worker threads while the test's thread opens,
-  // writes and closes others.
-  mutable std::mutex mutex_;
   int next_descriptor_ = kFirstDescriptor;
   std::map<int, std::string> files_;
 };
