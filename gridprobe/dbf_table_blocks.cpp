@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "gridprobe/large_block.h"
+#include "gridprobe/worker_threads.h"
 
 namespace gridprobe {
 namespace {
@@ -45,13 +45,22 @@ class BlockRing {
     }
   }
 
-  // Writer: hands the blocks on in order; false when `write` refused one.
-  bool write_all(const std::function<bool(std::string_view)>& write) {
+  // Writer: hands the blocks on in order, making each that no worker has taken yet
+  // itself (workers may be slow to start); false when `write` refused one.
+  bool write_all(const std::function<std::size_t(std::size_t, char*)>& make,
+                 const std::function<bool(std::string_view)>& write) {
     for (std::size_t block = 0; block < count_; ++block) {
       Slot& slot = slots_[block % slots_.size()];
       {
         std::unique_lock lock(mutex_);
-        block_ready_.wait(lock, [&] { return slot.holds == block + 1; });
+        if (next_ == block) {
+          // Its slot is free: the blocks before it are written.
+          ++next_;
+          lock.unlock();
+          slot.length = make(block, slot.bytes);
+        } else {
+          block_ready_.wait(lock, [&] { return slot.holds == block + 1; });
+        }
       }
       const bool ok = write(std::string_view(slot.bytes, slot.length));
       std::lock_guard lock(mutex_);
@@ -101,16 +110,10 @@ void make_and_write_blocks(std::size_t count, std::size_t capacity, unsigned thr
     return;
   }
   BlockRing ring(count, capacity, threads);
-  std::vector<std::jthread> workers;
-  workers.reserve(threads);
-  try {
-    for (unsigned i = 0; i < threads; ++i) workers.emplace_back([&] { ring.work(make); });
-  } catch (const std::system_error&) {
-    // The system would not start another thread: those that started do the work.
-    if (workers.empty()) return make_and_write_blocks(count, capacity, 0, make, write);
-  }
-  (void)ring.write_all(write);
-  // The workers see the end (or the stop) and leave; jthread joins them.
+  const WorkerCrew workers(threads, [&] { ring.work(make); });
+  (void)ring.write_all(make, write);
+  // Every block is taken now, or the writer has stopped: the workers leave, and the crew
+  // waits for them.
 }
 
 }  // namespace gridprobe

@@ -1,8 +1,9 @@
 #pragma once
 // Blocks of output made on worker threads and written in order by the calling thread:
 // while one block goes to the file the next ones are being made, and every core makes
-// its share. With no worker thread the calling thread makes and writes each block in
-// turn.
+// its share. A block that no worker has taken when its turn comes (the workers are slow
+// to start on a virtual machine) the calling thread makes itself. With no worker thread
+// the calling thread makes and writes each block in turn.
 
 #include <cstddef>
 #include <functional>
