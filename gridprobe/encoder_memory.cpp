@@ -1,7 +1,6 @@
 #include "gridprobe/encoder_memory.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -11,14 +10,11 @@
 namespace gridprobe {
 namespace {
 
-// Blocks from this size on are placed on large pages (LargeBlock's own threshold).
-constexpr std::size_t kLargeFrom = std::size_t{1} << 20;
-
-// Every block starts with this record; the caller's bytes follow it. A block on large
-// pages keeps its LargeBlock here, inside the memory it maps.
+// Every block starts with this record; the caller's bytes follow it. The LargeBlock
+// (on large pages from half a large page on, else ordinary memory) is kept here, inside
+// the memory it holds.
 struct alignas(std::max_align_t) Head {
   std::size_t bytes = 0;  // the caller's
-  bool large = false;
   LargeBlock block;
 };
 
@@ -28,22 +24,14 @@ Head* head_of(void* block) { return static_cast<Head*>(block) - 1; }
 
 void* encoder_allocate(std::size_t bytes) noexcept {
   if (bytes > static_cast<std::size_t>(-1) - sizeof(Head)) return nullptr;
-  const std::size_t total = sizeof(Head) + bytes;
-  Head* head = nullptr;
-  if (bytes >= kLargeFrom) {
-    try {
-      LargeBlock block(total);
-      head = new (block.data()) Head{bytes, true, {}};
-      head->block = std::move(block);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-  } else {
-    void* memory = std::malloc(total);
-    if (memory == nullptr) return nullptr;
-    head = new (memory) Head{bytes, false, {}};
+  try {
+    LargeBlock block(sizeof(Head) + bytes);
+    Head* head = new (block.data()) Head{bytes, {}};
+    head->block = std::move(block);
+    return head + 1;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
-  return head + 1;
 }
 
 void* encoder_reallocate(void* block, std::size_t bytes) noexcept {
@@ -58,14 +46,9 @@ void* encoder_reallocate(void* block, std::size_t bytes) noexcept {
 void encoder_free(void* block) noexcept {
   if (block == nullptr) return;
   Head* head = head_of(block);
-  if (head->large) {
-    // The LargeBlock is taken out of the memory it maps before that memory goes.
-    const LargeBlock memory = std::move(head->block);
-    head->~Head();
-    return;
-  }
+  // The LargeBlock is taken out of the memory it holds before that memory goes.
+  const LargeBlock memory = std::move(head->block);
   head->~Head();
-  std::free(head);
 }
 
 }  // namespace gridprobe

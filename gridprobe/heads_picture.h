@@ -85,15 +85,16 @@ struct ShownRange {
   double highest = 0;
 };
 
-// These need an input that picture_refusal accepts. A picture is drawn on up to
-// `threads` threads (the calling thread one of them), the same on any number; without
-// `threads`, on as many as the dbf-style table is made on (block_making_threads()).
+// These need an input that picture_refusal accepts.
 ShownRange shown_range(const HeadsPictureInput& input);
 std::string picture_title(const HeadsPictureInput& input);
 // A head or a time as the picture writes it: six significant digits, the exponent
 // written with E where one is needed ("-12.5", "1.5E-05").
 std::string picture_number(double value);
 PictureLayout picture_layout(const HeadsPictureInput& input);
+// A picture is drawn on up to `threads` threads (the calling thread one of them), the
+// same on any number; without `threads`, on as many as the dbf-style table is made on
+// (block_making_threads()).
 RgbaImage draw_heads_picture(const HeadsPictureInput& input);
 RgbaImage draw_heads_picture(const HeadsPictureInput& input, unsigned threads);
 

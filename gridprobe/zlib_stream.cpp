@@ -35,6 +35,8 @@ unsigned char* one_part_stream(const unsigned char* data, std::size_t length,
 }
 
 struct Part {
+  std::size_t start = 0;  // of its input in the data
+  std::size_t input = 0;  // bytes of input
   // Its raw deflate data: `length` bytes of `capacity`. Not cleared when made: only the
   // bytes written are touched.
   std::unique_ptr<unsigned char[]> bytes;
@@ -97,11 +99,14 @@ unsigned char* parted_stream(const unsigned char* data, std::size_t length, unsi
                              std::size_t* stream_length) {
   const std::size_t count = (length + kZlibPartBytes - 1) / kZlibPartBytes;
   std::vector<Part> parts(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    parts[i].start = i * kZlibPartBytes;
+    parts[i].input = std::min(kZlibPartBytes, length - parts[i].start);
+  }
   run_pieces(count, threads, [&](std::size_t i) {
-    const std::size_t start = i * kZlibPartBytes;
-    const std::size_t part_length = std::min(kZlibPartBytes, length - start);
-    deflate_part(data + start, part_length, std::min(start, kWindowBytes), i + 1 == count,
-                 parts[i]);
+    Part& part = parts[i];
+    deflate_part(data + part.start, part.input, std::min(part.start, kWindowBytes), i + 1 == count,
+                 part);
   });
   std::size_t total = sizeof kHeader + 4;
   for (const Part& part : parts) {
@@ -117,10 +122,7 @@ unsigned char* parted_stream(const unsigned char* data, std::size_t length, unsi
   for (std::size_t i = 0; i < count; ++i) {
     std::memcpy(at, parts[i].bytes.get(), parts[i].length);
     at += parts[i].length;
-    if (i > 0) {
-      const std::size_t part_length = std::min(kZlibPartBytes, length - i * kZlibPartBytes);
-      adler = adler32_combine(adler, parts[i].adler, static_cast<z_off_t>(part_length));
-    }
+    if (i > 0) adler = adler32_combine(adler, parts[i].adler, static_cast<z_off_t>(parts[i].input));
   }
   put_big_endian(at, adler);
   *stream_length = total;
