@@ -1,4 +1,4 @@
-// The picture of one 1000 x 1000 layer (gridprobe/heads_picture.h: drawing and PNG
+// The picture of one 1000 x 1000 layer (picture/heads_picture.h: drawing and PNG
 // encoding, in memory) against the dbf-style table of the same layer, written to a file
 // of the temporary folder as a run writes it; neither reads input files. The layer's
 // heads are those of the benchmark's input file (bench/make_inputs: every head drawn at
@@ -16,12 +16,12 @@
 
 #include "bench/bench_inputs.h"
 #include "gridprobe/dbf_table.h"
-#include "gridprobe/dbf_table_blocks.h"
-#include "gridprobe/dis_file.h"
-#include "gridprobe/encoder_memory.h"
-#include "gridprobe/heads_picture.h"
-#include "gridprobe/png_file.h"
-#include "gridprobe/zlib_stream.h"
+#include "modflow/dis_file.h"
+#include "parallel/ordered_blocks.h"
+#include "picture/encoder_memory.h"
+#include "picture/heads_picture.h"
+#include "picture/png_file.h"
+#include "picture/zlib_stream.h"
 #include "recio/unit_table.h"
 
 namespace {
@@ -44,8 +44,8 @@ double smooth_head(int row, int col) {
   return 500.0 - 300.0 * (dr * dr + dc * dc) + 20.0 * std::sin(col / 40.0);
 }
 
-gridprobe::HeadsPictureInput picture_input(bool smooth, std::vector<double>& heads) {
-  gridprobe::HeadsPictureInput in;
+picture::HeadsPictureInput picture_input(bool smooth, std::vector<double>& heads) {
+  picture::HeadsPictureInput in;
   in.delr.assign(kSide, 100.0);
   in.delc.assign(kSide, 100.0);
   for (int row = 0; row < kSide; ++row) {
@@ -53,7 +53,7 @@ gridprobe::HeadsPictureInput picture_input(bool smooth, std::vector<double>& hea
       const bool active = smooth ? !(row < 250 && col < 300) : ibound_of(row, col) != 0;
       const double head = smooth ? smooth_head(row, col) : random_head(row, col);
       heads.push_back(head);
-      in.has_head.push_back(gridprobe::cell_has_head(head, active));
+      in.has_head.push_back(picture::cell_has_head(head, active));
     }
   }
   in.heads = heads;
@@ -65,10 +65,10 @@ gridprobe::HeadsPictureInput picture_input(bool smooth, std::vector<double>& hea
 
 void BM_PictureOfAMillionCells(benchmark::State& state) {
   std::vector<double> heads;
-  const gridprobe::HeadsPictureInput in = picture_input(state.range(0) != 0, heads);
+  const picture::HeadsPictureInput in = picture_input(state.range(0) != 0, heads);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string png = gridprobe::png_bytes(gridprobe::draw_heads_picture(in));
+    const std::string png = picture::png_bytes(picture::draw_heads_picture(in));
     bytes = png.size();
     benchmark::DoNotOptimize(png.data());
   }
@@ -82,8 +82,8 @@ BENCHMARK(BM_PictureOfAMillionCells)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 // smooth one).
 void BM_PictureRowsDeflated(benchmark::State& state) {
   std::vector<double> heads;
-  const gridprobe::HeadsPictureInput in = picture_input(state.range(1) != 0, heads);
-  const gridprobe::RgbaImage image = gridprobe::draw_heads_picture(in);
+  const picture::HeadsPictureInput in = picture_input(state.range(1) != 0, heads);
+  const picture::RgbaImage image = picture::draw_heads_picture(in);
   std::vector<unsigned char> rows;
   const auto* pixels = reinterpret_cast<const unsigned char*>(image.pixels().data());
   const std::size_t row_bytes = static_cast<std::size_t>(image.width()) * 4;
@@ -91,12 +91,12 @@ void BM_PictureRowsDeflated(benchmark::State& state) {
     rows.push_back(0);
     rows.insert(rows.end(), pixels + y * row_bytes, pixels + (y + 1) * row_bytes);
   }
-  const unsigned threads = state.range(0) == 0 ? 0 : gridprobe::block_making_threads();
+  const unsigned threads = state.range(0) == 0 ? 0 : parallel::block_making_threads();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    unsigned char* stream = gridprobe::zlib_stream(rows.data(), rows.size(), threads, &bytes);
+    unsigned char* stream = picture::zlib_stream(rows.data(), rows.size(), threads, &bytes);
     benchmark::DoNotOptimize(stream);
-    gridprobe::encoder_free(stream);
+    picture::encoder_free(stream);
   }
   state.counters["threads"] = threads;
   state.counters["zlib_bytes"] = static_cast<double>(bytes);
@@ -118,12 +118,12 @@ std::string table_path() {
 }
 
 void BM_DbfTableOfAMillionCells(benchmark::State& state) {
-  gridprobe::Grid grid;
+  modflow::Grid grid;
   grid.nlay = 1;
   grid.nrows = kSide;
   grid.ncols = kSide;
   grid.nodes = kSide * kSide;
-  gridprobe::CellTables tables(kSide, kSide);
+  modflow::CellTables tables(kSide, kSide);
   tables.nodes_in_order = true;
   for (int row = 1; row <= kSide; ++row) {
     for (int col = 1; col <= kSide; ++col) {

@@ -17,12 +17,14 @@ void open_ibound_array(const std::string& ibfile) {
   recio::UnitTable::instance().open_input_or_stop(kAttributeUnit, ibfile);
 }
 
-void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& tables) {
+void read_ibound_array(const std::string& ibfmt, const modflow::Grid& grid,
+                       modflow::CellTables& tables) {
   read_ibound_layer(ibfmt, grid, tables);
   close_ibound_array();
 }
 
-void read_ibound_layer(const std::string& ibfmt, const Grid& grid, CellTables& tables) {
+void read_ibound_layer(const std::string& ibfmt, const modflow::Grid& grid,
+                       modflow::CellTables& tables) {
   recio::FileUnit& unit = recio::UnitTable::instance().get(kAttributeUnit);
   for (std::int32_t row = 1; row <= grid.nrows; ++row) {
     // One formatted read of the row's ncols values (a quick one for formats like (40I3)).
@@ -37,14 +39,16 @@ void close_ibound_array() { recio::UnitTable::instance().close(kAttributeUnit); 
 // The layer's nodes run on by one from its first: they are counted as the table is
 // written instead of filling the node table (a quarter of a million cells, 4 million
 // instructions and a megabyte of memory first touched, on the benchmark's layer 20).
-void number_layer_nodes(const Grid& grid, CellTables& tables, std::int32_t layer) {
+void number_layer_nodes(const modflow::Grid& grid, modflow::CellTables& tables,
+                        std::int32_t layer) {
   const std::uint64_t cells = static_cast<std::uint64_t>(static_cast<std::uint32_t>(grid.nrows)) *
                               static_cast<std::uint32_t>(grid.ncols);
   tables.nodes_in_order = true;
   tables.first_node = static_cast<std::uint64_t>(layer - 1) * cells + 1;
 }
 
-void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTables& tables) {
+void read_grid_attributes(const std::string& attfile, const modflow::Grid& grid,
+                          modflow::CellTables& tables) {
   auto& units = recio::UnitTable::instance();
   units.open_input_or_stop(kAttributeUnit, attfile);
   recio::FileUnit& unit = units.get(kAttributeUnit);

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "gridprobe/dis_file.h"
+#include "modflow/dis_file.h"
 
 namespace gridprobe {
 
@@ -17,20 +17,23 @@ namespace gridprobe {
 void open_ibound_array(const std::string& ibfile);
 // Reads the ibound array opened above with `ibfmt`, numbers the nodes row by row
 // from 1, and closes the file.
-void read_ibound_array(const std::string& ibfmt, const Grid& grid, CellTables& tables);
+void read_ibound_array(const std::string& ibfmt, const modflow::Grid& grid,
+                       modflow::CellTables& tables);
 
 // The same in two steps, for a file of one ibound array a layer: the next array of the
 // file, rows read with `ibfmt`; then the file closed.
-void read_ibound_layer(const std::string& ibfmt, const Grid& grid, CellTables& tables);
+void read_ibound_layer(const std::string& ibfmt, const modflow::Grid& grid,
+                       modflow::CellTables& tables);
 void close_ibound_array();
 
 // Numbers the nodes of layer `layer` of a grid of several layers as MODFLOW does:
 // (layer - 1) * nrows * ncols + (row - 1) * ncols + column, wrapped as 4-byte integers
 // when written. For an ibound array file, which gives the nodes of layer 1 in order.
-void number_layer_nodes(const Grid& grid, CellTables& tables, std::int32_t layer);
+void number_layer_nodes(const modflow::Grid& grid, modflow::CellTables& tables, std::int32_t layer);
 
 // Opens, reads and closes the grid attributes file: `nodes` records, or for a grid of
 // several layers nrows * ncols records (the cells of one layer).
-void read_grid_attributes(const std::string& attfile, const Grid& grid, CellTables& tables);
+void read_grid_attributes(const std::string& attfile, const modflow::Grid& grid,
+                          modflow::CellTables& tables);
 
 }  // namespace gridprobe

@@ -46,8 +46,8 @@ TEST_F(AttributesTest, AnIboundRowOfTwentyFiveCellsTakesThreeLinesOfTenFields) {
     }
   }
   write_file(path_, text);
-  const Grid grid = grid_of(1, 2, 25);
-  CellTables tables(grid.ncols, grid.nrows);
+  const modflow::Grid grid = grid_of(1, 2, 25);
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   open_ibound_array(path_);
   read_ibound_array("(10I3)", grid, tables);
   for (int row = 1; row <= 2; ++row) {
@@ -61,8 +61,8 @@ TEST_F(AttributesTest, AnIboundRowOfTwentyFiveCellsTakesThreeLinesOfTenFields) {
 
 TEST_F(AttributesTest, ShortLinesReadAsZerosAndCommasEndFields) {
   write_file(path_, "  1 -1\n\n1,2,3\n  0  0  0  7\n");
-  const Grid grid = grid_of(1, 4, 4);
-  CellTables tables(grid.ncols, grid.nrows);
+  const modflow::Grid grid = grid_of(1, 4, 4);
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   open_ibound_array(path_);
   read_ibound_array("(4I3)", grid, tables);
   const std::vector<std::int32_t> expected = {1, -1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 7};
@@ -95,8 +95,8 @@ TEST_F(AttributesTest, IboundArrayFailuresEndTheRunWithTheFieldOrFormatError) {
   for (const Case& c : cases) {
     write_file(path_, c.text);
     auto result = run_in_child([&] {
-      const Grid grid = grid_of(1, 2, 3);
-      CellTables tables(grid.ncols, grid.nrows);
+      const modflow::Grid grid = grid_of(1, 2, 3);
+      modflow::CellTables tables(grid.ncols, grid.nrows);
       open_ibound_array(path_);
       read_ibound_array(c.format, grid, tables);
     });
@@ -121,13 +121,13 @@ TEST_F(AttributesTest, RecordsInAnyOrderFillTheSameTables) {
     in_order += records[i];
     reversed += records[records.size() - 1 - i];
   }
-  const Grid grid = grid_of(1, 2, 3);
+  const modflow::Grid grid = grid_of(1, 2, 3);
   std::vector<std::int32_t> ibound[2];
   std::vector<std::int32_t> node[2];
   const std::string* texts[] = {&in_order, &reversed};
   for (int i = 0; i < 2; ++i) {
     write_file(path_, *texts[i] + "this record lies beyond the nodes and is not read\n");
-    CellTables tables(grid.ncols, grid.nrows);
+    modflow::CellTables tables(grid.ncols, grid.nrows);
     read_grid_attributes(path_, grid, tables);
     ibound[i] = values_of(tables.ibound.cells());
     node[i] = values_of(tables.node.cells());
@@ -146,8 +146,8 @@ TEST_F(AttributesTest, AttributeRecordsTakeFreeFormAndTheLastRecordOfACellWins) 
                            "7 1 1 -1 0 0 0 0 UT\n"
                            "8 1\n2 0 0 0 0 0 NM\n"
                            "9,,,5,0,0,0,0,AZ\n";
-  const Grid grid = grid_of(1, 1, 4);
-  CellTables tables(grid.ncols, grid.nrows);
+  const modflow::Grid grid = grid_of(1, 1, 4);
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   write_file(path_, text);
   read_grid_attributes(path_, grid, tables);
   EXPECT_EQ(values_of(tables.ibound.cells()), (std::vector<std::int32_t>{-1, 5, 0, 0}));
@@ -158,8 +158,8 @@ TEST_F(AttributesTest, AGridOfSeveralLayersReadsTheRecordsOfOneLayer) {
   // nlay 2 of 1 x 2: two records, whatever follows them.
   const std::string text =
       std::string(kHeader) + record(101, 1, 2, 1) + record(102, 1, 1, -1) + "not read\n";
-  const Grid grid = grid_of(2, 1, 2);
-  CellTables tables(grid.ncols, grid.nrows);
+  const modflow::Grid grid = grid_of(2, 1, 2);
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   write_file(path_, text);
   read_grid_attributes(path_, grid, tables);
   EXPECT_EQ(values_of(tables.ibound.cells()), (std::vector<std::int32_t>{-1, 1}));
@@ -169,8 +169,8 @@ TEST_F(AttributesTest, AGridOfSeveralLayersReadsTheRecordsOfOneLayer) {
 // Each record is nine values, wherever its lines break: a state on a line of its own
 // belongs to the record before it and is not taken for the next node number.
 TEST_F(AttributesTest, AStateOnTheNextLineBelongsToItsRecord) {
-  const Grid grid = grid_of(1, 1, 3);
-  CellTables tables(grid.ncols, grid.nrows);
+  const modflow::Grid grid = grid_of(1, 1, 3);
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   write_file(path_, std::string(kHeader) +
                         "1 1 1 1 0 0 0 0\nCO\n"
                         "2 1 2 -1 0 0 0 0\n'UT'\n"
@@ -182,8 +182,8 @@ TEST_F(AttributesTest, AStateOnTheNextLineBelongsToItsRecord) {
 
 TEST_F(AttributesTest, ACellThatNoRecordNamesHoldsZero) {
   // Tables are made without clearing; cells left over from earlier use must not show.
-  const Grid grid = grid_of(1, 1, 3);
-  CellTables tables(grid.ncols, grid.nrows);
+  const modflow::Grid grid = grid_of(1, 1, 3);
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   tables.ibound.fill(7);
   tables.node.fill(7);
   tables.nodes_in_order = true;  // as an ibound array read before would have left it
@@ -212,11 +212,11 @@ TEST(LayerNodes, ALayersNodesRunOnFromItsFirst) {
       {2147483647, 2147483647, 2147483647, 10737418239ull},  // modulo 2^64
   };
   for (const Case& c : cases) {
-    Grid grid;  // nodes is not looked at, and would not fit
+    modflow::Grid grid;  // nodes is not looked at, and would not fit
     grid.nlay = c.layer;
     grid.nrows = c.nrows;
     grid.ncols = c.ncols;
-    CellTables tables(1, 1);
+    modflow::CellTables tables(1, 1);
     number_layer_nodes(grid, tables, c.layer);
     EXPECT_TRUE(tables.nodes_in_order) << c.layer;
     EXPECT_EQ(tables.first_node, c.first) << c.layer;
@@ -256,8 +256,8 @@ TEST_F(AttributesTest, AttributeFailuresEndTheRun) {
   for (const Case& c : cases) {
     write_file(path_, c.text);
     auto result = run_in_child([&] {
-      const Grid grid = grid_of(2, 2, 2);
-      CellTables tables(grid.ncols, grid.nrows);
+      const modflow::Grid grid = grid_of(2, 2, 2);
+      modflow::CellTables tables(grid.ncols, grid.nrows);
       read_grid_attributes(path_, grid, tables);
     });
     EXPECT_EQ(result.exit_status, 2) << c.name;
@@ -277,8 +277,8 @@ TEST_F(AttributesTest, APathThatNamesNoFileEndsTheRunAtItsOpenAndCreatesNothing)
   for (bool array : {true, false}) {
     const std::string path = dir_.file(array ? "ibound.txt" : "attributes.txt");
     auto result = run_in_child([&] {
-      const Grid grid = grid_of(1, 1, 1);
-      CellTables tables(1, 1);
+      const modflow::Grid grid = grid_of(1, 1, 1);
+      modflow::CellTables tables(1, 1);
       if (array) {
         open_ibound_array(path);
         read_ibound_array("(I3)", grid, tables);

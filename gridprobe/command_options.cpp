@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "gridprobe/heads_picture.h"
+#include "picture/heads_picture.h"
 
 namespace gridprobe {
 namespace {
@@ -169,8 +169,8 @@ void read_picture(const Collected& c, CommandOptions& o) {
   }
   o.png = c.value("--png");
   if (c.has("--png-size")) {
-    o.png_size = static_cast<std::int32_t>(
-        whole_number("--png-size", c.value("--png-size"), kMinPictureSize, kMaxPictureSize));
+    o.png_size = static_cast<std::int32_t>(whole_number(
+        "--png-size", c.value("--png-size"), picture::kMinPictureSize, picture::kMaxPictureSize));
   }
   if (o.all_layers)
     throw Refused{"--png cannot be given with --layer all: a picture shows one layer"};

@@ -13,7 +13,7 @@
 #include <string>
 #include <variant>
 
-#include "gridprobe/heads_picture.h"
+#include "picture/heads_picture.h"
 
 namespace gridprobe {
 
@@ -54,7 +54,7 @@ struct CommandOptions {
   // --png: a picture of the chosen layer (heads_picture.h), alone or beside --output
   // (which is then empty when not given); --png-size: the grid's longer side in pixels.
   std::string png;
-  std::int32_t png_size = kDefaultPictureSize;
+  std::int32_t png_size = picture::kDefaultPictureSize;
 
   // --output names a file, to be written in the form `as`.
   bool writes(OutputForm as) const { return !output.empty() && form == as; }

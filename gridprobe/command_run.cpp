@@ -11,15 +11,15 @@
 #include "gridprobe/command_options.h"
 #include "gridprobe/csv_table.h"
 #include "gridprobe/dbf_table.h"
-#include "gridprobe/dis_file.h"
-#include "gridprobe/heads_picture.h"
-#include "gridprobe/layer_picture.h"
 #include "gridprobe/log_values.h"
-#include "gridprobe/png_file.h"
-#include "gridprobe/refusal.h"
 #include "gridprobe/saved_time_choice.h"
 #include "gridprobe/saved_time_list.h"
-#include "gridprobe/saved_time_walk.h"
+#include "modflow/dis_file.h"
+#include "modflow/refusal.h"
+#include "modflow/saved_time_walk.h"
+#include "picture/heads_picture.h"
+#include "picture/layer_picture.h"
+#include "picture/png_file.h"
 #include "recio/failure_cleanup.h"
 #include "recio/free_form_writer.h"
 #include "recio/record_file_form.h"
@@ -59,11 +59,12 @@ class RunLog {
   bool on_;
 };
 
-void write_log_head(const RunLog& log, const CommandOptions& o, const Discretization& dis) {
-  const Grid& grid = dis.grid;
+void write_log_head(const RunLog& log, const CommandOptions& o,
+                    const modflow::Discretization& dis) {
+  const modflow::Grid& grid = dis.grid;
   log.say("Log file " + o.log);
   log.say("Discretization file: " + o.dis);
-  if (log.on()) write_grid_line(unit(kLogUnit), grid);
+  if (log.on()) modflow::write_grid_line(unit(kLogUnit), grid);
   log.line([&](auto& w) { w.item("nlay*nrows*ncols = ").item(grid.nodes).item(" nodes"); });
   log.say("Computed heads input file: " + o.heads);
   if (grid.nlay > 1) {
@@ -92,7 +93,7 @@ void write_log_head(const RunLog& log, const CommandOptions& o, const Discretiza
   }
 }
 
-void write_log_values(const RunLog& log, const PairHeader& h) {
+void write_log_values(const RunLog& log, const modflow::PairHeader& h) {
   log.line([&](recio::FreeFormWriter& line) { put_header_values(line, h); });
 }
 
@@ -102,20 +103,22 @@ void refuse_outputs_that_are_inputs(const CommandOptions& o) {
   if (!o.ibound.empty()) inputs.push_back({"ibound array file", o.ibound});
   if (!o.attributes.empty()) inputs.push_back({"grid attributes file", o.attributes});
   if (!o.output.empty()) {
-    if (auto refusal = recio::output_that_is_an_input(o.output, inputs)) refuse_input(*refusal);
+    if (auto refusal = recio::output_that_is_an_input(o.output, inputs))
+      modflow::refuse_input(*refusal);
   }
   if (!o.png.empty()) {
-    if (auto refusal = recio::output_that_is_an_input(o.png, inputs)) refuse_input(*refusal);
+    if (auto refusal = recio::output_that_is_an_input(o.png, inputs))
+      modflow::refuse_input(*refusal);
     if (o.png == o.output || recio::same_file(o.png, o.output)) {
-      refuse_input("--png and --output name the same file " + o.png);
+      modflow::refuse_input("--png and --output name the same file " + o.png);
     }
   }
   if (o.log.empty()) return;
   if (!o.output.empty()) inputs.push_back({"output file", o.output});
-  if (auto refusal = recio::output_that_is_an_input(o.log, inputs)) refuse_input(*refusal);
-  if (o.log == o.output) refuse_input("--log and --output name the same file " + o.log);
+  if (auto refusal = recio::output_that_is_an_input(o.log, inputs)) modflow::refuse_input(*refusal);
+  if (o.log == o.output) modflow::refuse_input("--log and --output name the same file " + o.log);
   if (o.log == o.png || recio::same_file(o.log, o.png)) {
-    refuse_input("--log and --png name the same file " + o.log);
+    modflow::refuse_input("--log and --png name the same file " + o.log);
   }
 }
 
@@ -137,7 +140,7 @@ void open_output(const CommandOptions& o,
 // 4-byte reals; every layer number is taken. A grid whose array of 4-byte reals would
 // not fit in the file is not taken, so that no table is made for a size the file
 // cannot hold.
-std::unique_ptr<CellTables> grid_of_first_header(recio::FileUnit& heads) {
+std::unique_ptr<modflow::CellTables> grid_of_first_header(recio::FileUnit& heads) {
   std::int64_t file_bytes = 0;
   recio::stop_unless_ok(heads.size(file_bytes), &heads, recio::source_location::current());
   const auto int_at = [](const std::string& bytes, std::size_t at) {
@@ -161,34 +164,34 @@ std::unique_ptr<CellTables> grid_of_first_header(recio::FileUnit& heads) {
     const std::int32_t nrow = int_at(head, at + 4);
     if (ncol >= 1 && nrow >= 1 && int_at(head, at + 8) >= 1 &&
         static_cast<std::int64_t>(ncol) * nrow * 4 <= file_bytes) {
-      auto tables = std::make_unique<CellTables>(ncol, nrow);
+      auto tables = std::make_unique<modflow::CellTables>(ncol, nrow);
       tables->nlay = std::numeric_limits<std::int32_t>::max();
       return tables;
     }
   }
-  refuse_input("Heads file " + heads.path() +
-               " does not begin with a header of a heads file (NCOL, NROW, ILAY from 1)");
+  modflow::refuse_input("Heads file " + heads.path() +
+                        " does not begin with a header of a heads file (NCOL, NROW, ILAY from 1)");
 }
 
 [[noreturn]] void run_list(const CommandOptions& o) {
   std::optional<SavedTimeCalendar> calendar;
-  std::optional<Discretization> dis;
+  std::optional<modflow::Discretization> dis;
   if (!o.dis.empty()) {
-    dis = read_discretization(o.dis, /*show_grid_line=*/false);
+    dis = modflow::read_discretization(o.dis, /*show_grid_line=*/false);
     if (o.first_year) calendar = SavedTimeCalendar{dis->grid.steady, *o.first_year, *o.last_year};
   }
   open_heads(o.heads);
   recio::FileUnit& heads = unit(kHeadsUnit);
-  std::unique_ptr<CellTables> own;
-  CellTables* tables = dis ? dis->tables.get() : nullptr;
+  std::unique_ptr<modflow::CellTables> own;
+  modflow::CellTables* tables = dis ? dis->tables.get() : nullptr;
   if (tables == nullptr) {
     own = grid_of_first_header(heads);
     tables = own.get();
   }
   recio::FileUnit& out = unit(recio::kStdoutUnit);
   std::string text = saved_time_list_header(calendar.has_value()) + "\r\n";
-  SavedTimeWalk walk(heads, *tables);
-  SavedTime time;
+  modflow::SavedTimeWalk walk(heads, *tables);
+  modflow::SavedTime time;
   while (walk.next(time)) {
     text += saved_time_list_line(time, calendar) + "\r\n";
     if (text.size() > (1 << 16)) {
@@ -201,35 +204,38 @@ std::unique_ptr<CellTables> grid_of_first_header(recio::FileUnit& heads) {
 }
 
 // The layers of the chosen saved time that the output takes, in the file's order.
-std::vector<SavedTime::Pair> chosen_pairs(const CommandOptions& o, const Grid& grid,
-                                          const SavedTime& time) {
+std::vector<modflow::SavedTime::Pair> chosen_pairs(const CommandOptions& o,
+                                                   const modflow::Grid& grid,
+                                                   const modflow::SavedTime& time) {
   if (o.all_layers || grid.nlay == 1) return time.pairs;
-  for (const SavedTime::Pair& pair : time.pairs) {
+  for (const modflow::SavedTime::Pair& pair : time.pairs) {
     if (pair.layer == *o.layer) return {pair};
   }
-  refuse_input("--layer " + std::to_string(*o.layer) + ": saved time " +
-               std::to_string(time.index) + " (KPER " + std::to_string(time.first.kper) +
-               ", KSTP " + std::to_string(time.first.kstp) + ") holds no array of that layer");
+  modflow::refuse_input("--layer " + std::to_string(*o.layer) + ": saved time " +
+                        std::to_string(time.index) + " (KPER " + std::to_string(time.first.kper) +
+                        ", KSTP " + std::to_string(time.first.kstp) +
+                        ") holds no array of that layer");
 }
 
-void check_layer(const CommandOptions& o, const Grid& grid) {
+void check_layer(const CommandOptions& o, const modflow::Grid& grid) {
   if (o.all_layers) return;
   if (!o.layer) {
     if (grid.nlay > 1) {
-      refuse_input("--layer is required: the grid has " + std::to_string(grid.nlay) +
-                   " layers (1 to " + std::to_string(grid.nlay) + ", or all)");
+      modflow::refuse_input("--layer is required: the grid has " + std::to_string(grid.nlay) +
+                            " layers (1 to " + std::to_string(grid.nlay) + ", or all)");
     }
     return;
   }
   if (*o.layer > grid.nlay) {
-    refuse_input("--layer " + std::to_string(*o.layer) + " is outside 1 to " +
-                 std::to_string(grid.nlay));
+    modflow::refuse_input("--layer " + std::to_string(*o.layer) + " is outside 1 to " +
+                          std::to_string(grid.nlay));
   }
 }
 
 // The ibound flags and node numbers of a table or CSV of one layer, before any output is
 // opened.
-CellColumns read_cell_columns(const CommandOptions& o, const Grid& grid, CellTables& tables) {
+CellColumns read_cell_columns(const CommandOptions& o, const modflow::Grid& grid,
+                              modflow::CellTables& tables) {
   if (!o.attributes.empty()) {
     read_grid_attributes(o.attributes, grid, tables);
     return CellColumns::attributes;
@@ -239,24 +245,28 @@ CellColumns read_cell_columns(const CommandOptions& o, const Grid& grid, CellTab
   return CellColumns::ibound_file;
 }
 
-std::int32_t layer_of(const SavedTime::Pair& pair) { return pair.layer < 1 ? 1 : pair.layer; }
+std::int32_t layer_of(const modflow::SavedTime::Pair& pair) {
+  return pair.layer < 1 ? 1 : pair.layer;
+}
 
 // The PNG file's bytes of the picture --png asks for (none without it), made before any
 // output is opened, so that a layer without a head to show is refused with nothing
 // created. The pair's heads are read into the heads table, its header into `header`.
-std::string picture_of_layer(const CommandOptions& o, const Discretization& dis, CellTables& tables,
-                             SavedTimeWalk& walk, const SavedTime::Pair& pair, bool ibound_read,
-                             PairHeader& header) {
+std::string picture_of_layer(const CommandOptions& o, const modflow::Discretization& dis,
+                             modflow::CellTables& tables, modflow::SavedTimeWalk& walk,
+                             const modflow::SavedTime::Pair& pair, bool ibound_read,
+                             modflow::PairHeader& header) {
   if (o.png.empty()) return {};
   if (!dis.geometry.has_widths()) {
-    refuse_input("--png: the discretization file " + o.dis +
-                 " gives no column and row widths (DELR, DELC) to draw the cells with");
+    modflow::refuse_input("--png: the discretization file " + o.dis +
+                          " gives no column and row widths (DELR, DELC) to draw the cells with");
   }
   walk.read_pair_of(pair, header);
-  const HeadsPictureInput input = layer_picture_input(
+  const picture::HeadsPictureInput input = picture::layer_picture_input(
       dis.grid, dis.geometry, tables, layer_of(pair), header, ibound_read, o.png_size);
-  if (const std::string why = picture_refusal(input); !why.empty()) refuse_input("--png: " + why);
-  return png_bytes(draw_heads_picture(input));
+  if (const std::string why = picture::picture_refusal(input); !why.empty())
+    modflow::refuse_input("--png: " + why);
+  return picture::png_bytes(picture::draw_heads_picture(input));
 }
 
 [[noreturn]] void run_extraction(const CommandOptions& o) {
@@ -265,19 +275,20 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
   // marks the cells of a picture that have no head.
   const bool idomain =
       (o.writes(OutputForm::csv) && o.ibound.empty() && o.attributes.empty()) || !o.png.empty();
-  Discretization dis = read_discretization(o.dis, /*show_grid_line=*/false, idomain);
-  const Grid& grid = dis.grid;
-  CellTables& tables = *dis.tables;
+  modflow::Discretization dis =
+      modflow::read_discretization(o.dis, /*show_grid_line=*/false, idomain);
+  const modflow::Grid& grid = dis.grid;
+  modflow::CellTables& tables = *dis.tables;
   check_layer(o, grid);
 
   open_heads(o.heads);
-  SavedTimeWalk walk(unit(kHeadsUnit), tables);
+  modflow::SavedTimeWalk walk(unit(kHeadsUnit), tables);
   const SavedTimeCalendar calendar{grid.steady, o.first_year.value_or(0), o.last_year.value_or(0)};
   auto chosen =
-      choose_saved_time(*o.time, calendar, [&walk](SavedTime& t) { return walk.next(t); });
-  if (auto* refusal = std::get_if<std::string>(&chosen)) refuse_input(*refusal);
-  const SavedTime& time = std::get<SavedTime>(chosen);
-  const std::vector<SavedTime::Pair> pairs = chosen_pairs(o, grid, time);
+      choose_saved_time(*o.time, calendar, [&walk](modflow::SavedTime& t) { return walk.next(t); });
+  if (auto* refusal = std::get_if<std::string>(&chosen)) modflow::refuse_input(*refusal);
+  const modflow::SavedTime& time = std::get<modflow::SavedTime>(chosen);
+  const std::vector<modflow::SavedTime::Pair> pairs = chosen_pairs(o, grid, time);
 
   // Layer by layer, an ibound file of every layer is read as each layer is written; a
   // table or a picture, of one layer, takes its array before any output is opened.
@@ -290,7 +301,7 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
     close_ibound_array();
     if (table && pairs.front().layer > 1) number_layer_nodes(grid, tables, pairs.front().layer);
   }
-  PairHeader header;
+  modflow::PairHeader header;
   const std::string picture = picture_of_layer(o, dis, tables, walk, pairs.front(),
                                                columns != CellColumns::computed, header);
 
@@ -317,7 +328,7 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
     // An ibound file of every layer holds them in order: those of layers the saved time
     // does not hold are read and passed over.
     std::int32_t ibound_layers = ibound_first ? 1 : 0;
-    for (const SavedTime::Pair& pair : pairs) {
+    for (const modflow::SavedTime::Pair& pair : pairs) {
       walk.read_pair_of(pair, header);
       write_log_values(log, header);
       const std::int32_t layer = layer_of(pair);
@@ -334,11 +345,11 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
     if (ibound_by_layer) close_ibound_array();
   } else {
     recio::FileUnit& output = unit(kOutputUnit);
-    for (const SavedTime::Pair& pair : pairs) {
+    for (const modflow::SavedTime::Pair& pair : pairs) {
       walk.read_pair_of(pair, header);
       write_log_values(log, header);
       if (o.form == OutputForm::heads) {
-        write_pair(output, header, tables);
+        modflow::write_pair(output, header, tables);
       } else {
         write_dbf_table(output, grid, tables,
                         steady_solution ? CellChoice::active_only : CellChoice::every_cell,
@@ -348,7 +359,7 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
   }
   if (!o.png.empty()) {
     log.say("Write picture of layer " + std::to_string(layer_of(pairs.front())) + " to " + o.png);
-    write_png_file(kPictureUnit, o.png, picture);
+    picture::write_png_file(kPictureUnit, o.png, picture);
   }
   recio::normal_end();
 }
@@ -356,9 +367,9 @@ std::string picture_of_layer(const CommandOptions& o, const Discretization& dis,
 }  // namespace
 
 void run_command(std::span<const std::string> arguments) {
-  send_refusals_to_standard_error();
+  modflow::send_refusals_to_standard_error();
   auto parsed = parse_command_options(arguments);
-  if (auto* refusal = std::get_if<OptionRefusal>(&parsed)) refuse_input(refusal->message);
+  if (auto* refusal = std::get_if<OptionRefusal>(&parsed)) modflow::refuse_input(refusal->message);
   const CommandOptions& o = std::get<CommandOptions>(parsed);
   if (o.list) run_list(o);
   run_extraction(o);

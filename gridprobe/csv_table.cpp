@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "gridprobe/dbf_table_blocks.h"
 #include "gridprobe/saved_time_choice.h"
+#include "parallel/ordered_blocks.h"
 #include "recio/source_location.h"
 #include "recio/termination.h"
 
@@ -28,12 +28,12 @@ char* put_text(char* at, const std::string& text) {
 
 }  // namespace
 
-CsvTable::CsvTable(recio::FileUnit& output, const Grid& grid, const GridGeometry& geometry,
-                   bool four_byte_heads)
-    : CsvTable(output, grid, geometry, four_byte_heads, block_making_threads()) {}
+CsvTable::CsvTable(recio::FileUnit& output, const modflow::Grid& grid,
+                   const modflow::GridGeometry& geometry, bool four_byte_heads)
+    : CsvTable(output, grid, geometry, four_byte_heads, parallel::block_making_threads()) {}
 
-CsvTable::CsvTable(recio::FileUnit& output, const Grid& grid, const GridGeometry& geometry,
-                   bool four_byte_heads, unsigned threads)
+CsvTable::CsvTable(recio::FileUnit& output, const modflow::Grid& grid,
+                   const modflow::GridGeometry& geometry, bool four_byte_heads, unsigned threads)
     : output_(output),
       grid_(grid),
       geometry_(geometry),
@@ -102,7 +102,7 @@ char* CsvTable::put_line(char* at, const Layer& l, std::size_t cell) const {
   return at;
 }
 
-void CsvTable::layer(std::int32_t layer, const CellTables& tables, CellColumns columns) {
+void CsvTable::layer(std::int32_t layer, const modflow::CellTables& tables, CellColumns columns) {
   const std::size_t cells =
       static_cast<std::size_t>(grid_.nrows) * static_cast<std::size_t>(grid_.ncols);
   Layer l;
@@ -129,8 +129,8 @@ void CsvTable::layer(std::int32_t layer, const CellTables& tables, CellColumns c
     return status.ok();
   };
   const recio::source_location where = recio::source_location::current();
-  make_and_write_blocks((cells + kCellsPerBlock - 1) / kCellsPerBlock,
-                        kCellsPerBlock * kLongestLine, threads_, make, write);
+  parallel::make_and_write_blocks((cells + kCellsPerBlock - 1) / kCellsPerBlock,
+                                  kCellsPerBlock * kLongestLine, threads_, make, write);
   recio::stop_unless_ok(status, &output_, where);
 }
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gridprobe/dis_file.h"
-#include "gridprobe/grid_geometry.h"
+#include "modflow/dis_file.h"
+#include "modflow/grid_geometry.h"
 #include "recio/file_unit.h"
 
 namespace gridprobe {
@@ -32,15 +32,15 @@ enum class CellColumns {
 class CsvTable {
  public:
   // The lines of each layer are made on as many threads as the machine has cores
-  // (dbf_table_blocks.h), or on `threads` worker threads (0: on this one).
-  CsvTable(recio::FileUnit& output, const Grid& grid, const GridGeometry& geometry,
-           bool four_byte_heads);
-  CsvTable(recio::FileUnit& output, const Grid& grid, const GridGeometry& geometry,
-           bool four_byte_heads, unsigned threads);
+  // (parallel/ordered_blocks.h), or on `threads` worker threads (0: on this one).
+  CsvTable(recio::FileUnit& output, const modflow::Grid& grid,
+           const modflow::GridGeometry& geometry, bool four_byte_heads);
+  CsvTable(recio::FileUnit& output, const modflow::Grid& grid,
+           const modflow::GridGeometry& geometry, bool four_byte_heads, unsigned threads);
   // The header line.
   void begin();
   // The lines of `layer` from the heads table (and the node and ibound tables).
-  void layer(std::int32_t layer, const CellTables& tables, CellColumns columns);
+  void layer(std::int32_t layer, const modflow::CellTables& tables, CellColumns columns);
   void finish();
 
  private:
@@ -59,9 +59,9 @@ class CsvTable {
   void flush();
 
   recio::FileUnit& output_;
-  const Grid& grid_;
-  const GridGeometry& geometry_;
-  CellCentres centres_;
+  const modflow::Grid& grid_;
+  const modflow::GridGeometry& geometry_;
+  modflow::CellCentres centres_;
   bool four_byte_;
   unsigned threads_;
   bool coordinates_ = false;  // the widths fit the grid

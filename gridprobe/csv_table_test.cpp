@@ -15,8 +15,9 @@ namespace {
 
 using testing_support::grid_of;
 
-std::string table(const Grid& grid, const GridGeometry& geometry, CellTables& tables,
-                  std::int32_t layer, CellColumns columns, bool four_byte = false) {
+std::string table(const modflow::Grid& grid, const modflow::GridGeometry& geometry,
+                  modflow::CellTables& tables, std::int32_t layer, CellColumns columns,
+                  bool four_byte = false) {
   auto unit = testing_support::memory_unit();
   CsvTable csv(*unit, grid, geometry, four_byte);
   csv.begin();
@@ -26,12 +27,12 @@ std::string table(const Grid& grid, const GridGeometry& geometry, CellTables& ta
 }
 
 TEST(CsvTable, CellsRowByRowWithNodesCentresAndTheHeadsAsTheFileHoldsThem) {
-  const Grid grid = grid_of(3, 2, 2);
-  GridGeometry g;
+  const modflow::Grid grid = grid_of(3, 2, 2);
+  modflow::GridGeometry g;
   g.delr = {10.0, 30.0};
   g.delc = {5.0, 1.0};
   g.idomain = {1, 1, 1, 1, 1, 0, -1, 2147483647, 1, 1, 1, 1};
-  CellTables tables(2, 2);
+  modflow::CellTables tables(2, 2);
   const double heads[] = {-1e30, 0.1, std::numeric_limits<double>::denorm_min(), 1e-300};
   std::copy(std::begin(heads), std::end(heads), tables.heads.cells().begin());
   EXPECT_EQ(table(grid, g, tables, 2, CellColumns::computed),
@@ -43,30 +44,30 @@ TEST(CsvTable, CellsRowByRowWithNodesCentresAndTheHeadsAsTheFileHoldsThem) {
   // Without widths or IDOMAIN those fields are empty; NaN and infinities as they are.
   tables.heads.cells()[0] = std::numeric_limits<double>::quiet_NaN();
   tables.heads.cells()[1] = -std::numeric_limits<double>::infinity();
-  EXPECT_EQ(table(grid, GridGeometry{}, tables, 1, CellColumns::computed).substr(39, 33),
+  EXPECT_EQ(table(grid, modflow::GridGeometry{}, tables, 1, CellColumns::computed).substr(39, 33),
             "1,1,1,1,,,,nan\r\n1,1,2,2,,,,-inf\r\n");
 }
 
 TEST(CsvTable, FourByteHeadsAreTheirShortestFourByteDecimals) {
-  const Grid grid = grid_of(1, 1, 3);
-  CellTables tables(3, 1);
+  const modflow::Grid grid = grid_of(1, 1, 3);
+  modflow::CellTables tables(3, 1);
   tables.heads.cells()[0] = static_cast<double>(0.1f);
   tables.heads.cells()[1] = static_cast<double>(std::numeric_limits<float>::denorm_min());
   tables.heads.cells()[2] = static_cast<double>(std::numeric_limits<float>::max());
-  EXPECT_EQ(table(grid, GridGeometry{}, tables, 1, CellColumns::computed, true),
+  EXPECT_EQ(table(grid, modflow::GridGeometry{}, tables, 1, CellColumns::computed, true),
             "layer,row,column,node,ibound,x,y,head\r\n"
             "1,1,1,1,,,,0.1\r\n1,1,2,2,,,,1e-45\r\n1,1,3,3,,,,3.4028235e+38\r\n");
 }
 
 TEST(CsvTable, NodesAndFlagsOfAnAttributesFileOrFlagsOfAnIboundFile) {
-  const Grid grid = grid_of(2, 1, 2);
-  CellTables tables(2, 1);
+  const modflow::Grid grid = grid_of(2, 1, 2);
+  modflow::CellTables tables(2, 1);
   tables.heads.fill(7.0);
   tables.node.cells()[0] = -2147483648;
   tables.node.cells()[1] = 2147483647;
   tables.ibound.cells()[0] = 0;
   tables.ibound.cells()[1] = -1;
-  GridGeometry g;
+  modflow::GridGeometry g;
   g.idomain = {1, 1, 1, 1};
   EXPECT_EQ(table(grid, g, tables, 2, CellColumns::attributes).substr(39),
             "2,1,1,-2147483648,0,,,7\r\n2,1,2,2147483647,-1,,,7\r\n");
@@ -75,9 +76,9 @@ TEST(CsvTable, NodesAndFlagsOfAnAttributesFileOrFlagsOfAnIboundFile) {
 }
 
 TEST(CsvTable, NodeNumbersOfALargeGridAreNotWrapped) {
-  const Grid grid = grid_of(3, 1, 1);
-  GridGeometry none;
-  CellTables tables(1, 1);
+  const modflow::Grid grid = grid_of(3, 1, 1);
+  modflow::GridGeometry none;
+  modflow::CellTables tables(1, 1);
   tables.heads.fill(1.0);
   // Layer 2147483647 of a grid of one cell a layer: the node is the layer.
   EXPECT_EQ(table(grid, none, tables, 2147483647, CellColumns::computed).substr(39),
@@ -85,18 +86,18 @@ TEST(CsvTable, NodeNumbersOfALargeGridAreNotWrapped) {
 }
 
 TEST(GridGeometry, CentresTurnCounterClockwiseAboutTheOrigin) {
-  GridGeometry g;
+  modflow::GridGeometry g;
   g.delr = {2.0, 4.0};
   g.delc = {6.0, 2.0};
   g.xorigin = 100.0;
   g.yorigin = -50.0;
-  const CellCentres plain(g);
+  const modflow::CellCentres plain(g);
   EXPECT_EQ(plain.x(1, 1), 101.0);
   EXPECT_EQ(plain.y(1, 1), -50.0 + 2.0 + 3.0);
   EXPECT_EQ(plain.x(2, 2), 104.0);
   EXPECT_EQ(plain.y(2, 2), -49.0);
   g.angrot = 90.0;
-  const CellCentres turned(g);
+  const modflow::CellCentres turned(g);
   // A quarter turn: local (4, 1) goes to (-1, 4).
   EXPECT_NEAR(turned.x(2, 2), 99.0, 1e-12);
   EXPECT_NEAR(turned.y(2, 2), -46.0, 1e-12);
@@ -111,13 +112,13 @@ namespace {
 // Lines made on worker threads, block by block, against the same lines made on this
 // thread: a layer of several blocks, with the extremes of each field.
 TEST(CsvTable, WorkerThreadsWriteTheSameBytesAsOneThread) {
-  const Grid grid = grid_of(2, 7, 2500);
-  GridGeometry g;
+  const modflow::Grid grid = grid_of(2, 7, 2500);
+  modflow::GridGeometry g;
   for (int c = 0; c < 2500; ++c) g.delr.push_back(c % 3 == 0 ? 0.1 : 1e6 / (c + 1));
   g.delc.assign(7, 2.5);
   g.xorigin = -1e15;
   g.angrot = 33.3;
-  CellTables tables(2500, 7);
+  modflow::CellTables tables(2500, 7);
   const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::denorm_min(),
                              -std::numeric_limits<double>::max(),

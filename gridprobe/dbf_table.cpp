@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "gridprobe/dbf_table_blocks.h"
+#include "parallel/ordered_blocks.h"
 #include "recio/free_form_writer.h"
 #include "recio/source_location.h"
 #include "recio/termination.h"
@@ -120,8 +120,9 @@ std::size_t make_block(const TableSource& source, std::size_t block, char* out) 
 
 }  // namespace
 
-void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tables,
-                     CellChoice choice, unsigned threads, HeadBytes head_bytes) {
+void write_dbf_table(recio::FileUnit& output, const modflow::Grid& grid,
+                     modflow::CellTables& tables, CellChoice choice, unsigned threads,
+                     HeadBytes head_bytes) {
   recio::FreeFormWriter(output).item("node row col ibound  head").finish_or_stop();
   if (grid.nrows <= 0 || grid.ncols <= 0) return;
   const auto ncols = static_cast<std::size_t>(grid.ncols);
@@ -162,14 +163,14 @@ void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tabl
     return status.ok();
   };
   const recio::source_location where = recio::source_location::current();
-  make_and_write_blocks((cells + kCellsPerBlock - 1) / kCellsPerBlock,
-                        kCellsPerBlock * kCellLineLength, threads, make, write);
+  parallel::make_and_write_blocks((cells + kCellsPerBlock - 1) / kCellsPerBlock,
+                                  kCellsPerBlock * kCellLineLength, threads, make, write);
   recio::stop_unless_ok(status, &output, where);
 }
 
-void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tables,
-                     CellChoice choice, HeadBytes head_bytes) {
-  write_dbf_table(output, grid, tables, choice, block_making_threads(), head_bytes);
+void write_dbf_table(recio::FileUnit& output, const modflow::Grid& grid,
+                     modflow::CellTables& tables, CellChoice choice, HeadBytes head_bytes) {
+  write_dbf_table(output, grid, tables, choice, parallel::block_making_threads(), head_bytes);
 }
 
 }  // namespace gridprobe

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gridprobe/dis_file.h"
+#include "modflow/dis_file.h"
 #include "recio/file_unit.h"
 
 namespace gridprobe {
@@ -24,11 +24,13 @@ enum class HeadBytes { eight, four };
 // Writes the table; a write that fails ends the run, and the file keeps the lines
 // written before it. The cell lines are made on as many threads as the machine has
 // cores and written in order.
-void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tables,
-                     CellChoice choice, HeadBytes head_bytes = HeadBytes::eight);
+void write_dbf_table(recio::FileUnit& output, const modflow::Grid& grid,
+                     modflow::CellTables& tables, CellChoice choice,
+                     HeadBytes head_bytes = HeadBytes::eight);
 // The same with the cell lines made on `threads` worker threads (0: on this one).
-void write_dbf_table(recio::FileUnit& output, const Grid& grid, CellTables& tables,
-                     CellChoice choice, unsigned threads, HeadBytes head_bytes = HeadBytes::eight);
+void write_dbf_table(recio::FileUnit& output, const modflow::Grid& grid,
+                     modflow::CellTables& tables, CellChoice choice, unsigned threads,
+                     HeadBytes head_bytes = HeadBytes::eight);
 
 // A cell line is 76 characters: a blank and four integer fields of 11 characters, each
 // field followed by a blank, the head's field of 25 characters, and CR LF.

@@ -25,8 +25,8 @@ namespace {
 
 using testing_support::run_in_child;
 
-Grid grid_of(std::int32_t nrows, std::int32_t ncols) {
-  Grid g;
+modflow::Grid grid_of(std::int32_t nrows, std::int32_t ncols) {
+  modflow::Grid g;
   g.nlay = 1;
   g.nrows = nrows;
   g.ncols = ncols;
@@ -38,8 +38,8 @@ Grid grid_of(std::int32_t nrows, std::int32_t ncols) {
 // 0 and every new digit (..., -1, 0, 1, ..., 9, 10, ..., 9999, 10000) between stretches
 // out of order, ibound flags
 // 0, 1, -1 and 7, and heads of both forms of the real field, with the odd special value.
-CellTables tables_of(const Grid& grid) {
-  CellTables tables(grid.ncols, grid.nrows);
+modflow::CellTables tables_of(const modflow::Grid& grid) {
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   static const double kOdd[] = {0.0,
                                 -0.0,
                                 1e-5,
@@ -65,8 +65,8 @@ CellTables tables_of(const Grid& grid) {
 }
 
 // The table as free-form records of its cells, one write statement each.
-std::string expected_table(const Grid& grid, CellTables& tables, CellChoice choice,
-                           HeadBytes head_bytes = HeadBytes::eight) {
+std::string expected_table(const modflow::Grid& grid, modflow::CellTables& tables,
+                           CellChoice choice, HeadBytes head_bytes = HeadBytes::eight) {
   auto unit = testing_support::memory_unit();
   recio::FreeFormWriter(*unit).item("node row col ibound  head").finish_or_stop();
   for (std::int32_t row = 1; row <= grid.nrows; ++row) {
@@ -96,8 +96,9 @@ TEST(DbfTable, TheSameBytesAsFreeFormRecordsOnAnyNumberOfThreads) {
   // Grids of one line, of less than one block, and of several blocks with rows that
   // cross their borders.
   // Node numbers from the table, and cell n as node n (from an ibound array).
-  for (const Grid& grid : {grid_of(1, 1), grid_of(3, 5), grid_of(131, 97), grid_of(7, 2000)}) {
-    CellTables tables = tables_of(grid);
+  for (const modflow::Grid& grid :
+       {grid_of(1, 1), grid_of(3, 5), grid_of(131, 97), grid_of(7, 2000)}) {
+    modflow::CellTables tables = tables_of(grid);
     for (bool nodes_in_order : {false, true}) {
       tables.nodes_in_order = nodes_in_order;
       for (CellChoice choice : {CellChoice::every_cell, CellChoice::active_only}) {
@@ -120,12 +121,12 @@ TEST(DbfTable, NodesCountedOnFromTheFirstAreTheNodeTablesNumbers) {
   const std::uint64_t firsts[] = {1,          13,         2147483640,
                                   2147483647, 2147483648, 4294967290,
                                   4294967296, 9999999990, 18446744073709551610ull};
-  const Grid grid = grid_of(4, 3);
+  const modflow::Grid grid = grid_of(4, 3);
   for (const std::uint64_t first : firsts) {
-    CellTables counted = tables_of(grid);
+    modflow::CellTables counted = tables_of(grid);
     counted.nodes_in_order = true;
     counted.first_node = first;
-    CellTables listed = tables_of(grid);
+    modflow::CellTables listed = tables_of(grid);
     std::uint64_t node = first;
     for (std::int32_t& n : listed.node.cells()) {
       n = static_cast<std::int32_t>(static_cast<std::uint32_t>(node++));
@@ -149,8 +150,8 @@ TEST(DbfTable, NodesCountedOnFromTheFirstAreTheNodeTablesNumbers) {
 // 4-byte heads, as read from a file of 4-byte reals (widened exactly), on the table's
 // own path and as free-form records of their shortest decimals.
 TEST(DbfTable, FourByteHeadsAreWrittenAsTheirShortestDecimals) {
-  for (const Grid& grid : {grid_of(3, 5), grid_of(7, 2000)}) {
-    CellTables tables = tables_of(grid);
+  for (const modflow::Grid& grid : {grid_of(3, 5), grid_of(7, 2000)}) {
+    modflow::CellTables tables = tables_of(grid);
     for (double& head : tables.heads.cells()) head = static_cast<float>(head);
     for (CellChoice choice : {CellChoice::every_cell, CellChoice::active_only}) {
       const std::string expected = expected_table(grid, tables, choice, HeadBytes::four);
@@ -162,8 +163,8 @@ TEST(DbfTable, FourByteHeadsAreWrittenAsTheirShortestDecimals) {
       }
     }
   }
-  const Grid grid = grid_of(1, 2);
-  CellTables tables(grid.ncols, grid.nrows);
+  const modflow::Grid grid = grid_of(1, 2);
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   for (std::int32_t& flag : tables.ibound.cells()) flag = 1;
   tables.heads.at(1, 1) = 1092.9f;
   tables.heads.at(2, 1) = 1e30f;
@@ -180,8 +181,8 @@ TEST(DbfTable, FourByteHeadsAreWrittenAsTheirShortestDecimals) {
 // least of the type, on every line of a table and with inactive cells left out.
 TEST(DbfTable, FlagsOnEitherSideOfTheListedOnes) {
   const std::int32_t flags[] = {-10, -9, -8, -1, 0, 1, 8, 9, 10, 11, -2147483647 - 1, -2147483647};
-  const Grid grid = grid_of(1, static_cast<std::int32_t>(std::size(flags)));
-  CellTables tables(grid.ncols, grid.nrows);
+  const modflow::Grid grid = grid_of(1, static_cast<std::int32_t>(std::size(flags)));
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   for (std::int32_t column = 1; column <= grid.ncols; ++column) {
     tables.ibound.at(column, 1) = flags[column - 1];
     tables.heads.at(column, 1) = column;
@@ -225,9 +226,9 @@ TEST(DbfTable, ExtremeFlagsNodesAndHeadsGiveTheBytesOfFreeFormRecords) {
                                      -0.0,
                                      1.0e30};
   const std::size_t cells = flags.size() * nodes.size();
-  const Grid grid =
+  const modflow::Grid grid =
       grid_of(static_cast<std::int32_t>(nodes.size()), static_cast<std::int32_t>(flags.size()));
-  CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   for (std::size_t i = 0; i < cells; ++i) {
     tables.ibound.cells()[i] = flags[i % flags.size()];
     tables.node.cells()[i] = nodes[(i / flags.size() + i) % nodes.size()];
@@ -249,8 +250,8 @@ TEST(DbfTable, ExtremeFlagsNodesAndHeadsGiveTheBytesOfFreeFormRecords) {
 
 TEST(DbfTable, ACellLineIsSeventySixCharacters) {
   // The table's blocks are sized by this length: every line must keep to it.
-  const Grid grid = grid_of(1, 12);
-  CellTables tables(grid.ncols, grid.nrows);
+  const modflow::Grid grid = grid_of(1, 12);
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   for (std::int32_t& flag : tables.ibound.cells()) flag = 1;
   for (double& head : tables.heads.cells()) head = 1234.5;
   tables.nodes_in_order = true;
@@ -265,8 +266,8 @@ TEST(DbfTable, ACellLineIsSeventySixCharacters) {
 }
 
 TEST(DbfTable, AllCellsInactiveLeaveTheHeadingAlone) {
-  const Grid grid = grid_of(40, 300);
-  CellTables tables(grid.ncols, grid.nrows);
+  const modflow::Grid grid = grid_of(40, 300);
+  modflow::CellTables tables(grid.ncols, grid.nrows);
   for (std::int32_t& flag : tables.ibound.cells()) flag = 0;
   auto unit = testing_support::memory_unit();
   write_dbf_table(*unit, grid, tables, CellChoice::active_only, 2);
@@ -276,8 +277,8 @@ TEST(DbfTable, AllCellsInactiveLeaveTheHeadingAlone) {
 TEST(DbfTable, AWriteThatFailsMidTableEndsTheRunAndKeepsWhatWasWritten) {
   // Writes go to the system 1000 bytes at a time, and the 300th is refused: the file
   // then holds the start of the table, the same whatever the number of threads.
-  const Grid grid = grid_of(100, 1000);
-  CellTables tables = tables_of(grid);
+  const modflow::Grid grid = grid_of(100, 1000);
+  modflow::CellTables tables = tables_of(grid);
   const std::string whole = expected_table(grid, tables, CellChoice::every_cell);
   testing_support::TempDir dir;
   std::vector<std::string> kept;

@@ -8,10 +8,10 @@
 
 #include "gridprobe/attributes.h"
 #include "gridprobe/dbf_table.h"
-#include "gridprobe/dis_file.h"
-#include "gridprobe/heads_file.h"
 #include "gridprobe/log_values.h"
-#include "gridprobe/saved_times.h"
+#include "modflow/dis_file.h"
+#include "modflow/heads_file.h"
+#include "modflow/saved_times.h"
 #include "recio/failure_cleanup.h"
 #include "recio/fixed_text.h"
 #include "recio/format_runner.h"
@@ -90,11 +90,11 @@ struct Answers {
   std::string answer = std::string(1, ' ');
 };
 
-void write_log_head(const Answers& a, const Grid& grid) {
+void write_log_head(const Answers& a, const modflow::Grid& grid) {
   recio::FileUnit& log = log_file();
   say(log, "Log file gridprobe.log");
   say(log, "Discretization file: " + a.disfile);
-  write_grid_line(log, grid);
+  modflow::write_grid_line(log, grid);
   recio::FreeFormWriter(log)
       .item("nlay*nrows*ncols = ")
       .item(grid.nodes)
@@ -119,29 +119,29 @@ void write_log_head(const Answers& a, const Grid& grid) {
   }
 }
 
-void write_log_values(const PairHeader& h) {
+void write_log_values(const modflow::PairHeader& h) {
   recio::FreeFormWriter line(log_file());
   put_header_values(line, h);
   line.finish_or_stop();
 }
 
-void write_log_extraction(const PairHeader& h) {
+void write_log_extraction(const modflow::PairHeader& h) {
   say(log_file(), "[KSTP,KPER,PERTIM,TOTIM,TEXT,NCOL,NROW,ILAY]");
   write_log_values(h);
 }
 
-void write_output(const Answers& a, const Grid& grid, CellTables& tables, const PairHeader& header,
-                  CellChoice choice) {
+void write_output(const Answers& a, const modflow::Grid& grid, modflow::CellTables& tables,
+                  const modflow::PairHeader& header, CellChoice choice) {
   recio::FileUnit& output = recio::UnitTable::instance().get(kOutputUnit);
   if (a.outopt == 'U') {
-    write_pair(output, header, tables);
+    modflow::write_pair(output, header, tables);
   } else {
     write_dbf_table(output, grid, tables, choice,
                     header.form.four_byte ? HeadBytes::four : HeadBytes::eight);
   }
 }
 
-void ask_attributes(Answers& a, const Grid& grid, CellTables& tables) {
+void ask_attributes(Answers& a, const modflow::Grid& grid, modflow::CellTables& tables) {
   say(console_out(), "Read ibound array file (A) or dbf-style grid attributes file (D)?");
   say(console_out(), "Enter A or D: ");
   const char inopt = read_answer();
@@ -241,8 +241,9 @@ void open_output_file(const Answers& a,
 
 // The saved time in hand of a grid of several layers: its layer, or every pair of it
 // for layer 0 (U only), each pair's header logged.
-void write_saved_time(const Answers& a, const Grid& grid, CellTables& tables, SavedTimes& times,
-                      const PairHeader& header, CellChoice choice) {
+void write_saved_time(const Answers& a, const modflow::Grid& grid, modflow::CellTables& tables,
+                      modflow::SavedTimes& times, const modflow::PairHeader& header,
+                      CellChoice choice) {
   if (a.layer > 0) {
     write_log_extraction(header);
     write_output(a, grid, tables, header, choice);
@@ -250,7 +251,7 @@ void write_saved_time(const Answers& a, const Grid& grid, CellTables& tables, Sa
   }
   say(log_file(), "[KSTP,KPER,PERTIM,TOTIM,TEXT,NCOL,NROW,ILAY]");
   times.write_all(recio::UnitTable::instance().get(kOutputUnit),
-                  [](const PairHeader& h) { write_log_values(h); });
+                  [](const modflow::PairHeader& h) { write_log_values(h); });
 }
 
 }  // namespace
@@ -259,9 +260,9 @@ void run() {
   Answers a;
   say(console_out(), "program gridprobe: Extract computed heads for a specified month and year.");
   a.disfile = ask_path("Enter discretization file pathname: ", 128);
-  Discretization dis = read_discretization(a.disfile);
-  const Grid& grid = dis.grid;
-  CellTables& tables = *dis.tables;
+  modflow::Discretization dis = modflow::read_discretization(a.disfile);
+  const modflow::Grid& grid = dis.grid;
+  modflow::CellTables& tables = *dis.tables;
 
   a.headfile = ask_path("Enter unformatted heads file pathname: ", 200);
   if (grid.nlay > 1) a.layer = ask_layer(grid.nlay);
@@ -288,9 +289,9 @@ void run() {
 
   open_heads_file(a);
   recio::FileUnit& heads_file = recio::UnitTable::instance().get(kHeadsUnit);
-  PairHeader header;
+  modflow::PairHeader header;
   // A grid of several layers is read saved time by saved time (saved_times.h).
-  SavedTimes times(heads_file, tables);
+  modflow::SavedTimes times(heads_file, tables);
   const bool layers = grid.nlay > 1;
 
   if (grid.steady) {
@@ -298,7 +299,7 @@ void run() {
     if (layers) {
       times.read(a.layer, header);
     } else {
-      read_pair(heads_file, header, tables);
+      modflow::read_pair(heads_file, header, tables);
     }
     say_plain(" Extract steady-state solution? (y/n)");
     if (is_yes(read_answer(a.answer))) {
@@ -334,7 +335,7 @@ void run() {
   if (layers) {
     // The output is opened once the saved time and its layer are in hand, so that a
     // saved time without the layer leaves no output created or changed.
-    const std::int64_t wanted = calendar_position(month, year, a.bgnyr, a.endyr);
+    const std::int64_t wanted = modflow::calendar_position(month, year, a.bgnyr, a.endyr);
     for (std::int64_t position = 1; position < wanted; ++position) times.pass_over();
     times.read(a.layer, header);
     open_output_file(a);
@@ -347,7 +348,7 @@ void run() {
     recio::normal_end();
   }
   open_output_file(a);
-  if (scan_for_month(heads_file, month, year, a.bgnyr, a.endyr, header, tables)) {
+  if (modflow::scan_for_month(heads_file, month, year, a.bgnyr, a.endyr, header, tables)) {
     recio::FreeFormWriter(log_file())
         .item("Write computed heads for (month, year)")
         .item(month)

@@ -4,7 +4,7 @@
 
 namespace gridprobe {
 
-void put_header_values(recio::FreeFormWriter& line, const PairHeader& h) {
+void put_header_values(recio::FreeFormWriter& line, const modflow::PairHeader& h) {
   line.item(h.kstp).item(h.kper);
   if (h.form.four_byte) {
     line.item(recio::ShortestFloat{static_cast<float>(h.pertim)})

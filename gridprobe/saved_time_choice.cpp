@@ -4,22 +4,22 @@
 #include <cmath>
 #include <optional>
 
-#include "gridprobe/dis_file.h"
+#include "modflow/dis_file.h"
 
 namespace gridprobe {
 namespace {
 
-std::string steps_text(const SavedTime& t) {
+std::string steps_text(const modflow::SavedTime& t) {
   return "KPER " + std::to_string(t.first.kper) + ", KSTP " + std::to_string(t.first.kstp);
 }
 
-std::string time_text(const SavedTime& t) {
+std::string time_text(const modflow::SavedTime& t) {
   return shortest_decimal(t.first.totim, t.first.form.four_byte) + " (" + steps_text(t) + ")";
 }
 
-std::variant<SavedTime, std::string> nth(std::int64_t wanted, const SavedTimeSource& next,
-                                         const std::string& what) {
-  SavedTime t;
+std::variant<modflow::SavedTime, std::string> nth(std::int64_t wanted, const SavedTimeSource& next,
+                                                  const std::string& what) {
+  modflow::SavedTime t;
   std::int64_t count = 0;
   while (next(t)) {
     if (++count == wanted) return t;
@@ -28,10 +28,10 @@ std::variant<SavedTime, std::string> nth(std::int64_t wanted, const SavedTimeSou
          std::to_string(count) + " saved time" + (count == 1 ? "" : "s");
 }
 
-std::variant<SavedTime, std::string> by_period(const SavedTimeRequest& r,
-                                               const SavedTimeSource& next) {
-  SavedTime t;
-  std::optional<SavedTime> last;
+std::variant<modflow::SavedTime, std::string> by_period(const SavedTimeRequest& r,
+                                                        const SavedTimeSource& next) {
+  modflow::SavedTime t;
+  std::optional<modflow::SavedTime> last;
   std::string steps;
   while (next(t)) {
     if (t.first.kper != r.period) {
@@ -50,10 +50,10 @@ std::variant<SavedTime, std::string> by_period(const SavedTimeRequest& r,
          " is not saved; its saved steps are " + steps;
 }
 
-std::variant<SavedTime, std::string> by_time(double wanted, const SavedTimeSource& next) {
-  SavedTime t;
-  std::optional<SavedTime> before;
-  std::optional<SavedTime> after;
+std::variant<modflow::SavedTime, std::string> by_time(double wanted, const SavedTimeSource& next) {
+  modflow::SavedTime t;
+  std::optional<modflow::SavedTime> before;
+  std::optional<modflow::SavedTime> after;
   bool four_byte = false;
   while (next(t)) {
     four_byte = t.first.form.four_byte;
@@ -83,9 +83,9 @@ char* put_shortest_decimal(char* at, double value, bool four_byte) {
                    : std::to_chars(at, end, value).ptr;
 }
 
-std::variant<SavedTime, std::string> choose_saved_time(const SavedTimeRequest& request,
-                                                       const SavedTimeCalendar& calendar,
-                                                       const SavedTimeSource& next) {
+std::variant<modflow::SavedTime, std::string> choose_saved_time(const SavedTimeRequest& request,
+                                                                const SavedTimeCalendar& calendar,
+                                                                const SavedTimeSource& next) {
   using Kind = SavedTimeRequest::Kind;
   switch (request.kind) {
     case Kind::steady:
@@ -94,8 +94,8 @@ std::variant<SavedTime, std::string> choose_saved_time(const SavedTimeRequest& r
       }
       return nth(1, next, "the steady-state solution");
     case Kind::month: {
-      const std::int64_t position =
-          calendar_position(request.month, request.year, calendar.first_year, calendar.last_year);
+      const std::int64_t position = modflow::calendar_position(
+          request.month, request.year, calendar.first_year, calendar.last_year);
       return nth(position + (calendar.steady ? 1 : 0), next,
                  "month " + std::to_string(request.month) + " of " + std::to_string(request.year));
     }

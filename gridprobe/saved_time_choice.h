@@ -18,7 +18,7 @@
 #include <variant>
 
 #include "gridprobe/command_options.h"
-#include "gridprobe/saved_time_walk.h"
+#include "modflow/saved_time_walk.h"
 
 namespace gridprobe {
 
@@ -29,12 +29,12 @@ struct SavedTimeCalendar {
 };
 
 // The next saved time of the file into its argument; false at its end.
-using SavedTimeSource = std::function<bool(SavedTime&)>;
+using SavedTimeSource = std::function<bool(modflow::SavedTime&)>;
 
 // The saved time, or the refusal's message (without the program's prefix).
-std::variant<SavedTime, std::string> choose_saved_time(const SavedTimeRequest& request,
-                                                       const SavedTimeCalendar& calendar,
-                                                       const SavedTimeSource& next);
+std::variant<modflow::SavedTime, std::string> choose_saved_time(const SavedTimeRequest& request,
+                                                                const SavedTimeCalendar& calendar,
+                                                                const SavedTimeSource& next);
 
 // TOTIM `a` equals `b` to within a relative 1e-6.
 bool same_time(double a, double b);

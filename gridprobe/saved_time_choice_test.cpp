@@ -13,9 +13,9 @@
 namespace gridprobe {
 namespace {
 
-SavedTime saved(std::int64_t index, std::int32_t kstp, std::int32_t kper, double totim,
-                std::vector<std::int32_t> layers = {1}) {
-  SavedTime t;
+modflow::SavedTime saved(std::int64_t index, std::int32_t kstp, std::int32_t kper, double totim,
+                         std::vector<std::int32_t> layers = {1}) {
+  modflow::SavedTime t;
   t.index = index;
   t.first.kstp = kstp;
   t.first.kper = kper;
@@ -29,10 +29,10 @@ SavedTime saved(std::int64_t index, std::int32_t kstp, std::int32_t kper, double
 // Saved times as a file gives them; how many were taken is counted, so that a choice
 // is seen to stop once it has found its saved time.
 struct Source {
-  std::vector<SavedTime> times;
+  std::vector<modflow::SavedTime> times;
   std::size_t taken = 0;
   SavedTimeSource source() {
-    return [this](SavedTime& t) {
+    return [this](modflow::SavedTime& t) {
       if (taken == times.size()) return false;
       t = times[taken++];
       return true;
@@ -50,7 +50,7 @@ std::string chosen(const SavedTimeRequest& request, Source& s,
                    const SavedTimeCalendar& calendar = {true, 2000, 2000}) {
   auto result = choose_saved_time(request, calendar, s.source());
   if (auto* refusal = std::get_if<std::string>(&result)) return *refusal;
-  return "saved time " + std::to_string(std::get<SavedTime>(result).index);
+  return "saved time " + std::to_string(std::get<modflow::SavedTime>(result).index);
 }
 
 SavedTimeRequest request(SavedTimeRequest::Kind kind) {
@@ -199,7 +199,7 @@ TEST(SavedTimeChoice, ShortestDecimalsWrittenInPlaceWithinTheirRoom) {
 TEST(SavedTimeList, OneCsvLineASavedTimeWithTheCalendarsMonth) {
   EXPECT_EQ(saved_time_list_header(false), "index,KSTP,KPER,PERTIM,TOTIM,TEXT,layers");
   EXPECT_EQ(saved_time_list_header(true), "index,KSTP,KPER,PERTIM,TOTIM,TEXT,layers,month,year");
-  SavedTime t = saved(1, 1, 1, 0.5, {1, 3, 14});
+  modflow::SavedTime t = saved(1, 1, 1, 0.5, {1, 3, 14});
   EXPECT_EQ(saved_time_list_line(t, std::nullopt), "1,1,1,0.5,0.5,HEAD,1 3 14");
   const SavedTimeCalendar steady{true, 1999, 2000};
   EXPECT_EQ(saved_time_list_line(t, steady), "1,1,1,0.5,0.5,HEAD,1 3 14,steady,steady");

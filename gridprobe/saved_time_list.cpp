@@ -1,6 +1,6 @@
 #include "gridprobe/saved_time_list.h"
 
-#include "gridprobe/dis_file.h"
+#include "modflow/dis_file.h"
 
 namespace gridprobe {
 namespace {
@@ -29,9 +29,9 @@ std::string saved_time_list_header(bool calendar) {
   return std::string("index,KSTP,KPER,PERTIM,TOTIM,TEXT,layers") + (calendar ? ",month,year" : "");
 }
 
-std::string saved_time_list_line(const SavedTime& time,
+std::string saved_time_list_line(const modflow::SavedTime& time,
                                  const std::optional<SavedTimeCalendar>& calendar) {
-  const PairHeader& h = time.first;
+  const modflow::PairHeader& h = time.first;
   std::string line = std::to_string(time.index) + ',' + std::to_string(h.kstp) + ',' +
                      std::to_string(h.kper) + ',' + shortest_decimal(h.pertim, h.form.four_byte) +
                      ',' + shortest_decimal(h.totim, h.form.four_byte) + ',' +
@@ -46,7 +46,8 @@ std::string saved_time_list_line(const SavedTime& time,
     if (time.index == 1) return line + ",steady,steady";
     --position;
   }
-  if (position > calendar_months(calendar->first_year, calendar->last_year)) return line + ",,";
+  if (position > modflow::calendar_months(calendar->first_year, calendar->last_year))
+    return line + ",,";
   const std::int64_t month = (position - 1) % 12 + 1;
   const std::int64_t year = calendar->first_year + (position - 1) / 12;
   return line + ',' + std::to_string(month) + ',' + std::to_string(year);

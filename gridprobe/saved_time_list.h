@@ -12,14 +12,14 @@
 #include <string>
 
 #include "gridprobe/saved_time_choice.h"
-#include "gridprobe/saved_time_walk.h"
+#include "modflow/saved_time_walk.h"
 
 namespace gridprobe {
 
 // The header line, without its line end.
 std::string saved_time_list_header(bool calendar);
 // The line of one saved time, without its line end.
-std::string saved_time_list_line(const SavedTime& time,
+std::string saved_time_list_line(const modflow::SavedTime& time,
                                  const std::optional<SavedTimeCalendar>& calendar);
 
 }  // namespace gridprobe

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gridprobe/heads_header.h"
+#include "modflow/heads_header.h"
 #include "recio/record_layout.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dialogue_text.h"
@@ -230,7 +230,7 @@ struct RoundedPair {
 
 RoundedPair rounded_pair(const std::string& pair) {
   constexpr recio::RecordLayout kStream8{.framed = false, .four_byte = false};
-  const auto header_bytes = static_cast<std::size_t>(gridprobe::heads_header_bytes(kStream8));
+  const auto header_bytes = static_cast<std::size_t>(modflow::heads_header_bytes(kStream8));
   RoundedPair rounded{
       model_files::heads_header_from(pair, kStream8),
       model_files::reals_from(std::string_view(pair).substr(header_bytes), kStream8)};

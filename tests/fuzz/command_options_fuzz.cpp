@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gridprobe/command_options.h"
-#include "gridprobe/heads_picture.h"
+#include "picture/heads_picture.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
@@ -37,9 +37,8 @@ void check_options(const CommandOptions& o) {
   fuzz::require(!o.output.empty() || !o.png.empty(), "an output or a picture");
   if (!o.png.empty()) {
     fuzz::require(!o.all_layers, "a picture of one layer");
-    fuzz::require(
-        o.png_size >= gridprobe::kMinPictureSize && o.png_size <= gridprobe::kMaxPictureSize,
-        "a picture size the picture draws");
+    fuzz::require(o.png_size >= picture::kMinPictureSize && o.png_size <= picture::kMaxPictureSize,
+                  "a picture size the picture draws");
   }
   if (o.writes(OutputForm::table)) {
     fuzz::require(!o.all_layers, "a table of one layer");

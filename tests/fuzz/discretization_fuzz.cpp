@@ -26,7 +26,7 @@
 #include <sstream>
 #include <string>
 
-#include "gridprobe/dis_file.h"
+#include "modflow/dis_file.h"
 #include "recio/file_unit.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
@@ -99,9 +99,8 @@ void connect_console(int stdout_fd) {
 // Reads the discretization file; a grid in hand is checked here and ends the read
 // with status 0.
 void read_and_check() {
-  const gridprobe::Discretization dis =
-      gridprobe::read_discretization(workspace().file("model.dis"));
-  const gridprobe::Grid& grid = dis.grid;
+  const modflow::Discretization dis = modflow::read_discretization(workspace().file("model.dis"));
+  const modflow::Grid& grid = dis.grid;
   fuzz::require(dis.tables != nullptr, "a grid in hand has its tables");
   fuzz::require(!grid.mf6 || (grid.nlay >= 1 && grid.nrows >= 1 && grid.ncols >= 1),
                 "a MODFLOW 6 grid has a layer, a row and a column");

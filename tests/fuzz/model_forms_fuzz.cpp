@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "gridprobe/heads_file_form.h"
+#include "modflow/heads_file_form.h"
 #include "recio/file_unit.h"
 #include "recio/record_file_form.h"
 #include "recio/record_layout.h"
@@ -105,9 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "the first bytes and the trailer tell a framed record as all bytes do");
   }
 
-  const recio::RecordLayout form = gridprobe::detect_heads_form(*unit, ncols, nrows);
+  const recio::RecordLayout form = modflow::detect_heads_form(*unit, ncols, nrows);
   fuzz::require(unit->position() == 0, "the heads probe leaves the file at its start");
-  fuzz::require(gridprobe::heads_form(whole, ncols, nrows) == form,
+  fuzz::require(modflow::heads_form(whole, ncols, nrows) == form,
                 "the heads form from the first bytes is the form from all bytes");
   if (form.framed) {
     if (form.four_byte) {

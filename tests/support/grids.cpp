@@ -2,8 +2,8 @@
 
 namespace testing_support {
 
-gridprobe::Grid grid_of(std::int32_t nlay, std::int32_t nrows, std::int32_t ncols) {
-  gridprobe::Grid g;
+modflow::Grid grid_of(std::int32_t nlay, std::int32_t nrows, std::int32_t ncols) {
+  modflow::Grid g;
   g.nlay = nlay;
   g.nrows = nrows;
   g.ncols = ncols;

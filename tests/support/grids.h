@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "gridprobe/dis_file.h"
+#include "modflow/dis_file.h"
 
 namespace testing_support {
 
 // A grid of `nlay` layers of `nrows` by `ncols` cells, its node count filled in.
-gridprobe::Grid grid_of(std::int32_t nlay, std::int32_t nrows, std::int32_t ncols);
+modflow::Grid grid_of(std::int32_t nlay, std::int32_t nrows, std::int32_t ncols);
 
 }  // namespace testing_support

@@ -94,12 +94,12 @@ std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit) {
   return hydmod_file(hydmod, recio::RecordLayout{}, limit);
 }
 
-std::string heads_header_data(const gridprobe::HeadsHeader& header, recio::RecordLayout layout) {
+std::string heads_header_data(const modflow::HeadsHeader& header, recio::RecordLayout layout) {
   std::string data;
-  gridprobe::for_each_heads_field(header, [&](const auto& field) {
+  modflow::for_each_heads_field(header, [&](const auto& field) {
     using Field = std::remove_cvref_t<decltype(field)>;
     if constexpr (std::is_same_v<Field, std::string>) {
-      put_text(data, field, gridprobe::kHeadsTextLength);
+      put_text(data, field, modflow::kHeadsTextLength);
     } else if constexpr (std::is_same_v<Field, double>) {
       put_real(data, field, layout);
     } else {
@@ -137,10 +137,10 @@ void take(std::string_view data, std::size_t& at, T& value, recio::RecordLayout 
 HeadsHeader heads_header_from(std::string_view data, recio::RecordLayout layout) {
   HeadsHeader header;
   std::size_t at = 0;
-  gridprobe::for_each_heads_field(header, [&](auto& field) {
+  modflow::for_each_heads_field(header, [&](auto& field) {
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, std::string>) {
-      field.assign(data.substr(at, gridprobe::kHeadsTextLength));
-      at += gridprobe::kHeadsTextLength;
+      field.assign(data.substr(at, modflow::kHeadsTextLength));
+      at += modflow::kHeadsTextLength;
     } else {
       take(data, at, field, layout);
     }
@@ -155,7 +155,7 @@ std::vector<double> reals_from(std::string_view data, recio::RecordLayout layout
   return reals;
 }
 
-std::string heads_pair(const gridprobe::HeadsHeader& header, const std::vector<double>& heads,
+std::string heads_pair(const modflow::HeadsHeader& header, const std::vector<double>& heads,
                        recio::RecordLayout layout, std::int64_t limit) {
   const std::string head = heads_header_data(header, layout);
   const std::string array = heads_array_data(heads, layout);
@@ -163,7 +163,7 @@ std::string heads_pair(const gridprobe::HeadsHeader& header, const std::vector<d
   return framed(head, limit) + framed(array, limit);
 }
 
-std::string heads_pair(const gridprobe::HeadsHeader& header, const std::vector<double>& heads,
+std::string heads_pair(const modflow::HeadsHeader& header, const std::vector<double>& heads,
                        std::int64_t limit) {
   return heads_pair(header, heads, recio::RecordLayout{}, limit);
 }

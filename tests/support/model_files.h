@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gridprobe/heads_header.h"
+#include "modflow/heads_header.h"
 #include "recio/record_layout.h"
 
 namespace model_files {
@@ -46,7 +46,7 @@ std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit = kMaxSubrecord
 
 // A heads header of the first time step of stress period 1, layer 1, "HEAD" (cut or
 // blank-padded to 16 characters when written).
-struct HeadsHeader : gridprobe::HeadsHeader {
+struct HeadsHeader : modflow::HeadsHeader {
   HeadsHeader() {
     kstp = 1;
     kper = 1;
@@ -55,7 +55,7 @@ struct HeadsHeader : gridprobe::HeadsHeader {
   }
 };
 // The header's and the array's data in `layout`, without record markers.
-std::string heads_header_data(const gridprobe::HeadsHeader& header, recio::RecordLayout layout);
+std::string heads_header_data(const modflow::HeadsHeader& header, recio::RecordLayout layout);
 std::string heads_array_data(const std::vector<double>& heads, recio::RecordLayout layout);
 // The header at the start of `data` (at least its bytes in `layout`), 4-byte reals widened.
 HeadsHeader heads_header_from(std::string_view data, recio::RecordLayout layout);
@@ -63,10 +63,10 @@ HeadsHeader heads_header_from(std::string_view data, recio::RecordLayout layout)
 std::vector<double> reals_from(std::string_view data, recio::RecordLayout layout);
 // A header and an array: two records, framed in subrecords of at most `limit` bytes, or
 // the two data back to back in a stream.
-std::string heads_pair(const gridprobe::HeadsHeader& header, const std::vector<double>& heads,
+std::string heads_pair(const modflow::HeadsHeader& header, const std::vector<double>& heads,
                        recio::RecordLayout layout, std::int64_t limit = kMaxSubrecordBytes);
 // A framed pair of 8-byte reals.
-std::string heads_pair(const gridprobe::HeadsHeader& header, const std::vector<double>& heads,
+std::string heads_pair(const modflow::HeadsHeader& header, const std::vector<double>& heads,
                        std::int64_t limit = kMaxSubrecordBytes);
 
 }  // namespace model_files

@@ -1,0 +1,68 @@
+#pragma once
+// Where the cells of a structured grid lie: the column widths DELR and row widths DELC,
+// and for a MODFLOW 6 grid its origin (the lower-left corner of the grid) and its
+// rotation, counter-clockwise in degrees about that origin; a MODFLOW-2005 grid has its
+// lower-left corner at 0,0 and no rotation. Row 1 is the top (north) row. Widths given
+// only in other files are not read: the vectors are then empty and cells have no
+// coordinates. IDOMAIN, where a MODFLOW 6 file gives it and the reader is asked for it,
+// is kept for every cell, layer by layer, row by row.
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace modflow {
+
+struct GridGeometry {
+  std::vector<double> delr;  // ncols widths, or none
+  std::vector<double> delc;  // nrows widths, or none
+  double xorigin = 0.0;
+  double yorigin = 0.0;
+  double angrot = 0.0;
+  std::vector<std::int32_t> idomain;  // nlay * nrows * ncols, or none
+
+  bool has_widths() const { return !delr.empty() && !delc.empty(); }
+};
+
+// The model coordinates of cell centres, sums of the widths taken once.
+class CellCentres {
+ public:
+  explicit CellCentres(const GridGeometry& g)
+      : g_(g),
+        cos_(std::cos(g.angrot * std::numbers::pi / 180.0)),
+        sin_(std::sin(g.angrot * std::numbers::pi / 180.0)) {
+    double x = 0.0;
+    for (double w : g.delr) {
+      local_x_.push_back(x + w / 2.0);
+      x += w;
+    }
+    // Rows count from the top: the last row's centre is half its width above the corner.
+    double y = 0.0;
+    local_y_.resize(g.delc.size());
+    for (std::size_t i = g.delc.size(); i-- > 0;) {
+      local_y_[i] = y + g.delc[i] / 2.0;
+      y += g.delc[i];
+    }
+  }
+  // Row and column from 1.
+  double x(std::int32_t row, std::int32_t column) const {
+    const double lx = local_x_[column - 1];
+    const double ly = local_y_[row - 1];
+    return g_.angrot == 0.0 ? g_.xorigin + lx : g_.xorigin + lx * cos_ - ly * sin_;
+  }
+  double y(std::int32_t row, std::int32_t column) const {
+    const double lx = local_x_[column - 1];
+    const double ly = local_y_[row - 1];
+    return g_.angrot == 0.0 ? g_.yorigin + ly : g_.yorigin + lx * sin_ + ly * cos_;
+  }
+
+ private:
+  const GridGeometry& g_;
+  double cos_;
+  double sin_;
+  std::vector<double> local_x_;
+  std::vector<double> local_y_;
+};
+
+}  // namespace modflow

@@ -1,0 +1,49 @@
+#pragma once
+// The header of a heads-file pair, the one description of its fields in file order, for
+// the reader, the writer and the builders of test and benchmark files:
+//   KSTP KPER      4-byte integers
+//   PERTIM TOTIM   reals of the file's precision
+//   TEXT           16 characters
+//   NCOL NROW ILAY 4-byte integers
+// 52 bytes with 8-byte reals, 44 with 4-byte reals.
+
+#include <cstdint>
+#include <string>
+
+#include "recio/record_layout.h"
+
+namespace modflow {
+
+inline constexpr std::size_t kHeadsTextLength = 16;
+
+struct HeadsHeader {
+  std::int32_t kstp = 0;
+  std::int32_t kper = 0;
+  double pertim = 0.0;  // a 4-byte value widened exactly
+  double totim = 0.0;
+  std::string text = std::string(kHeadsTextLength, ' ');
+  std::int32_t ncol = 0;
+  std::int32_t nrow = 0;
+  std::int32_t ilay = 0;
+};
+
+// Calls `field` on each field of `header` in file order (`Header` is HeadsHeader, const
+// or not, or a type derived from it).
+template <typename Header, typename Field>
+void for_each_heads_field(Header& header, Field&& field) {
+  field(header.kstp);
+  field(header.kper);
+  field(header.pertim);
+  field(header.totim);
+  field(header.text);
+  field(header.ncol);
+  field(header.nrow);
+  field(header.ilay);
+}
+
+// The bytes of a header in `layout`, without record markers.
+constexpr std::int64_t heads_header_bytes(recio::RecordLayout layout) {
+  return 5 * 4 + static_cast<std::int64_t>(kHeadsTextLength) + 2 * layout.real_bytes();
+}
+
+}  // namespace modflow

@@ -1,0 +1,61 @@
+#pragma once
+// The block layout of MODFLOW 6 input files (mfsim.nam, name files, TDIS, DIS, STO):
+//
+//   # a comment                      lines whose first character other than a blank is
+//   ! another comment                '#' or '!', and blank lines, are passed over
+//   BEGIN name [suffix ...]
+//     WORD value ...                 one entry a line
+//   END name
+//
+// Words are separated by blanks, tabs and commas; a word in apostrophes or quotes may
+// hold them. Keywords are compared without regard to case. Lines are read whole with
+// recio's read_whole_line, so a line of any length is one line.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "recio/file_unit.h"
+#include "recio/io_status.h"
+
+namespace modflow {
+
+// The words of one line of a MODFLOW 6 file.
+std::vector<std::string> mf6_words(std::string_view line);
+// `text` in upper case (ASCII letters only).
+std::string mf6_upper(std::string_view text);
+// True when `word` is `keyword` without regard to case.
+bool mf6_is(std::string_view word, std::string_view keyword);
+// True when the whole of `word` is a 4-byte integer, which `value` then takes.
+bool mf6_integer(std::string_view word, std::int32_t& value);
+
+class Mf6BlockReader {
+ public:
+  explicit Mf6BlockReader(recio::FileUnit& unit) : unit_(unit) {}
+
+  // The next line that holds a word and is not a comment, as words; false at the end of the
+  // file. A read that fails leaves its status in status().
+  bool next_line(std::vector<std::string>& words);
+  // Moves to the next BEGIN line, passing over anything else; false at the end of the
+  // file. `name` takes the block's name in upper case, `words` the whole BEGIN line.
+  bool next_block(std::string& name, std::vector<std::string>& words);
+  // The next line of the block begun by next_block; false at its END line (or at the
+  // end of the file, which ended_inside() then tells).
+  bool next_in_block(std::vector<std::string>& words);
+
+  // Where the line last read begins, for messages that name it (text_position.h).
+  std::int64_t line_start() const { return line_start_; }
+  // The block last begun ended at the end of the file, before its END line.
+  bool ended_inside() const { return ended_inside_; }
+  const recio::IoStatus& status() const { return status_; }
+  recio::FileUnit& unit() { return unit_; }
+
+ private:
+  recio::FileUnit& unit_;
+  std::int64_t line_start_ = 0;
+  bool ended_inside_ = false;
+  recio::IoStatus status_;
+};
+
+}  // namespace modflow

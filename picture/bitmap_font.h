@@ -1,0 +1,26 @@
+#pragma once
+// A small pixel font for the words and numbers of a picture: capital letters, digits,
+// sign, point, exponent and a few marks, each 5 pixels wide and 7 high, drawn at a whole
+// multiple of that size. A character the font lacks is drawn as "?".
+
+#include <string_view>
+
+#include "picture/rgba_image.h"
+
+namespace picture {
+
+inline constexpr int kGlyphWidth = 5;
+inline constexpr int kGlyphHeight = 7;
+inline constexpr int kGlyphAdvance = kGlyphWidth + 1;  // a blank column between characters
+
+// Whether the font has a glyph of its own for `c`.
+bool font_has(char c);
+
+// The width in pixels of `text` drawn at `scale` (no trailing blank column).
+int text_width(std::string_view text, int scale);
+
+// Draws `text` with its top-left corner at (x, y), each font pixel a `scale` × `scale`
+// square of `colour`; pixels outside the picture are left out.
+void draw_text(RgbaImage& image, int x, int y, std::string_view text, int scale, Rgba colour);
+
+}  // namespace picture

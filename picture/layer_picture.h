@@ -1,0 +1,25 @@
+#pragma once
+// What the picture of one layer of a saved time shows, gathered from the files a run
+// read: the heads the heads table holds, the column and row widths of the
+// discretization file, and which cells have a head (heads_picture.h): a cell is without
+// one where the ibound flag of a cell source (an ibound file or an attributes file) is
+// 0, where a MODFLOW 6 grid's IDOMAIN is below 1, or where the head is a no-flow or dry
+// value.
+
+#include <cstdint>
+
+#include "modflow/dis_file.h"
+#include "modflow/heads_file.h"
+#include "picture/heads_picture.h"
+
+namespace picture {
+
+// `layer` from 1; `ibound_read`: the ibound table holds the flags of a cell source. The
+// input shows the heads table itself, which must outlive it.
+HeadsPictureInput layer_picture_input(const modflow::Grid& grid,
+                                      const modflow::GridGeometry& geometry,
+                                      const modflow::CellTables& tables, std::int32_t layer,
+                                      const modflow::PairHeader& header, bool ibound_read,
+                                      std::int32_t size);
+
+}  // namespace picture
