@@ -123,7 +123,7 @@ void walk_every_time(recio::FileUnit& heads, recio::FileUnit& out) {
   }
   for (const SavedTime::Pair& pair : last.pairs) {
     PairHeader header;
-    walk.read_pair_of(pair, header);
+    walk.read_pair_of(pair, header, tables.heads.cells());
     report_pair(out, header, tables);
   }
 }

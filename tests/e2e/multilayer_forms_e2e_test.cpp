@@ -174,7 +174,7 @@ TEST_F(MultilayerForms, ASavedTimeWithoutTheLayerEndsTheRunAndLeavesNoOutput) {
     ChildResult missing = run(2, 2);
     EXPECT_EQ(missing.exit_status, 2) << form;
     const std::regex report(
-        "At line [0-9]+ of file saved_times\\.cpp \\(unit = 14, file = 'model\\.hds'\\)\n"
+        "At line [0-9]+ of file dialogue\\.cpp \\(unit = 14, file = 'model\\.hds'\\)\n"
         "gridprobe runtime error: Saved time KSTP 1, KPER 2 of the heads file holds no array of "
         "layer 2\n");
     EXPECT_TRUE(std::regex_match(missing.err, report)) << form << missing.err;
