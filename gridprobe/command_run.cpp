@@ -140,7 +140,7 @@ void open_output(const CommandOptions& o,
 // 4-byte reals; every layer number is taken. A grid whose array of 4-byte reals would
 // not fit in the file is not taken, so that no table is made for a size the file
 // cannot hold.
-std::unique_ptr<modflow::CellTables> grid_of_first_header(recio::FileUnit& heads) {
+std::unique_ptr<modflow::Discretization> grid_of_first_header(recio::FileUnit& heads) {
   std::int64_t file_bytes = 0;
   recio::stop_unless_ok(heads.size(file_bytes), &heads, recio::source_location::current());
   const auto int_at = [](const std::string& bytes, std::size_t at) {
@@ -164,9 +164,12 @@ std::unique_ptr<modflow::CellTables> grid_of_first_header(recio::FileUnit& heads
     const std::int32_t nrow = int_at(head, at + 4);
     if (ncol >= 1 && nrow >= 1 && int_at(head, at + 8) >= 1 &&
         static_cast<std::int64_t>(ncol) * nrow * 4 <= file_bytes) {
-      auto tables = std::make_unique<modflow::CellTables>(ncol, nrow);
-      tables->nlay = std::numeric_limits<std::int32_t>::max();
-      return tables;
+      modflow::Grid grid;
+      grid.nlay = std::numeric_limits<std::int32_t>::max();
+      grid.nrows = nrow;
+      grid.ncols = ncol;
+      modflow::count_structured_cells(grid);
+      return std::make_unique<modflow::Discretization>(std::move(grid));
     }
   }
   modflow::refuse_input("Heads file " + heads.path() +
@@ -175,19 +178,15 @@ std::unique_ptr<modflow::CellTables> grid_of_first_header(recio::FileUnit& heads
 
 [[noreturn]] void run_list(const CommandOptions& o) {
   std::optional<SavedTimeCalendar> calendar;
-  std::optional<modflow::Discretization> dis;
+  std::unique_ptr<modflow::Discretization> dis;
   if (!o.dis.empty()) {
     dis = modflow::read_discretization(o.dis, /*show_grid_line=*/false);
     if (o.first_year) calendar = SavedTimeCalendar{dis->grid.steady, *o.first_year, *o.last_year};
   }
   open_heads(o.heads);
   recio::FileUnit& heads = unit(kHeadsUnit);
-  std::unique_ptr<modflow::CellTables> own;
-  modflow::CellTables* tables = dis ? dis->tables.get() : nullptr;
-  if (tables == nullptr) {
-    own = grid_of_first_header(heads);
-    tables = own.get();
-  }
+  if (!dis) dis = grid_of_first_header(heads);
+  modflow::CellTables* tables = &dis->tables;
   recio::FileUnit& out = unit(recio::kStdoutUnit);
   std::string text = saved_time_list_header(calendar.has_value()) + "\r\n";
   modflow::SavedTimeWalk walk(heads, *tables);
@@ -257,13 +256,13 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
                              const modflow::SavedTime::Pair& pair, bool ibound_read,
                              modflow::PairHeader& header) {
   if (o.png.empty()) return {};
-  if (!dis.geometry.has_widths()) {
+  if (!dis.grid.geometry.has_widths()) {
     modflow::refuse_input("--png: the discretization file " + o.dis +
                           " gives no column and row widths (DELR, DELC) to draw the cells with");
   }
   walk.read_pair_of(pair, header);
   const picture::HeadsPictureInput input = picture::layer_picture_input(
-      dis.grid, dis.geometry, tables, layer_of(pair), header, ibound_read, o.png_size);
+      dis.grid, dis.grid.geometry, tables, layer_of(pair), header, ibound_read, o.png_size);
   if (const std::string why = picture::picture_refusal(input); !why.empty())
     modflow::refuse_input("--png: " + why);
   return picture::png_bytes(picture::draw_heads_picture(input));
@@ -275,10 +274,11 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
   // marks the cells of a picture that have no head.
   const bool idomain =
       (o.writes(OutputForm::csv) && o.ibound.empty() && o.attributes.empty()) || !o.png.empty();
-  modflow::Discretization dis =
+  const std::unique_ptr<modflow::Discretization> read =
       modflow::read_discretization(o.dis, /*show_grid_line=*/false, idomain);
+  modflow::Discretization& dis = *read;
   const modflow::Grid& grid = dis.grid;
-  modflow::CellTables& tables = *dis.tables;
+  modflow::CellTables& tables = dis.tables;
   check_layer(o, grid);
 
   open_heads(o.heads);
@@ -323,7 +323,7 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
     write_log_values(log, header);  // the picture's pair
   } else if (o.form == OutputForm::csv) {
     recio::FileUnit& output = unit(kOutputUnit);
-    CsvTable csv(output, grid, dis.geometry, time.first.form.four_byte);
+    CsvTable csv(output, grid, grid.geometry, time.first.form.four_byte);
     csv.begin();
     // An ibound file of every layer holds them in order: those of layers the saved time
     // does not hold are read and passed over.
