@@ -42,7 +42,7 @@ recio::FileUnit& open_heads(const std::string& path) {
 // 4-byte reals; every layer number is taken. A grid whose array of 4-byte reals would
 // not fit in the file is not taken, so that no table is made for a size the file
 // cannot hold.
-std::unique_ptr<modflow::CellTables> grid_of_first_header(recio::FileUnit& heads) {
+std::unique_ptr<modflow::Discretization> grid_of_first_header(recio::FileUnit& heads) {
   constexpr recio::RecordLayout stream8{.framed = false, .four_byte = false};
   constexpr recio::RecordLayout stream4{.framed = false, .four_byte = true};
   constexpr auto marker = static_cast<std::size_t>(recio::kRecordMarkerBytes);
@@ -67,9 +67,12 @@ std::unique_ptr<modflow::CellTables> grid_of_first_header(recio::FileUnit& heads
         modflow::grid_fields_of_header(std::string_view(first.bytes).substr(0, end));
     if (fields.ncol >= 1 && fields.nrow >= 1 && fields.ilay >= 1 &&
         static_cast<std::int64_t>(fields.ncol) * fields.nrow * 4 <= file_bytes) {
-      auto tables = std::make_unique<modflow::CellTables>(fields.ncol, fields.nrow);
-      tables->nlay = std::numeric_limits<std::int32_t>::max();
-      return tables;
+      modflow::Grid grid;
+      grid.nlay = std::numeric_limits<std::int32_t>::max();
+      grid.nrows = fields.nrow;
+      grid.ncols = fields.ncol;
+      modflow::count_structured_cells(grid);
+      return std::make_unique<modflow::Discretization>(std::move(grid));
     }
   }
   modflow::refuse_input("Heads file " + heads.path() +
@@ -78,21 +81,16 @@ std::unique_ptr<modflow::CellTables> grid_of_first_header(recio::FileUnit& heads
 
 [[noreturn]] void run_list(const CommandOptions& o) {
   std::optional<SavedTimeCalendar> calendar;
-  std::optional<modflow::Discretization> dis;
+  std::unique_ptr<modflow::Discretization> dis;
   if (!o.dis.empty()) {
     dis = modflow::read_discretization(o.dis, /*show_grid_line=*/false);
     if (o.first_year) calendar = SavedTimeCalendar{dis->grid.steady, *o.first_year, *o.last_year};
   }
   recio::FileUnit& heads = open_heads(o.heads);
-  std::unique_ptr<modflow::CellTables> own;
-  modflow::CellTables* tables = dis ? dis->tables.get() : nullptr;
-  if (tables == nullptr) {
-    own = grid_of_first_header(heads);
-    tables = own.get();
-  }
+  if (!dis) dis = grid_of_first_header(heads);
   recio::FileUnit& out = unit(recio::kStdoutUnit);
   std::string text = saved_time_list_header(calendar.has_value()) + "\r\n";
-  modflow::SavedTimeWalk walk(heads, *tables);
+  modflow::SavedTimeWalk walk(heads, dis->tables);
   modflow::SavedTime time;
   while (walk.next(time)) {
     text += saved_time_list_line(time, calendar) + "\r\n";
@@ -127,12 +125,12 @@ class Extraction {
   void write_log_head() const;
   void write_csv();
 
-  const modflow::Grid& grid() const { return dis_.grid; }
-  modflow::CellTables& tables() { return *dis_.tables; }
+  const modflow::Grid& grid() const { return dis_->grid; }
+  modflow::CellTables& tables() { return dis_->tables; }
 
   const CommandOptions& o_;
   Session session_;
-  modflow::Discretization dis_;
+  std::unique_ptr<modflow::Discretization> dis_;
   std::optional<modflow::SavedTimeWalk> walk_;
   modflow::SavedTime time_;
   std::vector<modflow::SavedTime::Pair> pairs_;  // those of time_ that the outputs take
@@ -240,14 +238,14 @@ void Extraction::read_cells() {
 // created. The pair's heads are read into the heads table, its header into header_.
 std::string Extraction::picture_of_layer() {
   if (o_.png.empty()) return {};
-  if (!dis_.geometry.has_widths()) {
+  if (!grid().geometry.has_widths()) {
     modflow::refuse_input("--png: the discretization file " + o_.dis +
                           " gives no column and row widths (DELR, DELC) to draw the cells with");
   }
   const modflow::SavedTime::Pair& pair = pairs_.front();
   walk_->read_pair_of(pair, header_, tables().heads.cells());
   const picture::HeadsPictureInput input =
-      picture::layer_picture_input(grid(), dis_.geometry, tables(), layer_of(pair), header_,
+      picture::layer_picture_input(grid(), grid().geometry, tables(), layer_of(pair), header_,
                                    columns_ != CellColumns::computed, o_.png_size);
   if (const std::string why = picture::picture_refusal(input); !why.empty())
     modflow::refuse_input("--png: " + why);
@@ -276,7 +274,7 @@ void Extraction::write_log_head() const {
 // An ibound file of every layer holds them in order: those of layers the saved time
 // does not hold are read and passed over.
 void Extraction::write_csv() {
-  CsvTable csv(unit(modflow::unit::kOutput), grid(), dis_.geometry, time_.first.form.four_byte);
+  CsvTable csv(unit(modflow::unit::kOutput), grid(), grid().geometry, time_.first.form.four_byte);
   csv.begin();
   const bool ibound_by_layer = columns_ == CellColumns::ibound_file;
   std::int32_t ibound_layers = ibound_first_ ? 1 : 0;

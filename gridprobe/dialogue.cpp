@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "gridprobe/attributes.h"
 #include "gridprobe/dbf_table.h"
 #include "gridprobe/session.h"
+#include "modflow/calendar.h"
 #include "modflow/dis_file.h"
 #include "modflow/saved_time_walk.h"
 #include "modflow/unit_numbers.h"
@@ -102,13 +104,13 @@ class Dialogue {
   void take_layer_or_stop(const modflow::SavedTime& time);
   [[noreturn]] void write_saved_time(const modflow::SavedTime& time, CellChoice choice);
 
-  const modflow::Grid& grid() const { return dis_.grid; }
-  modflow::CellTables& tables() { return *dis_.tables; }
-  bool layers() const { return dis_.grid.nlay > 1; }
+  const modflow::Grid& grid() const { return dis_->grid; }
+  modflow::CellTables& tables() { return dis_->tables; }
+  bool layers() const { return dis_->grid.nlay > 1; }
 
   Answers a_;
   Session session_;
-  modflow::Discretization dis_;
+  std::unique_ptr<modflow::Discretization> dis_;
   std::optional<modflow::SavedTimeWalk> walk_;
   modflow::PairHeader header_;  // of the pair taken as the walk passed it
 };

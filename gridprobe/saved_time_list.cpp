@@ -1,6 +1,6 @@
 #include "gridprobe/saved_time_list.h"
 
-#include "modflow/dis_file.h"
+#include "modflow/calendar.h"
 
 namespace gridprobe {
 namespace {

@@ -20,29 +20,21 @@ namespace {
 
 constexpr int kDisUnit = 10;
 
-// Products of 4-byte integers wrap around as the machine's integers do.
-std::int32_t wrapped_product(std::int32_t a, std::int32_t b, std::int32_t c) {
-  const auto product = static_cast<std::uint64_t>(static_cast<std::int64_t>(a)) *
-                       static_cast<std::uint64_t>(static_cast<std::int64_t>(b)) *
-                       static_cast<std::uint64_t>(static_cast<std::int64_t>(c));
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(product));
-}
-
 // Bytes of one entry of the stress-period table: tstep, nstep, cmpy, chsstr, chdate.
 constexpr std::int64_t kPeriodEntryBytes = 8 + 4 + 8 + 2 + 8;
 
-// The per-cell tables, sized by line 1. The stress-period table is sized and checked
-// with them, though only the flag of period 1 is kept from it.
-std::unique_ptr<CellTables> create_tables(const Grid& grid) {
-  const std::int64_t cells =
-      grid.ncols > 0 && grid.nrows > 0 ? static_cast<std::int64_t>(grid.ncols) * grid.nrows : 0;
+// The grid and its per-cell tables, sized by line 1. The stress-period table is sized
+// and checked with them, though only the flag of period 1 is kept from it.
+std::unique_ptr<Discretization> make_discretization(Grid grid) {
+  count_structured_cells(grid);
+  const std::int64_t cells = grid.cells_per_layer;
   const std::int64_t periods = grid.nper > 0 ? grid.nper : 0;
   // heads holds 8 bytes a cell; ibound and node, at 4 bytes, fit whenever heads does.
   check_table_size(cells, sizeof(double));
   check_table_size(periods, sizeof(double));
   check_memory(cells * (8 + 4 + 4) + periods * kPeriodEntryBytes);
   try {
-    return std::make_unique<CellTables>(grid.ncols, grid.nrows);
+    return std::make_unique<Discretization>(std::move(grid));
   } catch (const std::bad_alloc&) {
     memory_shortage();
   }
@@ -93,7 +85,7 @@ void write_grid_line(recio::FileUnit& unit, const Grid& grid, recio::source_loca
 
 namespace {
 
-// The column and row widths, as far as the file gives them (grid_geometry.h).
+// The column and row widths, as far as the file gives them (grid.h).
 struct Widths {
   std::vector<double> delr;
   std::vector<double> delc;
@@ -207,25 +199,16 @@ bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chs
 
 // A MODFLOW 6 model: the grid from its discretization file, the periods from its
 // simulation; the grid line is written once both are known.
-void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& result,
-              bool show_grid_line, bool keep_idomain) {
-  Mf6Grid mf6 = read_mf6_dis(dis, keep_idomain);
+std::unique_ptr<Discretization> read_mf6(recio::FileUnit& dis, const std::string& disfile,
+                                         bool show_grid_line, bool keep_idomain) {
+  Grid grid = read_mf6_dis(dis, keep_idomain);
   recio::UnitTable::instance().close(kDisUnit);
   const Mf6Periods periods = read_mf6_periods(disfile);
-  Grid& grid = result.grid;
-  grid.nlay = mf6.nlay;
-  grid.nrows = mf6.nrows;
-  grid.ncols = mf6.ncols;
-  grid.lenuni = mf6.lenuni;
   grid.nper = periods.nper;
   grid.itmuni = periods.itmuni;
   grid.steady = periods.steady;
-  grid.mf6 = true;
-  grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
   if (show_grid_line) write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
-  result.tables = create_tables(grid);
-  result.tables->nlay = grid.nlay;
-  result.geometry = std::move(mf6.geometry);
+  return make_discretization(std::move(grid));
 }
 
 }  // namespace
@@ -233,41 +216,40 @@ void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& 
 // The plain layout is read first, so that every file it reads is read as it always was;
 // the forms that modelling programs write are read only where it fails, and where they
 // fail too the run ends with the plain layout's failure.
-Discretization read_discretization(const std::string& disfile, bool show_grid_line,
-                                   bool keep_idomain) {
+std::unique_ptr<Discretization> read_discretization(const std::string& disfile, bool show_grid_line,
+                                                    bool keep_idomain) {
   auto& units = recio::UnitTable::instance();
   units.open_input_or_stop(kDisUnit, disfile);
   recio::FileUnit& dis = units.get(kDisUnit);
 
-  Discretization result;
-  Grid& grid = result.grid;
-  if (is_mf6_file(dis)) {
-    read_mf6(dis, disfile, result, show_grid_line, keep_idomain);
-    return result;
-  }
+  if (is_mf6_file(dis)) return read_mf6(dis, disfile, show_grid_line, keep_idomain);
+  Grid line1;
   std::string chsstr;
   Widths widths;  // of a file of one layer
-  if (Outcome line1 = read_grid_line(dis, grid)) {
-    if (!read_after_comment_lines(dis, grid, chsstr, widths)) stop_with(*line1, dis);
-    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), grid);
-    result.tables = create_tables(grid);
-    if (grid.nlay > 1) chsstr = read_layered_dis(dis, grid, disfile, result.geometry);
+  std::unique_ptr<Discretization> result;
+  if (Outcome failure = read_grid_line(dis, line1)) {
+    if (!read_after_comment_lines(dis, line1, chsstr, widths)) stop_with(*failure, dis);
+    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), line1);
+    result = make_discretization(std::move(line1));
+    if (result->grid.nlay > 1) {
+      chsstr = read_layered_dis(dis, result->grid, disfile);
+    }
   } else {
-    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), grid);
-    result.tables = create_tables(grid);
-    if (grid.nlay > 1) {
-      chsstr = read_layered_dis(dis, grid, disfile, result.geometry);
-    } else if (Outcome rest = read_after_grid_line(dis, grid, chsstr, widths)) {
+    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), line1);
+    result = make_discretization(std::move(line1));
+    if (result->grid.nlay > 1) {
+      chsstr = read_layered_dis(dis, result->grid, disfile);
+    } else if (Outcome rest = read_after_grid_line(dis, result->grid, chsstr, widths)) {
       stop_with(*rest, dis);
     }
   }
   units.close(kDisUnit);
+  Grid& grid = result->grid;
   if (grid.nlay <= 1) {
-    result.geometry.delr = std::move(widths.delr);
-    result.geometry.delc = std::move(widths.delc);
+    grid.geometry.delr = std::move(widths.delr);
+    grid.geometry.delc = std::move(widths.delc);
   }
 
-  grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
   // The table of periods has nper entries: period 1 must be one of them.
   if (grid.nper < 1) {
     index_out_of_bounds("chsstr", 1, 1, grid.nper, recio::source_location::current());
@@ -275,21 +257,10 @@ Discretization read_discretization(const std::string& disfile, bool show_grid_li
   if (grid.nlay > 1) {
     // Of several layers: the flag as MODFLOW reads it, without regard to case.
     grid.steady = (chsstr[0] == 'S' || chsstr[0] == 's') && (chsstr[1] == 'S' || chsstr[1] == 's');
-    result.tables->nlay = grid.nlay;
   } else {
     grid.steady = chsstr == "SS";
   }
   return result;
-}
-
-std::int64_t calendar_position(std::int32_t month, std::int32_t year, std::int32_t bgnyr,
-                               std::int32_t endyr) {
-  if (month < 1 || month > 12 || year < bgnyr || year > endyr) return 0;
-  return (static_cast<std::int64_t>(year) - bgnyr) * 12 + month;
-}
-
-std::int64_t calendar_months(std::int32_t bgnyr, std::int32_t endyr) {
-  return endyr < bgnyr ? 0 : (static_cast<std::int64_t>(endyr) - bgnyr + 1) * 12;
 }
 
 }  // namespace modflow

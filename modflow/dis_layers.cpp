@@ -166,8 +166,8 @@ void read_array(Reader& r, std::int64_t rows, std::int64_t per_row, const std::s
 
 }  // namespace
 
-std::string read_layered_dis(recio::FileUnit& dis, const Grid& grid, const std::string& disfile,
-                             GridGeometry& geometry) {
+std::string read_layered_dis(recio::FileUnit& dis, Grid& grid, const std::string& disfile) {
+  GridGeometry& geometry = grid.geometry;
   Reader r{dis, grid, disfile, false, std::nullopt};
   // LAYCBD: nlay values; a file must hold them, which bounds the table.
   std::vector<bool> confining;

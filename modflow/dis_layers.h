@@ -22,15 +22,14 @@
 
 #include <string>
 
-#include "modflow/dis_file.h"
+#include "modflow/grid.h"
 #include "recio/file_unit.h"
 
 namespace modflow {
 
 // Reads the file on `dis`, which stands after line 1, for `grid`; returns the
 // steady-state flag of period 1 (its first two characters). DELR and DELC given in the
-// file are kept in `geometry` (grid_geometry.h).
-std::string read_layered_dis(recio::FileUnit& dis, const Grid& grid, const std::string& disfile,
-                             GridGeometry& geometry);
+// file are kept in the grid's geometry (grid.h).
+std::string read_layered_dis(recio::FileUnit& dis, Grid& grid, const std::string& disfile);
 
 }  // namespace modflow

@@ -1,6 +1,7 @@
 #include "modflow/heads_file.h"
 
 #include <optional>
+#include <string>
 #include <type_traits>
 
 #include "recio/layout_record.h"
@@ -27,16 +28,17 @@ void read_header(recio::FileUnit& heads_file, PairHeader& header, Where where) {
 // be read with the wrong shape, or a second layer taken for the next month.
 void check_header(recio::FileUnit& heads_file, const PairHeader& header, const CellTables& tables,
                   Where where = Where::current()) {
+  const Grid& grid = tables.grid;
   const bool layer_fits =
-      tables.nlay > 1 ? header.ilay >= 1 && header.ilay <= tables.nlay : header.ilay <= 1;
-  if (header.ncol == tables.ncols && header.nrow == tables.nrows && layer_fits) return;
+      grid.nlay > 1 ? header.ilay >= 1 && header.ilay <= grid.nlay : header.ilay <= 1;
+  if (header.ncol == grid.ncols && header.nrow == grid.nrows && layer_fits) return;
   const std::string layers =
-      tables.nlay > 1 ? std::to_string(tables.nlay) + " layers" : std::string("one layer");
+      grid.nlay > 1 ? std::to_string(grid.nlay) + " layers" : std::string("one layer");
   const std::string message =
       "Heads file pair " + std::to_string(header.number) + " does not fit the grid: NCOL " +
       std::to_string(header.ncol) + ", NROW " + std::to_string(header.nrow) + ", ILAY " +
-      std::to_string(header.ilay) + " in the heads file; ncols " + std::to_string(tables.ncols) +
-      ", nrows " + std::to_string(tables.nrows) + " and " + layers + " in the discretization file";
+      std::to_string(header.ilay) + " in the heads file; ncols " + std::to_string(grid.ncols) +
+      ", nrows " + std::to_string(grid.nrows) + " and " + layers + " in the discretization file";
   recio::fatal_io_error(recio::IoStatus::error(recio::code::bad_value, message), &heads_file,
                         where);
 }
@@ -92,7 +94,8 @@ void pass_over_stream_array(recio::FileUnit& heads_file, const PairHeader& heade
 
 void read_pair(recio::FileUnit& heads_file, PairHeader& header, CellTables& tables) {
   if (header.number == 0)
-    header.form = detect_heads_form(heads_file, tables.ncols, tables.nrows, tables.nlay);
+    header.form =
+        detect_heads_form(heads_file, tables.grid.ncols, tables.grid.nrows, tables.grid.nlay);
   ++header.number;
   read_pair_header(heads_file, header, tables);
   read_pair_array(heads_file, header, tables.heads.cells());

@@ -39,7 +39,7 @@ void read_option_real(const Words& w, double& value) {
   if (w.size() >= 2) value = word_real(w[1], value);
 }
 
-void read_options(Mf6BlockReader& r, Mf6Grid& grid) {
+void read_options(Mf6BlockReader& r, Grid& grid) {
   Words w;
   while (r.next_in_block(w)) {
     if (mf6_is(w[0], "LENGTH_UNITS") && w.size() > 1) grid.lenuni = length_unit(w[1]);
@@ -49,7 +49,7 @@ void read_options(Mf6BlockReader& r, Mf6Grid& grid) {
   }
 }
 
-void read_dimensions(Mf6BlockReader& r, Mf6Grid& grid) {
+void read_dimensions(Mf6BlockReader& r, Grid& grid) {
   Words w;
   recio::FileUnit& unit = r.unit();
   while (r.next_in_block(w)) {
@@ -130,7 +130,7 @@ void pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t re
   if (keep != nullptr && !kept) keep->clear();
 }
 
-void read_griddata(Mf6BlockReader& r, Mf6Grid& grid, bool keep_idomain) {
+void read_griddata(Mf6BlockReader& r, Grid& grid, bool keep_idomain) {
   recio::FileUnit& unit = r.unit();
   if (grid.nlay < 1 || grid.nrows < 1 || grid.ncols < 1) {
     fail_at(unit, r.line_start(), "GRIDDATA block before the DIMENSIONS block");
@@ -194,8 +194,8 @@ bool is_mf6_file(recio::FileUnit& unit) {
   return mf6;
 }
 
-Mf6Grid read_mf6_dis(recio::FileUnit& unit, bool keep_idomain) {
-  Mf6Grid grid;
+Grid read_mf6_dis(recio::FileUnit& unit, bool keep_idomain) {
+  Grid grid;
   Mf6BlockReader r(unit);
   std::string name;
   Words w;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "modflow/calendar.h"
 #include "recio/layout_record.h"
 #include "recio/record_file_form.h"
 #include "recio/termination.h"
@@ -33,7 +34,7 @@ bool SavedTimeWalk::walk(SavedTime& time, bool end_allowed, Take* take) {
     read_next_header();
   }
   pending_ = false;
-  const bool one_layer = tables_.nlay == 1;
+  const bool one_layer = tables_.grid.nlay <= 1;
   time.index = ++index_;
   time.first = state_;
   time.pairs.clear();
@@ -60,7 +61,8 @@ bool SavedTimeWalk::walk(SavedTime& time, bool end_allowed, Take* take) {
 void SavedTimeWalk::read_next_header() {
   state_start_ = file_.position();
   if (state_.number == 0) {
-    state_.form = detect_heads_form(file_, tables_.ncols, tables_.nrows, tables_.nlay);
+    const Grid& grid = tables_.grid;
+    state_.form = detect_heads_form(file_, grid.ncols, grid.nrows, grid.nlay);
   }
   ++state_.number;
   read_pair_header(file_, state_, tables_);

@@ -17,6 +17,7 @@
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/grids.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/model_files.h"
 
@@ -116,8 +117,8 @@ using Traversal = std::function<void(recio::FileUnit& heads, recio::FileUnit& ou
 
 // The walk under test: every saved time, then the pairs of the last read again.
 void walk_every_time(recio::FileUnit& heads, recio::FileUnit& out) {
-  CellTables tables(kCols, kRows);
-  tables.nlay = kLayers;
+  const Grid grid = testing_support::grid_of(kLayers, kRows, kCols);
+  CellTables tables(grid);
   SavedTimeWalk walk(heads, tables);
   SavedTime time;
   SavedTime last;
@@ -134,8 +135,8 @@ void walk_every_time(recio::FileUnit& heads, recio::FileUnit& out) {
 
 // What it stands for: every pair read whole, saved times told apart by KSTP and KPER.
 void read_every_pair(recio::FileUnit& heads, recio::FileUnit& out) {
-  CellTables tables(kCols, kRows);
-  tables.nlay = kLayers;
+  const Grid grid = testing_support::grid_of(kLayers, kRows, kCols);
+  CellTables tables(grid);
   PairHeader header;
   SavedTime time;
   std::vector<std::pair<PairHeader, std::vector<double>>> pairs;  // of the saved time in hand
@@ -372,8 +373,8 @@ TEST(SavedTimeGrouping, ConsecutivePairsOfOneStepAndPeriodAreOneSavedTime) {
         std::vector<std::int64_t> starts;
         auto unit = testing_support::memory_unit(file_of(c.pairs, form, &starts),
                                                  recio::Form::unformatted, kHeadsUnit);
-        CellTables tables(kCols, kRows);
-        tables.nlay = c.nlay;
+        const Grid grid = testing_support::grid_of(c.nlay, kRows, kCols);
+        CellTables tables(grid);
         SavedTimeWalk walk(*unit, tables, one_layer);
         std::vector<std::string> times;
         SavedTime time;
@@ -430,8 +431,8 @@ TEST(SavedTimeGrouping, APairTakenOnTheWayIsThePairReadAfterwards) {
       const std::string trace = std::string(c.name) + ", " + name_of(form);
       auto unit = testing_support::memory_unit(file_of(c.pairs, form), recio::Form::unformatted,
                                                kHeadsUnit);
-      CellTables tables(kCols, kRows);
-      tables.nlay = c.nlay;
+      const Grid grid = testing_support::grid_of(c.nlay, kRows, kCols);
+      CellTables tables(grid);
       SavedTimeWalk walk(*unit, tables, SavedTimeWalk::OneLayer::strictly_forward);
       for (int expected : c.taken) {
         SavedTime time;
@@ -490,7 +491,8 @@ TEST(SavedTimeGrouping, StrictlyForwardNothingPastTheSavedTimeIsRead) {
     const ChildResult result = run_in_child([&] {
       auto unit =
           testing_support::memory_unit(damaged, recio::Form::unformatted, kHeadsUnit, "model.hds");
-      CellTables tables(kCols, kRows);
+      const Grid grid = testing_support::grid_of(1, kRows, kCols);
+      CellTables tables(grid);
       SavedTimeWalk walk(*unit, tables, c.one_layer);
       SavedTime time;
       walk.next_or_stop(time);
@@ -541,8 +543,8 @@ TEST(SavedTimeGrouping, AFileThatEndsOrDoesNotFitEndsTheRun) {
     const ChildResult result = run_in_child([&] {
       auto unit =
           testing_support::memory_unit(c.file, recio::Form::unformatted, kHeadsUnit, "model.hds");
-      CellTables tables(kCols, kRows);
-      tables.nlay = 2;
+      const Grid grid = testing_support::grid_of(2, kRows, kCols);
+      CellTables tables(grid);
       SavedTimeWalk walk(*unit, tables);
       SavedTime time;
       for (int t = 0; t < c.times; ++t) {
@@ -607,7 +609,8 @@ TEST(SavedTimeCells, ChosenCellsAreTheWholeArraysHeads) {
       auto unit = testing_support::memory_unit(
           heads_pair(header, special, form, limit) + heads_pair(next, second, form, limit),
           recio::Form::unformatted, kHeadsUnit);
-      CellTables tables(kWideCols, kWideRows);
+      const Grid grid = testing_support::grid_of(1, kWideRows, kWideCols);
+      CellTables tables(grid);
       SavedTimeWalk walk(*unit, tables);
       SavedTime first;
       ASSERT_TRUE(walk.next(first)) << trace;

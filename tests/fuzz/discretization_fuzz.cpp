@@ -27,6 +27,7 @@
 #include <string>
 
 #include "modflow/dis_file.h"
+#include "modflow/mf6_dis.h"
 #include "recio/file_unit.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
@@ -96,16 +97,24 @@ void connect_console(int stdout_fd) {
       testing_support::memory_unit({}, recio::Form::formatted, recio::kStderrUnit, "stderr"));
 }
 
-// Reads the discretization file; a grid in hand is checked here and ends the read
-// with status 0.
-void read_and_check() {
-  const modflow::Discretization dis = modflow::read_discretization(workspace().file("model.dis"));
-  const modflow::Grid& grid = dis.grid;
-  fuzz::require(dis.tables != nullptr, "a grid in hand has its tables");
-  fuzz::require(!grid.mf6 || (grid.nlay >= 1 && grid.nrows >= 1 && grid.ncols >= 1),
+// Whether `text` is a MODFLOW 6 file, as the reader tells them apart.
+bool is_mf6_text(const std::string& text) {
+  const auto unit = testing_support::memory_unit(text);
+  return modflow::is_mf6_file(*unit);
+}
+
+// Reads the discretization file `text`; a grid in hand is checked here and ends the
+// read with status 0.
+void read_and_check(const std::string& text) {
+  const std::unique_ptr<modflow::Discretization> dis =
+      modflow::read_discretization(workspace().file("model.dis"));
+  fuzz::require(dis != nullptr, "a grid in hand has its tables");
+  const modflow::Grid& grid = dis->grid;
+  fuzz::require(!is_mf6_text(text) || (grid.nlay >= 1 && grid.nrows >= 1 && grid.ncols >= 1),
                 "a MODFLOW 6 grid has a layer, a row and a column");
-  fuzz::require(grid.nlay <= 1 || dis.tables->nlay == grid.nlay,
-                "the tables know the layers of a grid of several");
+  fuzz::require(&dis->tables.grid == &grid && dis->tables.heads.cells().size() ==
+                                                  static_cast<std::size_t>(grid.cells_per_layer),
+                "the tables are those of one layer of the grid they refer to");
 }
 
 #if defined(MT_FUZZING)
@@ -116,7 +125,7 @@ struct EndOfRun {
 
 [[noreturn]] void throw_end_of_run(int exit_status) { throw EndOfRun{exit_status}; }
 
-Outcome run_read() {
+Outcome run_read(const std::string& dis_text) {
   recio::set_end_of_run_hook(throw_end_of_run);
   const std::string stdout_path = workspace().file("stdout.txt");
   const int fd = ::open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -124,7 +133,7 @@ Outcome run_read() {
   Outcome outcome;
   try {
     connect_console(fd);
-    read_and_check();
+    read_and_check(dis_text);
     recio::UnitTable::instance().close_all();
     outcome.exit_status = 0;
   } catch (const EndOfRun& end) {
@@ -137,7 +146,7 @@ Outcome run_read() {
 
 #else
 
-Outcome run_read() {
+Outcome run_read(const std::string& dis_text) {
   const std::string stdout_path = workspace().file("stdout.txt");
   const pid_t pid = ::fork();
   fuzz::require(pid >= 0, "a child can be started");
@@ -147,7 +156,7 @@ Outcome run_read() {
     if (out < 0 || err < 0 || ::dup2(err, 2) < 0) ::_exit(127);
     recio::start_run("gridprobe");
     connect_console(out);
-    read_and_check();
+    read_and_check(dis_text);
     recio::normal_end();
   }
   int status = 0;
@@ -166,14 +175,15 @@ Outcome run_read() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
-  put("model.dis", input.part("\n@@@@\n"));
+  const std::string dis_text = input.part("\n@@@@\n");
+  put("model.dis", dis_text);
   put("mfsim.nam", input.part("\n@@@@\n"));
   put("sim.tdis", input.part("\n@@@@\n"));
   put("flow.nam", input.part("\n@@@@\n"));
   put("flow.sto", input.part("\n@@@@\n"));
   put("model.nam", input.rest());
 
-  const Outcome outcome = run_read();
+  const Outcome outcome = run_read(dis_text);
   fuzz::require(outcome.signal == 0, "the read never ends by a signal");
   fuzz::require(outcome.exit_status >= 0 && outcome.exit_status <= 2,
                 "the read ends with status 0, 1 or 2");
