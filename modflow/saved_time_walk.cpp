@@ -80,7 +80,7 @@ void SavedTimeWalk::pass_over_array() {
 }
 
 std::int64_t SavedTimeWalk::cells() const {
-  return static_cast<std::int64_t>(tables_.heads.cells().size());
+  return tables_.grid.cells_per_layer;
 }
 
 void SavedTimeWalk::read_pair_of(const SavedTime::Pair& pair, PairHeader& header,
