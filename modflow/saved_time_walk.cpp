@@ -79,9 +79,7 @@ void SavedTimeWalk::pass_over_array() {
   }
 }
 
-std::int64_t SavedTimeWalk::cells() const {
-  return tables_.grid.cells_per_layer;
-}
+std::int64_t SavedTimeWalk::cells() const { return tables_.grid.cells_per_layer; }
 
 void SavedTimeWalk::read_pair_of(const SavedTime::Pair& pair, PairHeader& header,
                                  std::span<double> heads) {
