@@ -90,7 +90,7 @@ std::unique_ptr<modflow::Discretization> grid_of_first_header(recio::FileUnit& h
   if (!dis) dis = grid_of_first_header(heads);
   recio::FileUnit& out = unit(recio::kStdoutUnit);
   std::string text = saved_time_list_header(calendar.has_value()) + "\r\n";
-  modflow::SavedTimeWalk walk(heads, dis->tables);
+  modflow::SavedTimeWalk walk(heads, dis->grid);
   modflow::SavedTime time;
   while (walk.next(time)) {
     text += saved_time_list_line(time, calendar) + "\r\n";
@@ -191,7 +191,7 @@ void Extraction::check_layer() const {
 }
 
 void Extraction::choose_saved_time() {
-  walk_.emplace(open_heads(o_.heads), tables());
+  walk_.emplace(open_heads(o_.heads), grid());
   const SavedTimeCalendar calendar{grid().steady, o_.first_year.value_or(0),
                                    o_.last_year.value_or(0)};
   auto chosen = gridprobe::choose_saved_time(

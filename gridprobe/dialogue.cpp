@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,12 @@ class Dialogue {
   void read_years();
   std::int32_t ask_layer(std::int32_t nlay);
   void check_month(std::int32_t month, std::int32_t year);
+  struct Month {
+    std::int32_t month;
+    std::int32_t year;
+  };
+  void offer_steady_state();
+  Month ask_month();
   void open_heads_file();
   void open_output_file();
   [[noreturn]] void refuse(const std::string& message);
@@ -240,7 +247,7 @@ void Dialogue::open_heads_file() {
   recio::UnitTable::instance().open_input_or_stop(modflow::unit::kHeads, a_.headfile,
                                                   "UNFORMATTED");
   // The calendar counts pairs strictly forward: nothing past the month extracted is read.
-  walk_.emplace(recio::UnitTable::instance().get(modflow::unit::kHeads), tables(),
+  walk_.emplace(recio::UnitTable::instance().get(modflow::unit::kHeads), grid(),
                 modflow::SavedTimeWalk::OneLayer::strictly_forward);
 }
 
@@ -275,49 +282,59 @@ void Dialogue::write_saved_time(const modflow::SavedTime& time, CellChoice choic
   recio::normal_end();
 }
 
-void Dialogue::extract() {
-  open_heads_file();
+// The steady-state solution, read before the question; an answer of yes writes it and
+// ends the run.
+void Dialogue::offer_steady_state() {
+  session_.log("First stress period is steady state.");
   modflow::SavedTime time;
-  if (grid().steady) {
-    session_.log("First stress period is steady state.");
-    walk_->next_taking(time, a_.layer, header_, tables().heads.cells());
-    take_layer_or_stop(time);
-    say_plain(" Extract steady-state solution? (y/n)");
-    if (is_yes(read_answer(a_.answer))) {
-      open_output_file();
-      session_.log("Write computed heads for steady-state solution");
-      write_saved_time(time, CellChoice::active_only);
-    }
-  }
-  std::int32_t month = 0;
-  std::int32_t year = a_.bgnyr;
+  walk_->next_taking(time, a_.layer, header_, tables().heads.cells());
+  take_layer_or_stop(time);
+  say_plain(" Extract steady-state solution? (y/n)");
+  if (!is_yes(read_answer(a_.answer))) return;
+  open_output_file();
+  session_.log("Write computed heads for steady-state solution");
+  write_saved_time(time, CellChoice::active_only);
+}
+
+// The month, and its year when the calendar holds more than one.
+Dialogue::Month Dialogue::ask_month() {
+  Month m{0, a_.bgnyr};
   if (a_.numyrs > 1) {
     say_plain(" Enter month(1-12) and year(YYYY): ");
-    recio::FreeFormReader(console_in()).item(month).item(year).finish_or_stop();
+    recio::FreeFormReader(console_in()).item(m.month).item(m.year).finish_or_stop();
   } else {
     say_plain(" Enter month(1-12): ");
-    recio::FreeFormReader(console_in()).item(month).finish_or_stop();
+    recio::FreeFormReader(console_in()).item(m.month).finish_or_stop();
   }
-  check_month(month, year);
+  check_month(m.month, m.year);
   recio::FreeFormWriter(console_out())
       .item("Read computed heads for month")
-      .item(month)
+      .item(m.month)
       .item(" year")
-      .item(year)
+      .item(m.year)
       .finish_or_stop();
+  return m;
+}
+
+void Dialogue::extract() {
+  open_heads_file();
+  if (grid().steady) offer_steady_state();
+  const Month m = ask_month();
   // A grid of one layer has its output opened before the scan; one of several once the
   // saved time and its layer are in hand, so that a saved time without the layer leaves
   // no output created or changed.
   if (!layers()) open_output_file();
   // check_month kept out any month the calendar does not hold: the scan finds the
   // month, or the file ends before it, and the run with it.
-  time = modflow::scan_for_month(*walk_, month, year, a_.bgnyr, a_.endyr, a_.layer, header_,
-                                 tables().heads.cells())
-             .value();
+  const modflow::SavedTime time =
+      modflow::scan_for_month(*walk_, m.month, m.year, a_.bgnyr, a_.endyr, a_.layer, header_,
+                              tables().heads.cells())
+          .value();
   take_layer_or_stop(time);
   if (layers()) open_output_file();
-  session_.log_line(
-      [&](auto& w) { w.item("Write computed heads for (month, year)").item(month).item(year); });
+  session_.log_line([&](auto& w) {
+    w.item("Write computed heads for (month, year)").item(m.month).item(m.year);
+  });
   write_saved_time(time, CellChoice::every_cell);
 }
 

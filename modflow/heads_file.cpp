@@ -26,9 +26,8 @@ void read_header(recio::FileUnit& heads_file, PairHeader& header, Where where) {
 
 // A header that does not describe one layer of this grid ends the run: its array would
 // be read with the wrong shape, or a second layer taken for the next month.
-void check_header(recio::FileUnit& heads_file, const PairHeader& header, const CellTables& tables,
+void check_header(recio::FileUnit& heads_file, const PairHeader& header, const Grid& grid,
                   Where where = Where::current()) {
-  const Grid& grid = tables.grid;
   const bool layer_fits =
       grid.nlay > 1 ? header.ilay >= 1 && header.ilay <= grid.nlay : header.ilay <= 1;
   if (header.ncol == grid.ncols && header.nrow == grid.nrows && layer_fits) return;
@@ -60,9 +59,9 @@ void read_array(recio::FileUnit& heads_file, const recio::RecordLayout& form, st
 
 }  // namespace
 
-void read_pair_header(recio::FileUnit& heads_file, PairHeader& header, const CellTables& tables) {
+void read_pair_header(recio::FileUnit& heads_file, PairHeader& header, const Grid& grid) {
   read_header(heads_file, header, Where::current());
-  check_header(heads_file, header, tables);
+  check_header(heads_file, header, grid);
 }
 
 void read_pair_array(recio::FileUnit& heads_file, const PairHeader& header,
@@ -97,7 +96,7 @@ void read_pair(recio::FileUnit& heads_file, PairHeader& header, CellTables& tabl
     header.form =
         detect_heads_form(heads_file, tables.grid.ncols, tables.grid.nrows, tables.grid.nlay);
   ++header.number;
-  read_pair_header(heads_file, header, tables);
+  read_pair_header(heads_file, header, tables.grid);
   read_pair_array(heads_file, header, tables.heads.cells());
 }
 

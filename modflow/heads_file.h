@@ -38,8 +38,8 @@ void read_pair(recio::FileUnit& heads_file, PairHeader& header, CellTables& tabl
 
 // The parts of a pair, for the saved-time walk. The header of the pair that starts at
 // the file's position, numbered and in the layout that `header` already holds, checked
-// against the grid of `tables`.
-void read_pair_header(recio::FileUnit& heads_file, PairHeader& header, const CellTables& tables);
+// against `grid`.
+void read_pair_header(recio::FileUnit& heads_file, PairHeader& header, const Grid& grid);
 // The array of the pair whose header was just read, into `heads` (the cells of one
 // layer), or passed over: the same bytes accounted for and a failure reported by the same
 // statement, so that a pair passed over ends a run exactly as a pair read.

@@ -89,7 +89,7 @@ std::unique_ptr<recio::FileUnit> unit_over(std::string bytes) {
 class DialogueReads {
  public:
   DialogueReads(recio::FileUnit& unit, CellTables& tables)
-      : tables_(tables), walk_(unit, tables, SavedTimeWalk::OneLayer::strictly_forward) {}
+      : tables_(tables), walk_(unit, tables.grid, SavedTimeWalk::OneLayer::strictly_forward) {}
   void read_pair(PairHeader& header) {
     SavedTime time;
     walk_.next_taking(time, 1, header, tables_.heads.cells());

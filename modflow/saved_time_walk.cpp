@@ -34,7 +34,7 @@ bool SavedTimeWalk::walk(SavedTime& time, bool end_allowed, Take* take) {
     read_next_header();
   }
   pending_ = false;
-  const bool one_layer = tables_.grid.nlay <= 1;
+  const bool one_layer = grid_.nlay <= 1;
   time.index = ++index_;
   time.first = state_;
   time.pairs.clear();
@@ -61,11 +61,10 @@ bool SavedTimeWalk::walk(SavedTime& time, bool end_allowed, Take* take) {
 void SavedTimeWalk::read_next_header() {
   state_start_ = file_.position();
   if (state_.number == 0) {
-    const Grid& grid = tables_.grid;
-    state_.form = detect_heads_form(file_, grid.ncols, grid.nrows, grid.nlay);
+    state_.form = detect_heads_form(file_, grid_.ncols, grid_.nrows, grid_.nlay);
   }
   ++state_.number;
-  read_pair_header(file_, state_, tables_);
+  read_pair_header(file_, state_, grid_);
   array_start_ = file_.position();
 }
 
@@ -73,13 +72,11 @@ void SavedTimeWalk::read_next_header() {
 // of the position, checked against the size of the file taken once.
 void SavedTimeWalk::pass_over_array() {
   if (state_.form.framed) {
-    pass_over_pair_array(file_, state_, cells());
+    pass_over_pair_array(file_, state_, grid_.cells_per_layer);
   } else {
-    pass_over_stream_array(file_, state_, cells(), stream_size_);
+    pass_over_stream_array(file_, state_, grid_.cells_per_layer, stream_size_);
   }
 }
-
-std::int64_t SavedTimeWalk::cells() const { return tables_.grid.cells_per_layer; }
 
 void SavedTimeWalk::read_pair_of(const SavedTime::Pair& pair, PairHeader& header,
                                  std::span<double> heads) {
@@ -87,7 +84,7 @@ void SavedTimeWalk::read_pair_of(const SavedTime::Pair& pair, PairHeader& header
   recio::stop_unless_ok(file_.seek(pair.start), &file_, recio::source_location::current());
   header.number = pair.number;
   header.form = state_.form;
-  read_pair_header(file_, header, tables_);
+  read_pair_header(file_, header, grid_);
   read_pair_array(file_, header, heads);
   recio::stop_unless_ok(file_.seek(back), &file_, recio::source_location::current());
 }
@@ -106,7 +103,7 @@ void SavedTimeWalk::read_cells_of(const SavedTime::Pair& pair, std::span<const s
   // Each read after a jump takes the bytes it needs alone: the record's marker, then one
   // head a cell.
   if (form.framed) file_.fill_next_with(recio::kRecordMarkerBytes);
-  recio::LayoutReader array(file_, form, this->cells() * real_bytes);
+  recio::LayoutReader array(file_, form, grid_.cells_per_layer * real_bytes);
   std::int64_t at = 0;  // the cell the reader stands at
   const std::size_t* previous = nullptr;
   for (const std::size_t& i : order) {

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "modflow/cell_tables.h"
+#include "modflow/grid.h"
 #include "modflow/heads_file.h"
 #include "recio/file_unit.h"
 
@@ -43,10 +43,10 @@ class SavedTimeWalk {
   // with nothing read past its pair, as the dialogue reads no pair beyond its month.
   enum class OneLayer { header_after_read, strictly_forward };
 
-  // `tables` gives the grid's shape; the walk reads arrays only into the spans it is given.
-  SavedTimeWalk(recio::FileUnit& heads_file, const CellTables& tables,
+  // Every header must fit `grid`; the walk reads arrays only into the spans it is given.
+  SavedTimeWalk(recio::FileUnit& heads_file, const Grid& grid,
                 OneLayer one_layer = OneLayer::header_after_read)
-      : file_(heads_file), tables_(tables), one_layer_(one_layer) {}
+      : file_(heads_file), grid_(grid), one_layer_(one_layer) {}
 
   // The next saved time; false at the end of the file.
   bool next(SavedTime& time);
@@ -79,10 +79,9 @@ class SavedTimeWalk {
   bool walk(SavedTime& time, bool end_allowed, Take* take);
   void read_next_header();
   void pass_over_array();
-  std::int64_t cells() const;
 
   recio::FileUnit& file_;
-  const CellTables& tables_;
+  const Grid& grid_;
   OneLayer one_layer_;
   PairHeader state_;              // the header last read, and the file's form
   std::int64_t state_start_ = 0;  // where that pair starts

@@ -119,7 +119,7 @@ using Traversal = std::function<void(recio::FileUnit& heads, recio::FileUnit& ou
 void walk_every_time(recio::FileUnit& heads, recio::FileUnit& out) {
   const Grid grid = testing_support::grid_of(kLayers, kRows, kCols);
   CellTables tables(grid);
-  SavedTimeWalk walk(heads, tables);
+  SavedTimeWalk walk(heads, grid);
   SavedTime time;
   SavedTime last;
   while (walk.next(time)) {
@@ -374,8 +374,7 @@ TEST(SavedTimeGrouping, ConsecutivePairsOfOneStepAndPeriodAreOneSavedTime) {
         auto unit = testing_support::memory_unit(file_of(c.pairs, form, &starts),
                                                  recio::Form::unformatted, kHeadsUnit);
         const Grid grid = testing_support::grid_of(c.nlay, kRows, kCols);
-        CellTables tables(grid);
-        SavedTimeWalk walk(*unit, tables, one_layer);
+        SavedTimeWalk walk(*unit, grid, one_layer);
         std::vector<std::string> times;
         SavedTime time;
         while (walk.next(time)) {
@@ -432,8 +431,7 @@ TEST(SavedTimeGrouping, APairTakenOnTheWayIsThePairReadAfterwards) {
       auto unit = testing_support::memory_unit(file_of(c.pairs, form), recio::Form::unformatted,
                                                kHeadsUnit);
       const Grid grid = testing_support::grid_of(c.nlay, kRows, kCols);
-      CellTables tables(grid);
-      SavedTimeWalk walk(*unit, tables, SavedTimeWalk::OneLayer::strictly_forward);
+      SavedTimeWalk walk(*unit, grid, SavedTimeWalk::OneLayer::strictly_forward);
       for (int expected : c.taken) {
         SavedTime time;
         PairHeader taken;
@@ -492,8 +490,7 @@ TEST(SavedTimeGrouping, StrictlyForwardNothingPastTheSavedTimeIsRead) {
       auto unit =
           testing_support::memory_unit(damaged, recio::Form::unformatted, kHeadsUnit, "model.hds");
       const Grid grid = testing_support::grid_of(1, kRows, kCols);
-      CellTables tables(grid);
-      SavedTimeWalk walk(*unit, tables, c.one_layer);
+      SavedTimeWalk walk(*unit, grid, c.one_layer);
       SavedTime time;
       walk.next_or_stop(time);
       // What follows the first pair in the file: the KSTP of the next record.
@@ -544,8 +541,7 @@ TEST(SavedTimeGrouping, AFileThatEndsOrDoesNotFitEndsTheRun) {
       auto unit =
           testing_support::memory_unit(c.file, recio::Form::unformatted, kHeadsUnit, "model.hds");
       const Grid grid = testing_support::grid_of(2, kRows, kCols);
-      CellTables tables(grid);
-      SavedTimeWalk walk(*unit, tables);
+      SavedTimeWalk walk(*unit, grid);
       SavedTime time;
       for (int t = 0; t < c.times; ++t) {
         if (c.must) {
@@ -610,8 +606,7 @@ TEST(SavedTimeCells, ChosenCellsAreTheWholeArraysHeads) {
           heads_pair(header, special, form, limit) + heads_pair(next, second, form, limit),
           recio::Form::unformatted, kHeadsUnit);
       const Grid grid = testing_support::grid_of(1, kWideRows, kWideCols);
-      CellTables tables(grid);
-      SavedTimeWalk walk(*unit, tables);
+      SavedTimeWalk walk(*unit, grid);
       SavedTime first;
       ASSERT_TRUE(walk.next(first)) << trace;
       PairHeader read_header;
