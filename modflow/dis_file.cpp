@@ -1,6 +1,5 @@
 #include "modflow/dis_file.h"
 
-#include <cctype>
 #include <new>
 #include <optional>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "modflow/dis_layers.h"
 #include "modflow/mf6_dis.h"
 #include "modflow/mf6_simulation.h"
+#include "modflow/words.h"
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
 #include "recio/source_location.h"
@@ -112,9 +112,7 @@ Outcome read_plain_layout(recio::FileUnit& dis, const Grid& grid, std::string& c
     std::string control(16, ' ');
     double value = 0.0;
     if (Outcome f = read([&](recio::FreeFormReader& r) { r.item(control).item(value); })) return f;
-    std::string word = control.substr(0, 8);
-    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    constants = constants && word == "CONSTANT";
+    constants = constants && upper_case(control.substr(0, 8)) == "CONSTANT";
     width[widths] = value;
   }
   for (int elevations = 0; elevations < 2; ++elevations) {

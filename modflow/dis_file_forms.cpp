@@ -1,66 +1,38 @@
 #include "modflow/dis_file_forms.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "modflow/words.h"
 #include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
+#include "recio/whole_line.h"
 
 namespace modflow {
 namespace {
 
-bool is_blank(int c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// The next line without its line end (LF, CR LF or a lone CR); empty when the file has
-// no byte left or refuses a read.
+// The next line without its line end; empty when the file has no line left or refuses
+// a read.
 std::optional<std::string> next_line(recio::FileUnit& dis) {
   std::string line;
-  int c = dis.get();
-  if (c == recio::FileUnit::kEof || c == recio::FileUnit::kError) return std::nullopt;
-  while (c != recio::FileUnit::kEof && c != '\n' && c != '\r') {
-    if (c == recio::FileUnit::kError) return std::nullopt;
-    line.push_back(static_cast<char>(c));
-    c = dis.get();
-  }
-  if (c == '\r' && dis.peek() == '\n') dis.get();
+  if (!recio::read_whole_line(dis, line, 0).ok()) return std::nullopt;
   return line;
 }
 
-// Word `index` (0 for the first) of a control record, words being separated by blanks
-// and commas; a word in apostrophes may hold both.
-std::string word_of(const std::string& line, int index) {
-  std::size_t at = 0;
-  for (int w = 0;; ++w) {
-    while (at < line.size() && (is_blank(line[at]) || line[at] == ',')) ++at;
-    if (at == line.size()) return {};
-    std::size_t end = at;
-    std::string word;
-    if (line[at] == '\'') {
-      end = line.find('\'', at + 1);
-      if (end == std::string::npos) end = line.size();
-      word = line.substr(at + 1, end - at - 1);
-      if (end < line.size()) ++end;
-    } else {
-      while (end < line.size() && !is_blank(line[end]) && line[end] != ',') ++end;
-      word = line.substr(at, end - at);
-    }
-    if (w == index) return word;
-    at = end;
-  }
+// The words of a line as a control record of this layout takes them apart (words.h).
+std::vector<std::string> words_of_line(const std::string& line) {
+  return words_of(line, QuoteMarks::apostrophes);
 }
 
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
-// The number of words of a line, separated as in a control record.
+// The number of words of a line before the first empty one: an empty word in quotes
+// ends the count.
 int words_in(const std::string& line) {
-  int words = 0;
-  while (!word_of(line, words).empty()) ++words;
-  return words;
+  const std::vector<std::string> words = words_of_line(line);
+  return static_cast<int>(std::find(words.begin(), words.end(), std::string()) - words.begin());
 }
 
 // A free-form read of the line at `start`, which ends at `end`: true when its values
@@ -93,16 +65,6 @@ bool fixed_constant(const std::string& line) {
   return read.finish().ok() && locat == 0;
 }
 
-// A real of a control record (a constant or a multiplier); `otherwise` where it does
-// not read.
-double control_real(const std::string& text, double otherwise) {
-  if (text.empty()) return otherwise;
-  recio::FormattedReader read(text, "(G" + std::to_string(text.size()) + ".0)");
-  double value = otherwise;
-  read.item(value);
-  return read.finish().ok() ? value : otherwise;
-}
-
 // Values kept: none when `keep` is null; a multiplier of 0 leaves them as they are.
 struct Kept {
   std::vector<double>* keep = nullptr;
@@ -116,7 +78,7 @@ struct Kept {
 bool read_values(recio::FileUnit& dis, const std::string& format, std::int64_t count,
                  const Kept& kept) {
   double value = 0.0;
-  if (upper(format) == "(FREE)") {
+  if (upper_case(format) == "(FREE)") {
     recio::FreeFormReader read(dis);
     for (std::int64_t i = 0; i < count && read.ok(); ++i) {
       read.item(value);
@@ -134,7 +96,8 @@ bool read_values(recio::FileUnit& dis, const std::string& format, std::int64_t c
 
 bool read_internal_values(recio::FileUnit& dis, const std::string& control, ArrayShape shape,
                           std::int32_t ncols, std::int32_t nrows, const Kept& kept) {
-  const std::string format = word_of(control, 2);
+  const std::vector<std::string> words = words_of_line(control);
+  const std::string format = words.size() > 2 ? words[2] : std::string();
   if (format.empty()) return false;
   switch (shape) {
     case ArrayShape::columns: return read_values(dis, format, ncols, kept);
@@ -174,7 +137,9 @@ bool read_array_input(recio::FileUnit& dis, ArrayShape shape, std::int32_t ncols
   const std::optional<std::string> control = next_line(dis);
   if (!control) return false;
   const std::int64_t end = dis.position();
-  const std::string word = upper(word_of(*control, 0));
+  const std::vector<std::string> words = words_of_line(*control);
+  const std::string word = words.empty() ? std::string() : upper_case(words[0]);
+  const std::string second = words.size() > 1 ? words[1] : std::string();
   const std::int64_t count = shape == ArrayShape::columns ? ncols
                              : shape == ArrayShape::rows  ? nrows
                                                          : static_cast<std::int64_t>(ncols) * nrows;
@@ -183,16 +148,17 @@ bool read_array_input(recio::FileUnit& dis, ArrayShape shape, std::int32_t ncols
   };
   if (word == "CONSTANT") {
     if (!word_and_real_on(dis, start, end)) return false;
-    constant(control_real(word_of(*control, 1), 0.0));
+    constant(real_in_word(second).value_or(0.0));
     return true;
   }
   if (word == "INTERNAL") {
     return word_and_real_on(dis, start, end) &&
            read_internal_values(dis, *control, shape, ncols, nrows,
-                                Kept{keep, control_real(word_of(*control, 1), 1.0)});
+                                Kept{keep, real_in_word(second).value_or(1.0)});
   }
   if (fixed_constant(*control)) {
-    constant(control_real(control->size() > 10 ? control->substr(10, 10) : std::string(), 0.0));
+    constant(
+        real_in_word(control->size() > 10 ? control->substr(10, 10) : std::string()).value_or(0.0));
     return true;
   }
   if (word == "OPEN/CLOSE" || word == "EXTERNAL") return true;

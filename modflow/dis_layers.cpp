@@ -5,9 +5,10 @@
 
 #include "modflow/dis_file_forms.h"
 #include "modflow/dis_unit.h"
-#include "modflow/mf6_blocks.h"
 #include "modflow/refusal.h"
 #include "modflow/text_position.h"
+#include "modflow/words.h"
+#include "recio/fixed_text.h"
 #include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
 #include "recio/whole_line.h"
@@ -60,7 +61,7 @@ recio::IoStatus read_formatted(recio::FileUnit& dis, const std::string& format, 
 void read_inline_values(Reader& r, const std::string& format, std::int64_t rows,
                         std::int64_t per_row, const std::string& what, const Kept& kept) {
   const std::int64_t start = r.dis.position();
-  const bool free = mf6_upper(format) == "(FREE)";
+  const bool free = upper_case(format) == "(FREE)";
   recio::IoStatus status;
   if (free) {
     status = read_free(r.dis, rows * per_row, kept);
@@ -72,17 +73,6 @@ void read_inline_values(Reader& r, const std::string& format, std::int64_t rows,
   if (!status.ok()) fail_at(r.dis, start, status.message() + " in the values of " + what);
 }
 
-// A real word of a control record; `otherwise` where it does not read.
-double real_word(std::string word, double otherwise) {
-  for (char& c : word) {
-    if (c == 'D' || c == 'd') c = 'E';
-  }
-  recio::FormattedReader read(word, "(G" + std::to_string(word.size() + 1) + ".0)");
-  double value = otherwise;
-  read.item(value);
-  return read.finish().ok() ? value : otherwise;
-}
-
 std::int32_t locat_of(const std::string& line, bool& ok) {
   std::int32_t locat = 0;
   recio::FormattedReader read(
@@ -90,13 +80,6 @@ std::int32_t locat_of(const std::string& line, bool& ok) {
   read.item(locat);
   ok = read.finish().ok();
   return locat;
-}
-
-std::string trimmed(std::string text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 // One array: its control record and the values that follow it. A one-dimensional
@@ -113,16 +96,16 @@ void read_array(Reader& r, std::int64_t rows, std::int64_t per_row, const std::s
   const recio::IoStatus status = recio::read_whole_line(r.dis, line, 0);
   if (status.is_end_of_file()) fail_at(r.dis, start, "The file ends before the array " + what);
   if (!status.ok()) fail_at(r.dis, start, status.message() + " in the control record of " + what);
-  const std::vector<std::string> w = mf6_words(line);
-  const std::string word = w.empty() ? std::string() : mf6_upper(w[0]);
+  const std::vector<std::string> w = words_of(line);
+  const std::string word = w.empty() ? std::string() : upper_case(w[0]);
   if (word == "CONSTANT") {
     if (w.size() < 2) fail_at(r.dis, start, "CONSTANT without its value for " + what);
-    constant(real_word(w[1], 0.0));
+    constant(real_in_word(w[1]).value_or(0.0));
     return;
   }
   if (word == "INTERNAL") {
     if (w.size() < 3) fail_at(r.dis, start, "INTERNAL without its format for " + what);
-    read_inline_values(r, w[2], rows, per_row, what, Kept{keep, real_word(w[1], 1.0)});
+    read_inline_values(r, w[2], rows, per_row, what, Kept{keep, real_in_word(w[1]).value_or(1.0)});
     return;
   }
   if (word == "OPEN/CLOSE" || word == "EXTERNAL") {
@@ -136,7 +119,8 @@ void read_array(Reader& r, std::int64_t rows, std::int64_t per_row, const std::s
             "The control record of " + what +
                 " is not CONSTANT, INTERNAL, OPEN/CLOSE, EXTERNAL or LOCAT in columns 1-10");
   }
-  const double cnstnt = real_word(line.size() > 10 ? line.substr(10, 10) : std::string(), 0.0);
+  const double cnstnt =
+      real_in_word(line.size() > 10 ? line.substr(10, 10) : std::string()).value_or(0.0);
   if (locat == 0) {
     constant(cnstnt);
     return;
@@ -152,7 +136,8 @@ void read_array(Reader& r, std::int64_t rows, std::int64_t per_row, const std::s
                  "unit: gridprobe cannot tell whether the values follow in the file");
   }
   if (locat == *r.own_unit) {
-    const std::string format = trimmed(line.size() > 20 ? line.substr(20, 20) : std::string());
+    const std::string format(recio::trim_blanks(
+        line.size() > 20 ? std::string_view(line).substr(20, 20) : std::string_view()));
     read_inline_values(r, format, rows, per_row, what, Kept{keep, cnstnt});
     return;
   }

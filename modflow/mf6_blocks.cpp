@@ -1,13 +1,10 @@
 #include "modflow/mf6_blocks.h"
 
-#include <charconv>
-
+#include "modflow/words.h"
 #include "recio/whole_line.h"
 
 namespace modflow {
 namespace {
-
-bool is_separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
 
 bool is_comment_or_blank(const std::string& line) {
   for (char c : line) {
@@ -18,40 +15,6 @@ bool is_comment_or_blank(const std::string& line) {
 }
 
 }  // namespace
-
-std::vector<std::string> mf6_words(std::string_view line) {
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && is_separator(line[at])) ++at;
-    if (at == line.size()) break;
-    if (line[at] == '\'' || line[at] == '"') {
-      const char quote = line[at];
-      const std::size_t end = line.find(quote, at + 1);
-      const std::size_t stop = end == std::string_view::npos ? line.size() : end;
-      words.emplace_back(line.substr(at + 1, stop - at - 1));
-      at = stop == line.size() ? stop : stop + 1;
-      continue;
-    }
-    std::size_t end = at;
-    while (end < line.size() && !is_separator(line[end])) ++end;
-    words.emplace_back(line.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
-std::string mf6_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-bool mf6_is(std::string_view word, std::string_view keyword) {
-  return mf6_upper(word) == mf6_upper(keyword);
-}
 
 bool Mf6BlockReader::next_line(std::vector<std::string>& words) {
   if (!status_.ok()) return false;
@@ -67,15 +30,15 @@ bool Mf6BlockReader::next_line(std::vector<std::string>& words) {
     if (is_comment_or_blank(line)) continue;
     // A line of separators alone (commas) holds no word: it is passed over as blank,
     // so that every line handed on has a first word.
-    words = mf6_words(line);
+    words = words_of(line);
     if (!words.empty()) return true;
   }
 }
 
 bool Mf6BlockReader::next_block(std::string& name, std::vector<std::string>& words) {
   while (next_line(words)) {
-    if (mf6_is(words[0], "BEGIN")) {
-      name = words.size() > 1 ? mf6_upper(words[1]) : std::string();
+    if (is_keyword(words[0], "BEGIN")) {
+      name = words.size() > 1 ? upper_case(words[1]) : std::string();
       ended_inside_ = false;
       return true;
     }
@@ -88,13 +51,7 @@ bool Mf6BlockReader::next_in_block(std::vector<std::string>& words) {
     ended_inside_ = true;
     return false;
   }
-  return !mf6_is(words[0], "END");
-}
-
-bool mf6_integer(std::string_view word, std::int32_t& value) {
-  const char* end = word.data() + word.size();
-  const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  return !is_keyword(words[0], "END");
 }
 
 }  // namespace modflow

@@ -7,28 +7,18 @@
 //     WORD value ...                 one entry a line
 //   END name
 //
-// Words are separated by blanks, tabs and commas; a word in apostrophes or quotes may
-// hold them. Keywords are compared without regard to case. Lines are read whole with
-// recio's read_whole_line, so a line of any length is one line.
+// Words are separated as words.h lays down, a word in apostrophes or double quotes
+// holding blanks and commas; keywords are compared without regard to case. Lines are read
+// whole with recio's read_whole_line, so a line of any length is one line.
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "recio/file_unit.h"
 #include "recio/io_status.h"
 
 namespace modflow {
-
-// The words of one line of a MODFLOW 6 file.
-std::vector<std::string> mf6_words(std::string_view line);
-// `text` in upper case (ASCII letters only).
-std::string mf6_upper(std::string_view text);
-// True when `word` is `keyword` without regard to case.
-bool mf6_is(std::string_view word, std::string_view keyword);
-// True when the whole of `word` is a 4-byte integer, which `value` then takes.
-bool mf6_integer(std::string_view word, std::int32_t& value);
 
 class Mf6BlockReader {
  public:

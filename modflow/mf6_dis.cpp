@@ -1,12 +1,13 @@
 #include "modflow/mf6_dis.h"
 
-#include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "modflow/mf6_blocks.h"
 #include "modflow/refusal.h"
 #include "modflow/text_position.h"
+#include "modflow/words.h"
 #include "recio/free_form_reader.h"
 #include "recio/termination.h"
 
@@ -16,36 +17,24 @@ namespace {
 using Words = std::vector<std::string>;
 
 std::int32_t length_unit(const std::string& word) {
-  const std::string unit = mf6_upper(word);
+  const std::string unit = upper_case(word);
   if (unit == "FEET") return 1;
   if (unit == "METERS") return 2;
   if (unit == "CENTIMETERS") return 3;
   return 0;
 }
 
-// A real word of an option or a control line, a D exponent read as E; `otherwise` where
-// it does not read.
-double word_real(std::string word, double otherwise) {
-  for (char& c : word) {
-    if (c == 'D' || c == 'd') c = 'E';
-  }
-  double value = 0.0;
-  const char* end = word.data() + word.size();
-  const auto [stop, error] = std::from_chars(word.data(), end, value);
-  return error == std::errc() && stop == end ? value : otherwise;
-}
-
 void read_option_real(const Words& w, double& value) {
-  if (w.size() >= 2) value = word_real(w[1], value);
+  if (w.size() >= 2) value = real_in_word(w[1]).value_or(value);
 }
 
 void read_options(Mf6BlockReader& r, Grid& grid) {
   Words w;
   while (r.next_in_block(w)) {
-    if (mf6_is(w[0], "LENGTH_UNITS") && w.size() > 1) grid.lenuni = length_unit(w[1]);
-    if (mf6_is(w[0], "XORIGIN")) read_option_real(w, grid.geometry.xorigin);
-    if (mf6_is(w[0], "YORIGIN")) read_option_real(w, grid.geometry.yorigin);
-    if (mf6_is(w[0], "ANGROT")) read_option_real(w, grid.geometry.angrot);
+    if (is_keyword(w[0], "LENGTH_UNITS") && w.size() > 1) grid.lenuni = length_unit(w[1]);
+    if (is_keyword(w[0], "XORIGIN")) read_option_real(w, grid.geometry.xorigin);
+    if (is_keyword(w[0], "YORIGIN")) read_option_real(w, grid.geometry.yorigin);
+    if (is_keyword(w[0], "ANGROT")) read_option_real(w, grid.geometry.angrot);
   }
 }
 
@@ -53,7 +42,7 @@ void read_dimensions(Mf6BlockReader& r, Grid& grid) {
   Words w;
   recio::FileUnit& unit = r.unit();
   while (r.next_in_block(w)) {
-    const std::string key = mf6_upper(w[0]);
+    const std::string key = upper_case(w[0]);
     if (key == "NCPL" || key == "NVERT") {
       refuse_input("Discretization file " + unit.path() +
                    " is a MODFLOW 6 vertex grid (DISV): gridprobe reads only structured grids "
@@ -69,16 +58,17 @@ void read_dimensions(Mf6BlockReader& r, Grid& grid) {
                            : key == "NCOL" ? &grid.ncols
                                            : nullptr;
     if (target == nullptr) continue;
-    if (w.size() < 2 || !mf6_integer(w[1], *target) || *target < 1) {
+    const std::optional<std::int32_t> count = w.size() < 2 ? std::nullopt : integer_in_word(w[1]);
+    if (!count || *count < 1)
       fail_at(unit, r.line_start(), "Bad " + key + " in the DIMENSIONS block");
-    }
+    *target = *count;
   }
 }
 
 // The factor of an INTERNAL control line.
 double internal_factor(const Words& w) {
   for (std::size_t i = 1; i + 1 < w.size(); ++i) {
-    if (mf6_is(w[i], "FACTOR")) return word_real(w[i + 1], 1.0);
+    if (is_keyword(w[i], "FACTOR")) return real_in_word(w[i + 1]).value_or(1.0);
   }
   return 1.0;
 }
@@ -92,16 +82,18 @@ void pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t re
   if (kept) keep->clear();
   Words w;
   for (std::int64_t k = 0; k < records; ++k) {
-    if (!r.next_line(w) || mf6_is(w[0], "END")) {
+    if (!r.next_line(w) || is_keyword(w[0], "END")) {
       if (!r.status().ok())
         recio::fatal_io_error(r.status(), &unit, recio::source_location::current());
       fail_at(unit, r.line_start(), "Array " + name + " of the GRIDDATA block is cut short");
     }
-    const std::string control = mf6_upper(w[0]);
+    const std::string control = upper_case(w[0]);
     if (control == "CONSTANT") {
       if (w.size() < 2)
         fail_at(unit, r.line_start(), "CONSTANT without its value in array " + name);
-      if (kept) keep->insert(keep->end(), static_cast<std::size_t>(count), word_real(w[1], 0.0));
+      if (kept)
+        keep->insert(keep->end(), static_cast<std::size_t>(count),
+                     real_in_word(w[1]).value_or(0.0));
       continue;
     }
     if (control == "OPEN/CLOSE") {
@@ -138,9 +130,9 @@ void read_griddata(Mf6BlockReader& r, Grid& grid, bool keep_idomain) {
   const std::int64_t layer = static_cast<std::int64_t>(grid.nrows) * grid.ncols;
   Words w;
   while (r.next_in_block(w)) {
-    const std::string name = mf6_upper(w[0]);
+    const std::string name = upper_case(w[0]);
     bool layered = false;
-    for (std::size_t i = 1; i < w.size(); ++i) layered = layered || mf6_is(w[i], "LAYERED");
+    for (std::size_t i = 1; i < w.size(); ++i) layered = layered || is_keyword(w[i], "LAYERED");
     GridGeometry& g = grid.geometry;
     if (name == "DELR") {
       pass_over_array(r, name, 1, grid.ncols, &g.delr);
@@ -187,7 +179,7 @@ bool is_mf6_file(recio::FileUnit& unit) {
       word.push_back(static_cast<char>(c));
       c = unit.get();
     }
-    mf6 = mf6_is(word, "BEGIN");
+    mf6 = is_keyword(word, "BEGIN");
     break;
   }
   (void)unit.seek(start);

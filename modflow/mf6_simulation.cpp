@@ -7,6 +7,9 @@
 #include "modflow/mf6_blocks.h"
 #include "modflow/refusal.h"
 #include "modflow/text_position.h"
+#include "modflow/words.h"
+#include "recio/fixed_text.h"
+#include "recio/path_text.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
 
@@ -17,33 +20,14 @@ constexpr int kSimulationUnit = 15;
 
 using Words = std::vector<std::string>;
 
-std::string without_trailing_blanks(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
+// The name of a file without regard to case: its last part in upper case.
+std::string name_of(const std::string& path) { return upper_case(recio::file_name_of(path)); }
 
-bool is_slash(char c) { return c == '/' || c == '\\'; }
-
-bool is_absolute(const std::string& path) {
-  return (!path.empty() && is_slash(path[0])) || (path.size() > 1 && path[1] == ':');
-}
-
-// The last part of a path, in upper case, for comparing file names.
-std::string name_of(const std::string& path) {
-  std::size_t at = path.size();
-  while (at > 0 && !is_slash(path[at - 1])) --at;
-  return mf6_upper(path.substr(at));
-}
-
-std::string stem_of(const std::string& path) {
-  const std::string name = name_of(path);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
+std::string stem_of(const std::string& path) { return upper_case(recio::file_stem_of(path)); }
 
 // `entry` of a simulation file, found from the simulation's folder.
 std::string in_simulation(const std::string& folder, const std::string& entry) {
-  return is_absolute(entry) ? entry : folder + entry;
+  return recio::is_absolute_path(entry) ? entry : folder + entry;
 }
 
 // A file of the simulation, opened on the simulation unit; a file that is missing ends
@@ -109,7 +93,7 @@ Simulation read_mfsim(const std::string& path, const std::string& folder) {
   while (r.next_block(name, w)) {
     const std::int64_t begin = r.line_start();
     while (r.next_in_block(w)) {
-      if (name == "TIMING" && mf6_is(w[0], "TDIS6") && w.size() > 1) {
+      if (name == "TIMING" && is_keyword(w[0], "TDIS6") && w.size() > 1) {
         sim.tdis = in_simulation(folder, w[1]);
       } else if (name == "MODELS" && w.size() > 1) {
         sim.models.push_back({in_simulation(folder, w[1]), w.size() > 2 ? w[2] : std::string()});
@@ -127,7 +111,7 @@ Simulation read_mfsim(const std::string& path, const std::string& folder) {
 }
 
 std::int32_t time_unit(const std::string& word) {
-  const std::string unit = mf6_upper(word);
+  const std::string unit = upper_case(word);
   if (unit == "SECONDS") return 1;
   if (unit == "MINUTES") return 2;
   if (unit == "HOURS") return 3;
@@ -145,12 +129,13 @@ void read_tdis(const std::string& path, Mf6Periods& periods) {
   while (r.next_block(name, w)) {
     const std::int64_t begin = r.line_start();
     while (r.next_in_block(w)) {
-      if (name == "OPTIONS" && mf6_is(w[0], "TIME_UNITS") && w.size() > 1) {
+      if (name == "OPTIONS" && is_keyword(w[0], "TIME_UNITS") && w.size() > 1) {
         periods.itmuni = time_unit(w[1]);
-      } else if (name == "DIMENSIONS" && mf6_is(w[0], "NPER")) {
-        if (w.size() < 2 || !mf6_integer(w[1], periods.nper) || periods.nper < 1) {
-          fail_at(unit, r.line_start(), "Bad NPER in the DIMENSIONS block");
-        }
+      } else if (name == "DIMENSIONS" && is_keyword(w[0], "NPER")) {
+        const std::optional<std::int32_t> count =
+            w.size() < 2 ? std::nullopt : integer_in_word(w[1]);
+        if (!count || *count < 1) fail_at(unit, r.line_start(), "Bad NPER in the DIMENSIONS block");
+        periods.nper = *count;
         nper = true;
       }
     }
@@ -168,7 +153,7 @@ std::vector<std::string> packages_of(const std::string& name_file, const std::st
   std::vector<std::string> found;
   if (auto lines = block_lines(unit, "PACKAGES")) {
     for (const Words& w : *lines) {
-      if (w.size() > 1 && mf6_is(w[0], type)) found.push_back(w[1]);
+      if (w.size() > 1 && is_keyword(w[0], type)) found.push_back(w[1]);
     }
   }
   close_simulation_file();
@@ -189,7 +174,7 @@ std::string owning_name_file(const Simulation& sim, const std::string& folder,
                              const std::string& mfsim, const std::string& disfile) {
   std::vector<const Model*> order;
   for (const Model& m : sim.models) {
-    if (stem_of(m.name_file) == stem_of(disfile) || mf6_upper(m.name) == stem_of(disfile)) {
+    if (stem_of(m.name_file) == stem_of(disfile) || upper_case(m.name) == stem_of(disfile)) {
       order.push_back(&m);
     }
   }
@@ -220,16 +205,15 @@ bool first_period_steady(const std::string& path) {
   bool steady = false;
   while (r.next_block(name, w)) {
     const std::int64_t begin = r.line_start();
-    std::int32_t iper = 0;
     const bool period = name == "PERIOD";
-    if (period && (w.size() < 3 || !mf6_integer(w[2], iper) || iper < 1)) {
+    const std::optional<std::int32_t> iper = w.size() < 3 ? std::nullopt : integer_in_word(w[2]);
+    if (period && (!iper || *iper < 1))
       fail_at(unit, begin, "A PERIOD block without its period number");
-    }
-    if (period && iper > 1) break;
+    if (period && *iper > 1) break;
     while (r.next_in_block(w)) {
       if (!period) continue;
-      if (mf6_is(w[0], "STEADY-STATE")) steady = true;
-      if (mf6_is(w[0], "TRANSIENT")) steady = false;
+      if (is_keyword(w[0], "STEADY-STATE")) steady = true;
+      if (is_keyword(w[0], "TRANSIENT")) steady = false;
     }
     stop_on_read_failure(r, unit);
     if (r.ended_inside()) fail_at(unit, begin, "Block " + name + " has no END line");
@@ -241,15 +225,9 @@ bool first_period_steady(const std::string& path) {
 
 }  // namespace
 
-std::string folder_of(const std::string& path) {
-  std::size_t at = path.size();
-  while (at > 0 && !is_slash(path[at - 1])) --at;
-  return path.substr(0, at);
-}
-
 Mf6Periods read_mf6_periods(const std::string& disfile_answer) {
-  const std::string disfile = without_trailing_blanks(disfile_answer);
-  const std::string folder = folder_of(disfile);
+  const std::string disfile(recio::trim_trailing_blanks(disfile_answer));
+  const std::string folder(recio::folder_of(disfile));
   const std::string mfsim = folder + "mfsim.nam";
   const Simulation sim = read_mfsim(mfsim, folder);
   Mf6Periods periods;

@@ -30,7 +30,4 @@ struct Mf6Periods {
 // The periods of the model whose discretization file is `disfile`.
 Mf6Periods read_mf6_periods(const std::string& disfile);
 
-// The folder part of `path`, with its last slash ("" when there is none).
-std::string folder_of(const std::string& path);
-
 }  // namespace modflow

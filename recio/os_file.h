@@ -1,13 +1,15 @@
 #pragma once
 // The one place where the run-time layer talks to the operating system about files.
-// Every open, read, write, reposition, truncate and close goes through SystemCalls, so
-// that tests can install a fake that fails or returns short counts on demand. Files are
+// Every open, read, write, reposition, truncate, close and folder listing goes through
+// SystemCalls, so that tests can install a fake that fails or returns short counts on
+// demand. Files are
 // opened byte-exact and are not inherited by child processes; offsets are 64-bit on
 // every platform. Error numbers are the C library's (errno), on Windows too.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace recio {
 
@@ -42,6 +44,9 @@ class SystemCalls {
   virtual int inspect(int fd, FileInfo& info, int& err);
   virtual int inspect_path(const std::string& path, FileInfo& info, int& err);
   virtual int remove(const std::string& path, int& err);
+  // The names of what folder `path` holds, "." and ".." left out, in no order; on a
+  // failure `names` keeps those listed before it.
+  virtual int list_folder(const std::string& path, std::vector<std::string>& names, int& err);
 };
 
 // The calls in force; `install_system_calls(nullptr)` restores the real ones.
