@@ -41,7 +41,7 @@ recio::FileUnit& unit(int number) { return recio::UnitTable::instance().get(numb
 class RunLog {
  public:
   explicit RunLog(const std::string& path) : on_(!path.empty()) {
-    if (on_) recio::UnitTable::instance().open_output_or_stop(kLogUnit, path);
+    if (on_) recio::UnitTable::instance().open_in_place_or_stop(kLogUnit, path);
   }
   void say(const std::string& text) const {
     if (on_) recio::FreeFormWriter(unit(kLogUnit)).item(text).finish_or_stop();

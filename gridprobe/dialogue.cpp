@@ -281,7 +281,7 @@ void run() {
   refuse_output_that_is_an_input(a);
 
   say(console_out(), "Open log file gridprobe.log");
-  recio::UnitTable::instance().open_output_or_stop(kLogUnit, "gridprobe.log");
+  recio::UnitTable::instance().open_in_place_or_stop(kLogUnit, "gridprobe.log");
   write_log_head(a, grid);
 
   say(console_out(), "Continue? (y/n): ");
