@@ -1,6 +1,7 @@
 #include "tally/params.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "recio/unit_table.h"
 #include "recio/whole_line.h"
@@ -51,6 +52,16 @@ void read_point(const std::string& line, int point, Parameters& params) {
     const std::string token = utl::charin(line, position, position, status);
     field = token.substr(0, std::max<std::size_t>(kGageFieldLength, utl::length0(token)));
   }
+  // A field beyond the last one would be dropped from the sums without a word.
+  if (utl::length0(utl::charin(line, position, position, status)) > 0) {
+    utl::error("Too many gage fields (at most 16) " + line);
+  }
+}
+
+// The byte-order mark that some editors put at the start of a text file.
+void drop_byte_order_mark(std::string& line) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (line.starts_with(kMark)) line.erase(0, kMark.size());
 }
 
 }  // namespace
@@ -69,6 +80,7 @@ Parameters read_parameters(const std::string& par) {
   // An empty file reads as a blank first line.
   std::string line(kLineLength, ' ');
   (void)read_line(unit, line);
+  drop_byte_order_mark(line);
   read_span(line, params);
 
   while (read_line(unit, line)) {
