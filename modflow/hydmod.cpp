@@ -52,7 +52,10 @@ std::optional<HydmodError> HydmodReader::open(int unit, std::string_view path) {
   (void)close();
   auto& units = recio::UnitTable::instance();
   const recio::IoStatus status = units.open_input(unit, path, "UNFORMATTED");
-  if (!status.ok()) return HydmodError{HydmodStep::open, status, unit, std::string(path)};
+  if (!status.ok()) {
+    const std::string_view name = path.substr(0, path.find_last_not_of(' ') + 1);
+    return HydmodError{HydmodStep::open, status, unit, std::string(name)};
+  }
   opened_ = true;
   return begin(units.get(unit));
 }

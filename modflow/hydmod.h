@@ -28,7 +28,8 @@ namespace modflow {
 // The steps of beginning to read a HYDMOD file.
 enum class HydmodStep { open, count, directory };
 
-// A step that failed: the status of its operation, and the unit and path of the file.
+// A step that failed: the status of its operation, and the unit and the path (without
+// trailing blanks) of the file.
 struct HydmodError {
   HydmodStep step = HydmodStep::open;
   recio::IoStatus status;
