@@ -1,4 +1,4 @@
-// The built programs writing to a file system that is full: the run fails, every output
+// Outputs replaced whole. On a file system that is full the run fails, every output
 // that was there keeps what it held, and no new file is left beside it. The small file
 // system is mounted by the test, which needs the right to mount one; elsewhere the tests
 // are skipped with a message (the failed writes injected through the system-call seam,
