@@ -116,5 +116,14 @@ TEST_F(ParameterFile, AFaultStopsTheRunWithItsMessage) {
   }
 }
 
+#if !defined(_WIN32)
+// A file whose line never ends is refused once the line passes the readers' bound.
+TEST_F(ParameterFile, AnInputThatNeverEndsItsLineIsRefused) {
+  const auto result = run_in_child([&] { (void)read_parameters("/dev/zero"); });
+  EXPECT_EQ(result.out, " Error reading file /dev/zero\r\n");
+  EXPECT_EQ(result.exit_status, 1);
+}
+#endif
+
 }  // namespace
 }  // namespace tally
