@@ -22,7 +22,7 @@ std::optional<std::string> Session::output_refusal(std::string_view output,
 
 void Session::open_log(const std::string& path, recio::source_location where) {
   auto& units = recio::UnitTable::instance();
-  units.open_output_or_stop(modflow::unit::kRunLog, path, "FORMATTED", where);
+  units.open_in_place_or_stop(modflow::unit::kRunLog, path, where);
   log_ = &units.get(modflow::unit::kRunLog);
 }
 

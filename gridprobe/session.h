@@ -63,7 +63,8 @@ class Session {
                                             std::span<const recio::NamedPath> others = {}) const;
 
   // --- the run log -----------------------------------------------------------------
-  // Opens the run log; until then (and without it) the log calls write nothing.
+  // Opens the run log, written in place: a failing run keeps what it wrote to it. Until
+  // then (and without it) the log calls write nothing.
   void open_log(const std::string& path,
                 recio::source_location where = recio::source_location::current());
   bool log_open() const { return log_ != nullptr; }
@@ -82,9 +83,10 @@ class Session {
   void log_pair_values(const modflow::PairHeader& header) const;
 
   // --- the outputs ---------------------------------------------------------------------
-  // Opens the output (unit kOutputUnit) in the form it is written in; an output that this
-  // open creates is removed again when the run fails, one that was there keeps its old
-  // content. A failure to open ends the run, reported at `where`.
+  // Opens the output (its unit in modflow/unit_numbers.h) in the form it is written in; an
+  // output that this open creates is removed again when the run fails, one that was there
+  // keeps its old content (recio::UnitTable::open_output). A failure to open ends the
+  // run, reported at `where`.
   recio::FileUnit& open_output(const std::string& path, bool unformatted,
                                recio::source_location where = recio::source_location::current());
   // Writes the pair in hand, its header `header` and its heads in the heads table, to the

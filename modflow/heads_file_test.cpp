@@ -626,7 +626,7 @@ TEST(HeadsScan, PassingOverArraysEndsAsReadingEveryPairWhole) {
       {"array 1 longer than the grid", pair_one_long, 3, 0, "", " found           3"},
       {"array 2 in three subrecords", pair_two_split, 3, 0, "", " found           3"},
       {"file cut inside array 2", cut_in_array_two, 3, 2, corrupted, ""},
-      {"array 1 announces more than the file holds", array_one_overlong, 3, 2, "End of file", ""},
+      {"array 1 announces more than the file holds", array_one_overlong, 3, 2, corrupted, ""},
       {"continuation of array 2 missing", continuation_missing, 3, 2, "End of file", ""},
       {"file ends after pair 2", pairs(1, 2), 3, 2, "End of file", ""},
       {"header 2 of 44 bytes", header_two_short, 3, 2, past_end, ""},
