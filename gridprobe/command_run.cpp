@@ -12,10 +12,10 @@
 #include "gridprobe/csv_table.h"
 #include "gridprobe/dbf_table.h"
 #include "gridprobe/log_values.h"
+#include "gridprobe/refusal.h"
 #include "gridprobe/saved_time_choice.h"
 #include "gridprobe/saved_time_list.h"
 #include "modflow/dis_file.h"
-#include "modflow/refusal.h"
 #include "modflow/saved_time_walk.h"
 #include "picture/heads_picture.h"
 #include "picture/layer_picture.h"
@@ -103,22 +103,20 @@ void refuse_outputs_that_are_inputs(const CommandOptions& o) {
   if (!o.ibound.empty()) inputs.push_back({"ibound array file", o.ibound});
   if (!o.attributes.empty()) inputs.push_back({"grid attributes file", o.attributes});
   if (!o.output.empty()) {
-    if (auto refusal = recio::output_that_is_an_input(o.output, inputs))
-      modflow::refuse_input(*refusal);
+    if (auto refusal = recio::output_that_is_an_input(o.output, inputs)) refuse_input(*refusal);
   }
   if (!o.png.empty()) {
-    if (auto refusal = recio::output_that_is_an_input(o.png, inputs))
-      modflow::refuse_input(*refusal);
+    if (auto refusal = recio::output_that_is_an_input(o.png, inputs)) refuse_input(*refusal);
     if (o.png == o.output || recio::same_file(o.png, o.output)) {
-      modflow::refuse_input("--png and --output name the same file " + o.png);
+      refuse_input("--png and --output name the same file " + o.png);
     }
   }
   if (o.log.empty()) return;
   if (!o.output.empty()) inputs.push_back({"output file", o.output});
-  if (auto refusal = recio::output_that_is_an_input(o.log, inputs)) modflow::refuse_input(*refusal);
-  if (o.log == o.output) modflow::refuse_input("--log and --output name the same file " + o.log);
+  if (auto refusal = recio::output_that_is_an_input(o.log, inputs)) refuse_input(*refusal);
+  if (o.log == o.output) refuse_input("--log and --output name the same file " + o.log);
   if (o.log == o.png || recio::same_file(o.log, o.png)) {
-    modflow::refuse_input("--log and --png name the same file " + o.log);
+    refuse_input("--log and --png name the same file " + o.log);
   }
 }
 
@@ -172,15 +170,15 @@ std::unique_ptr<modflow::Discretization> grid_of_first_header(recio::FileUnit& h
       return std::make_unique<modflow::Discretization>(std::move(grid));
     }
   }
-  modflow::refuse_input("Heads file " + heads.path() +
-                        " does not begin with a header of a heads file (NCOL, NROW, ILAY from 1)");
+  refuse_input("Heads file " + heads.path() +
+               " does not begin with a header of a heads file (NCOL, NROW, ILAY from 1)");
 }
 
 [[noreturn]] void run_list(const CommandOptions& o) {
   std::optional<SavedTimeCalendar> calendar;
   std::unique_ptr<modflow::Discretization> dis;
   if (!o.dis.empty()) {
-    dis = modflow::read_discretization(o.dis, /*show_grid_line=*/false);
+    dis = read_or_stop(modflow::read_discretization(o.dis));
     if (o.first_year) calendar = SavedTimeCalendar{dis->grid.steady, *o.first_year, *o.last_year};
   }
   open_heads(o.heads);
@@ -210,24 +208,23 @@ std::vector<modflow::SavedTime::Pair> chosen_pairs(const CommandOptions& o,
   for (const modflow::SavedTime::Pair& pair : time.pairs) {
     if (pair.layer == *o.layer) return {pair};
   }
-  modflow::refuse_input("--layer " + std::to_string(*o.layer) + ": saved time " +
-                        std::to_string(time.index) + " (KPER " + std::to_string(time.first.kper) +
-                        ", KSTP " + std::to_string(time.first.kstp) +
-                        ") holds no array of that layer");
+  refuse_input("--layer " + std::to_string(*o.layer) + ": saved time " +
+               std::to_string(time.index) + " (KPER " + std::to_string(time.first.kper) +
+               ", KSTP " + std::to_string(time.first.kstp) + ") holds no array of that layer");
 }
 
 void check_layer(const CommandOptions& o, const modflow::Grid& grid) {
   if (o.all_layers) return;
   if (!o.layer) {
     if (grid.nlay > 1) {
-      modflow::refuse_input("--layer is required: the grid has " + std::to_string(grid.nlay) +
-                            " layers (1 to " + std::to_string(grid.nlay) + ", or all)");
+      refuse_input("--layer is required: the grid has " + std::to_string(grid.nlay) +
+                   " layers (1 to " + std::to_string(grid.nlay) + ", or all)");
     }
     return;
   }
   if (*o.layer > grid.nlay) {
-    modflow::refuse_input("--layer " + std::to_string(*o.layer) + " is outside 1 to " +
-                          std::to_string(grid.nlay));
+    refuse_input("--layer " + std::to_string(*o.layer) + " is outside 1 to " +
+                 std::to_string(grid.nlay));
   }
 }
 
@@ -257,14 +254,14 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
                              modflow::PairHeader& header) {
   if (o.png.empty()) return {};
   if (!dis.grid.geometry.has_widths()) {
-    modflow::refuse_input("--png: the discretization file " + o.dis +
-                          " gives no column and row widths (DELR, DELC) to draw the cells with");
+    refuse_input("--png: the discretization file " + o.dis +
+                 " gives no column and row widths (DELR, DELC) to draw the cells with");
   }
   walk.read_pair_of(pair, header);
   const picture::HeadsPictureInput input = picture::layer_picture_input(
       dis.grid, dis.grid.geometry, tables, layer_of(pair), header, ibound_read, o.png_size);
   if (const std::string why = picture::picture_refusal(input); !why.empty())
-    modflow::refuse_input("--png: " + why);
+    refuse_input("--png: " + why);
   return picture::png_bytes(picture::draw_heads_picture(input));
 }
 
@@ -275,7 +272,7 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
   const bool idomain =
       (o.writes(OutputForm::csv) && o.ibound.empty() && o.attributes.empty()) || !o.png.empty();
   const std::unique_ptr<modflow::Discretization> read =
-      modflow::read_discretization(o.dis, /*show_grid_line=*/false, idomain);
+      read_or_stop(modflow::read_discretization(o.dis, {.keep_idomain = idomain}));
   modflow::Discretization& dis = *read;
   const modflow::Grid& grid = dis.grid;
   modflow::CellTables& tables = dis.tables;
@@ -286,7 +283,7 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
   const SavedTimeCalendar calendar{grid.steady, o.first_year.value_or(0), o.last_year.value_or(0)};
   auto chosen =
       choose_saved_time(*o.time, calendar, [&walk](modflow::SavedTime& t) { return walk.next(t); });
-  if (auto* refusal = std::get_if<std::string>(&chosen)) modflow::refuse_input(*refusal);
+  if (auto* refusal = std::get_if<std::string>(&chosen)) refuse_input(*refusal);
   const modflow::SavedTime& time = std::get<modflow::SavedTime>(chosen);
   const std::vector<modflow::SavedTime::Pair> pairs = chosen_pairs(o, grid, time);
 
@@ -367,9 +364,9 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
 }  // namespace
 
 void run_command(std::span<const std::string> arguments) {
-  modflow::send_refusals_to_standard_error();
+  send_refusals_to_standard_error();
   auto parsed = parse_command_options(arguments);
-  if (auto* refusal = std::get_if<OptionRefusal>(&parsed)) modflow::refuse_input(refusal->message);
+  if (auto* refusal = std::get_if<OptionRefusal>(&parsed)) refuse_input(refusal->message);
   const CommandOptions& o = std::get<CommandOptions>(parsed);
   if (o.list) run_list(o);
   run_extraction(o);

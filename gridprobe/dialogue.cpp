@@ -9,6 +9,7 @@
 #include "gridprobe/attributes.h"
 #include "gridprobe/dbf_table.h"
 #include "gridprobe/log_values.h"
+#include "gridprobe/refusal.h"
 #include "modflow/calendar.h"
 #include "modflow/dis_file.h"
 #include "modflow/heads_file.h"
@@ -261,7 +262,11 @@ void run() {
   Answers a;
   say(console_out(), "program gridprobe: Extract computed heads for a specified month and year.");
   a.disfile = ask_path("Enter discretization file pathname: ", 128);
-  const std::unique_ptr<modflow::Discretization> dis = modflow::read_discretization(a.disfile);
+  // The grid line goes to the console as soon as line 1 is read.
+  const std::unique_ptr<modflow::Discretization> dis = read_or_stop(
+      modflow::read_discretization(a.disfile, {.on_grid_line = [](const modflow::Grid& grid) {
+                                     modflow::write_grid_line(console_out(), grid);
+                                   }}));
   const modflow::Grid& grid = dis->grid;
   modflow::CellTables& tables = dis->tables;
 
