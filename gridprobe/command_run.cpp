@@ -11,12 +11,12 @@
 #include "gridprobe/command_options.h"
 #include "gridprobe/csv_table.h"
 #include "gridprobe/dbf_table.h"
+#include "gridprobe/refusal.h"
 #include "gridprobe/saved_time_choice.h"
 #include "gridprobe/saved_time_list.h"
 #include "gridprobe/session.h"
 #include "modflow/dis_file.h"
 #include "modflow/heads_header.h"
-#include "modflow/refusal.h"
 #include "modflow/saved_time_walk.h"
 #include "modflow/unit_numbers.h"
 #include "picture/heads_picture.h"
@@ -75,15 +75,15 @@ std::unique_ptr<modflow::Discretization> grid_of_first_header(recio::FileUnit& h
       return std::make_unique<modflow::Discretization>(std::move(grid));
     }
   }
-  modflow::refuse_input("Heads file " + heads.path() +
-                        " does not begin with a header of a heads file (NCOL, NROW, ILAY from 1)");
+  refuse_input("Heads file " + heads.path() +
+               " does not begin with a header of a heads file (NCOL, NROW, ILAY from 1)");
 }
 
 [[noreturn]] void run_list(const CommandOptions& o) {
   std::optional<SavedTimeCalendar> calendar;
   std::unique_ptr<modflow::Discretization> dis;
   if (!o.dis.empty()) {
-    dis = modflow::read_discretization(o.dis, /*show_grid_line=*/false);
+    dis = read_or_stop(modflow::read_discretization(o.dis));
     if (o.first_year) calendar = SavedTimeCalendar{dis->grid.steady, *o.first_year, *o.last_year};
   }
   recio::FileUnit& heads = open_heads(o.heads);
@@ -143,21 +143,21 @@ class Extraction {
 // The outputs named on the command line that are inputs are refused before any is opened.
 void Extraction::refuse_outputs_that_are_inputs() const {
   if (!o_.output.empty()) {
-    if (auto refusal = session_.output_refusal(o_.output)) modflow::refuse_input(*refusal);
+    if (auto refusal = session_.output_refusal(o_.output)) refuse_input(*refusal);
   }
   if (!o_.png.empty()) {
-    if (auto refusal = session_.output_refusal(o_.png)) modflow::refuse_input(*refusal);
+    if (auto refusal = session_.output_refusal(o_.png)) refuse_input(*refusal);
     if (o_.png == o_.output || recio::same_file(o_.png, o_.output)) {
-      modflow::refuse_input("--png and --output name the same file " + o_.png);
+      refuse_input("--png and --output name the same file " + o_.png);
     }
   }
   if (o_.log.empty()) return;
   std::vector<recio::NamedPath> outputs;
   if (!o_.output.empty()) outputs.push_back({"output file", o_.output});
-  if (auto refusal = session_.output_refusal(o_.log, outputs)) modflow::refuse_input(*refusal);
-  if (o_.log == o_.output) modflow::refuse_input("--log and --output name the same file " + o_.log);
+  if (auto refusal = session_.output_refusal(o_.log, outputs)) refuse_input(*refusal);
+  if (o_.log == o_.output) refuse_input("--log and --output name the same file " + o_.log);
   if (o_.log == o_.png || recio::same_file(o_.log, o_.png)) {
-    modflow::refuse_input("--log and --png name the same file " + o_.log);
+    refuse_input("--log and --png name the same file " + o_.log);
   }
 }
 
@@ -171,7 +171,9 @@ void Extraction::read_inputs() {
   // marks the cells of a picture that have no head.
   const bool idomain =
       (o_.writes(OutputForm::csv) && o_.ibound.empty() && o_.attributes.empty()) || !o_.png.empty();
-  dis_ = modflow::read_discretization(o_.dis, /*show_grid_line=*/false, idomain);
+  dis_ = read_or_stop(modflow::read_discretization(o_.dis, {.keep_idomain = idomain}));
+  session_.reads_files_of(*dis_);
+  refuse_outputs_that_are_inputs();
   check_layer();
 }
 
@@ -179,14 +181,14 @@ void Extraction::check_layer() const {
   if (o_.all_layers) return;
   if (!o_.layer) {
     if (grid().nlay > 1) {
-      modflow::refuse_input("--layer is required: the grid has " + std::to_string(grid().nlay) +
-                            " layers (1 to " + std::to_string(grid().nlay) + ", or all)");
+      refuse_input("--layer is required: the grid has " + std::to_string(grid().nlay) +
+                   " layers (1 to " + std::to_string(grid().nlay) + ", or all)");
     }
     return;
   }
   if (*o_.layer > grid().nlay) {
-    modflow::refuse_input("--layer " + std::to_string(*o_.layer) + " is outside 1 to " +
-                          std::to_string(grid().nlay));
+    refuse_input("--layer " + std::to_string(*o_.layer) + " is outside 1 to " +
+                 std::to_string(grid().nlay));
   }
 }
 
@@ -196,7 +198,7 @@ void Extraction::choose_saved_time() {
                                    o_.last_year.value_or(0)};
   auto chosen = gridprobe::choose_saved_time(
       *o_.time, calendar, [this](modflow::SavedTime& t) { return walk_->next(t); });
-  if (auto* refusal = std::get_if<std::string>(&chosen)) modflow::refuse_input(*refusal);
+  if (auto* refusal = std::get_if<std::string>(&chosen)) refuse_input(*refusal);
   time_ = std::get<modflow::SavedTime>(std::move(chosen));
   pairs_ = chosen_pairs();
 }
@@ -205,10 +207,9 @@ void Extraction::choose_saved_time() {
 std::vector<modflow::SavedTime::Pair> Extraction::chosen_pairs() const {
   if (o_.all_layers || grid().nlay == 1) return time_.pairs;
   if (const modflow::SavedTime::Pair* pair = time_.pair_of_layer(*o_.layer)) return {*pair};
-  modflow::refuse_input("--layer " + std::to_string(*o_.layer) + ": saved time " +
-                        std::to_string(time_.index) + " (KPER " + std::to_string(time_.first.kper) +
-                        ", KSTP " + std::to_string(time_.first.kstp) +
-                        ") holds no array of that layer");
+  refuse_input("--layer " + std::to_string(*o_.layer) + ": saved time " +
+               std::to_string(time_.index) + " (KPER " + std::to_string(time_.first.kper) +
+               ", KSTP " + std::to_string(time_.first.kstp) + ") holds no array of that layer");
 }
 
 // The ibound flags and node numbers of a table or CSV, and the picture of one layer,
@@ -239,8 +240,8 @@ void Extraction::read_cells() {
 std::string Extraction::picture_of_layer() {
   if (o_.png.empty()) return {};
   if (!grid().geometry.has_widths()) {
-    modflow::refuse_input("--png: the discretization file " + o_.dis +
-                          " gives no column and row widths (DELR, DELC) to draw the cells with");
+    refuse_input("--png: the discretization file " + o_.dis +
+                 " gives no column and row widths (DELR, DELC) to draw the cells with");
   }
   const modflow::SavedTime::Pair& pair = pairs_.front();
   walk_->read_pair_of(pair, header_, tables().heads.cells());
@@ -248,7 +249,7 @@ std::string Extraction::picture_of_layer() {
       picture::layer_picture_input(grid(), grid().geometry, tables(), layer_of(pair), header_,
                                    columns_ != CellColumns::computed, o_.png_size);
   if (const std::string why = picture::picture_refusal(input); !why.empty())
-    modflow::refuse_input("--png: " + why);
+    refuse_input("--png: " + why);
   return picture::png_bytes(picture::draw_heads_picture(input));
 }
 
@@ -337,9 +338,9 @@ void Extraction::write_outputs() {
 }  // namespace
 
 void run_command(std::span<const std::string> arguments) {
-  modflow::send_refusals_to_standard_error();
+  send_refusals_to_standard_error();
   auto parsed = parse_command_options(arguments);
-  if (auto* refusal = std::get_if<OptionRefusal>(&parsed)) modflow::refuse_input(refusal->message);
+  if (auto* refusal = std::get_if<OptionRefusal>(&parsed)) refuse_input(refusal->message);
   const CommandOptions& o = std::get<CommandOptions>(parsed);
   if (o.list) run_list(o);
   run_extraction(o);

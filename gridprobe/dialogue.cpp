@@ -10,6 +10,7 @@
 
 #include "gridprobe/attributes.h"
 #include "gridprobe/dbf_table.h"
+#include "gridprobe/refusal.h"
 #include "gridprobe/session.h"
 #include "modflow/calendar.h"
 #include "modflow/dis_file.h"
@@ -135,7 +136,12 @@ void Dialogue::ask_files() {
   say(console_out(), "program gridprobe: Extract computed heads for a specified month and year.");
   a_.disfile = ask_path("Enter discretization file pathname: ", 128);
   session_.reads("discretization file", a_.disfile);
-  dis_ = modflow::read_discretization(a_.disfile);
+  // The grid line goes to the console as soon as line 1 is read.
+  dis_ = read_or_stop(
+      modflow::read_discretization(a_.disfile, {.on_grid_line = [](const modflow::Grid& grid) {
+                                     modflow::write_grid_line(console_out(), grid);
+                                   }}));
+  session_.reads_files_of(*dis_);
   a_.headfile = ask_path("Enter unformatted heads file pathname: ", 200);
   session_.reads("heads file", a_.headfile);
   if (layers()) a_.layer = ask_layer(grid().nlay);

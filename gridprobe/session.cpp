@@ -12,6 +12,10 @@ void Session::reads(std::string what, std::string path) {
   inputs_.push_back({std::move(what), std::move(path)});
 }
 
+void Session::reads_files_of(const modflow::Discretization& dis) {
+  for (const std::string& path : dis.files_read) reads("model file", path);
+}
+
 std::optional<std::string> Session::output_refusal(std::string_view output,
                                                    std::span<const recio::NamedPath> others) const {
   std::vector<recio::NamedPath> files;

@@ -56,6 +56,9 @@ class Session {
   // --- the files read ------------------------------------------------------------
   // Registers a file the run reads: what it is for ("heads file") and its path as given.
   void reads(std::string what, std::string path);
+  // Registers every file that the reading of the discretization opened (the model's
+  // files: a MODFLOW 6 simulation's, a name file, the files of its arrays).
+  void reads_files_of(const modflow::Discretization& dis);
   // The message that refuses `output` when it is the same file as any file registered
   // (the first such) or as one of `others` (outputs that it must not be either), naming
   // both; none when it is none of them.

@@ -6,14 +6,14 @@
 
 #include "modflow/dis_file_forms.h"
 #include "modflow/dis_layers.h"
+#include "modflow/files_read.h"
 #include "modflow/mf6_dis.h"
 #include "modflow/mf6_simulation.h"
 #include "modflow/words.h"
+#include "recio/fixed_text.h"
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
 #include "recio/source_location.h"
-#include "recio/termination.h"
-#include "recio/unit_table.h"
 
 namespace modflow {
 namespace {
@@ -25,18 +25,21 @@ constexpr std::int64_t kPeriodEntryBytes = 8 + 4 + 8 + 2 + 8;
 
 // The grid and its per-cell tables, sized by line 1. The stress-period table is sized
 // and checked with them, though only the flag of period 1 is kept from it.
-std::unique_ptr<Discretization> make_discretization(Grid grid) {
+Result<std::unique_ptr<Discretization>> make_discretization(Grid grid) {
   count_structured_cells(grid);
   const std::int64_t cells = grid.cells_per_layer;
   const std::int64_t periods = grid.nper > 0 ? grid.nper : 0;
   // heads holds 8 bytes a cell; ibound and node, at 4 bytes, fit whenever heads does.
-  check_table_size(cells, sizeof(double));
-  check_table_size(periods, sizeof(double));
-  check_memory(cells * (8 + 4 + 4) + periods * kPeriodEntryBytes);
+  if (!table_size_fits(cells, sizeof(double)) || !table_size_fits(periods, sizeof(double))) {
+    return size_overflow_error();
+  }
+  if (!memory_suffices(cells * (8 + 4 + 4) + periods * kPeriodEntryBytes)) {
+    return memory_shortage_error();
+  }
   try {
     return std::make_unique<Discretization>(std::move(grid));
   } catch (const std::bad_alloc&) {
-    memory_shortage();
+    return memory_shortage_error();
   }
 }
 
@@ -53,8 +56,8 @@ Outcome failure_of(recio::IoStatus status, recio::source_location where) {
   return Failure{std::move(status), where};
 }
 
-[[noreturn]] void stop_with(const Failure& failure, recio::FileUnit& dis) {
-  recio::fatal_io_error(failure.status, &dis, failure.where);
+ReadError error_of(const Failure& failure, recio::FileUnit& dis) {
+  return ReadError::io_error(failure.status, &dis, failure.where);
 }
 
 Outcome read_grid_line(recio::FileUnit& dis, Grid& grid,
@@ -196,69 +199,93 @@ bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chs
 }
 
 // A MODFLOW 6 model: the grid from its discretization file, the periods from its
-// simulation; the grid line is written once both are known.
-std::unique_ptr<Discretization> read_mf6(recio::FileUnit& dis, const std::string& disfile,
-                                         bool show_grid_line, bool keep_idomain) {
-  Grid grid = read_mf6_dis(dis, keep_idomain);
-  recio::UnitTable::instance().close(kDisUnit);
-  const Mf6Periods periods = read_mf6_periods(disfile);
-  grid.nper = periods.nper;
-  grid.itmuni = periods.itmuni;
-  grid.steady = periods.steady;
-  if (show_grid_line) write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
-  return make_discretization(std::move(grid));
+// simulation; the grid line is shown once both are known.
+Result<std::unique_ptr<Discretization>> read_mf6(ModelFile& dis, const std::string& disfile,
+                                                 const DiscretizationOptions& options,
+                                                 FilesRead& files) {
+  Result<Grid> grid = read_mf6_dis(dis.unit(), options.keep_idomain);
+  if (!grid) return std::move(grid).error();
+  dis.close();
+  Result<Mf6Periods> periods = read_mf6_periods(disfile, files);
+  if (!periods) return std::move(periods).error();
+  grid->nper = periods->nper;
+  grid->itmuni = periods->itmuni;
+  grid->steady = periods->steady;
+  if (options.on_grid_line) options.on_grid_line(*grid);
+  return make_discretization(std::move(grid).value());
+}
+
+// The rest of a MODFLOW-2005 file after line 1, into `result`'s grid: the flag of period
+// 1 into `chsstr`, and the widths of a file of one layer into `widths`.
+Result<void> read_mf2005_rest(recio::FileUnit& dis, const std::string& disfile,
+                              Discretization& result, std::string& chsstr, Widths& widths,
+                              FilesRead& files) {
+  if (result.grid.nlay > 1) {
+    Result<std::string> flag = read_layered_dis(dis, result.grid, disfile, files);
+    if (!flag) return std::move(flag).error();
+    chsstr = std::move(flag).value();
+  } else if (Outcome rest = read_after_grid_line(dis, result.grid, chsstr, widths)) {
+    return error_of(*rest, dis);
+  }
+  return {};
 }
 
 }  // namespace
 
 // The plain layout is read first, so that every file it reads is read as it always was;
 // the forms that modelling programs write are read only where it fails, and where they
-// fail too the run ends with the plain layout's failure.
-std::unique_ptr<Discretization> read_discretization(const std::string& disfile, bool show_grid_line,
-                                                    bool keep_idomain) {
-  auto& units = recio::UnitTable::instance();
-  units.open_input_or_stop(kDisUnit, disfile);
-  recio::FileUnit& dis = units.get(kDisUnit);
+// fail too the reading fails with the plain layout's failure.
+Result<std::unique_ptr<Discretization>> read_discretization(const std::string& disfile,
+                                                            const DiscretizationOptions& options) {
+  FilesRead files;
+  ModelFile file(kDisUnit, disfile, files);
+  if (!file.status().ok()) {
+    return ReadError::io_error(file.status(), kDisUnit,
+                               std::string(recio::trim_trailing_blanks(disfile)));
+  }
+  recio::FileUnit& dis = file.unit();
 
-  if (is_mf6_file(dis)) return read_mf6(dis, disfile, show_grid_line, keep_idomain);
+  if (is_mf6_file(dis)) {
+    Result<std::unique_ptr<Discretization>> result = read_mf6(file, disfile, options, files);
+    if (result) (*result)->files_read = files.paths();
+    return result;
+  }
   Grid line1;
   std::string chsstr;
   Widths widths;  // of a file of one layer
-  std::unique_ptr<Discretization> result;
-  if (Outcome failure = read_grid_line(dis, line1)) {
-    if (!read_after_comment_lines(dis, line1, chsstr, widths)) stop_with(*failure, dis);
-    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), line1);
-    result = make_discretization(std::move(line1));
-    if (result->grid.nlay > 1) {
-      chsstr = read_layered_dis(dis, result->grid, disfile);
-    }
-  } else {
-    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), line1);
-    result = make_discretization(std::move(line1));
-    if (result->grid.nlay > 1) {
-      chsstr = read_layered_dis(dis, result->grid, disfile);
-    } else if (Outcome rest = read_after_grid_line(dis, result->grid, chsstr, widths)) {
-      stop_with(*rest, dis);
+  Outcome failure = read_grid_line(dis, line1);
+  // A line 1 that does not read may follow comment lines; the file is then read again,
+  // up to the rest of a file of several layers.
+  if (failure && !read_after_comment_lines(dis, line1, chsstr, widths)) {
+    return error_of(*failure, dis);
+  }
+  if (options.on_grid_line) options.on_grid_line(line1);
+  Result<std::unique_ptr<Discretization>> made = make_discretization(std::move(line1));
+  if (!made) return made;
+  Discretization& result = **made;
+  Grid& grid = result.grid;
+  if (!failure || grid.nlay > 1) {
+    if (Result<void> rest = read_mf2005_rest(dis, disfile, result, chsstr, widths, files); !rest) {
+      return std::move(rest).error();
     }
   }
-  units.close(kDisUnit);
-  Grid& grid = result->grid;
+  file.close();
   if (grid.nlay <= 1) {
     grid.geometry.delr = std::move(widths.delr);
     grid.geometry.delc = std::move(widths.delc);
   }
 
   // The table of periods has nper entries: period 1 must be one of them.
-  if (grid.nper < 1) {
-    index_out_of_bounds("chsstr", 1, 1, grid.nper, recio::source_location::current());
-  }
+  if (grid.nper < 1)
+    return ReadError::check_error(out_of_bounds_message("chsstr", 1, 1, grid.nper));
   if (grid.nlay > 1) {
     // Of several layers: the flag as MODFLOW reads it, without regard to case.
     grid.steady = (chsstr[0] == 'S' || chsstr[0] == 's') && (chsstr[1] == 'S' || chsstr[1] == 's');
   } else {
     grid.steady = chsstr == "SS";
   }
-  return result;
+  result.files_read = files.paths();
+  return made;
 }
 
 }  // namespace modflow

@@ -17,12 +17,15 @@
 // and a MODFLOW 6 file (its first line that is not blank or a comment begins with
 // BEGIN) as mf6_dis.h and mf6_simulation.h lay down.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "modflow/cell_tables.h"
 #include "modflow/grid.h"
+#include "modflow/read_error.h"
 #include "recio/file_unit.h"
 #include "recio/source_location.h"
 
@@ -38,6 +41,20 @@ struct Discretization {
 
   Grid grid;
   CellTables tables;
+  // Every file the reading opened, as opened (without trailing blanks), each once in the
+  // order first opened: the discretization file, a MODFLOW 6 simulation's mfsim.nam, the
+  // name files it tried, its TDIS and STO files, and the MODFLOW-2005 name files looked
+  // at for the file's own unit. An output that is any of them would overwrite the model.
+  std::vector<std::string> files_read;
+};
+
+struct DiscretizationOptions {
+  // Called with the grid as soon as the six values of its grid line are known (after
+  // line 1, or once a MODFLOW 6 model's grid and periods are read), before the tables
+  // are made; the dialogue shows the grid line there.
+  std::function<void(const Grid&)> on_grid_line = nullptr;
+  // Keep MODFLOW 6's IDOMAIN, a value a cell of every layer.
+  bool keep_idomain = false;
 };
 
 // Writes the grid line: the six values of line 1 and their names, as one free-form
@@ -45,13 +62,9 @@ struct Discretization {
 void write_grid_line(recio::FileUnit& unit, const Grid& grid,
                      recio::source_location where = recio::source_location::current());
 
-// Opens, reads and closes the discretization file `disfile`; writes the grid line to
-// the console as soon as line 1 is read, unless not `show_grid_line` (a run from the
-// command line keeps standard output for what it is asked to write). MODFLOW 6's
-// IDOMAIN, a value a cell of every layer, is kept only when `keep_idomain`. Every
-// failure ends the run.
-std::unique_ptr<Discretization> read_discretization(const std::string& disfile,
-                                                    bool show_grid_line = true,
-                                                    bool keep_idomain = false);
+// Opens, reads and closes the discretization file `disfile`, and the files of the model
+// it needs; every failure is the error returned (read_error.h).
+Result<std::unique_ptr<Discretization>> read_discretization(
+    const std::string& disfile, const DiscretizationOptions& options = {});
 
 }  // namespace modflow

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "recio/file_unit.h"
+#include "recio/free_form_writer.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
@@ -28,6 +29,23 @@ constexpr char kWidthsAndElevations[] =
     "CONSTANT 50.0 top\n"
     "CONSTANT 0.0 bottom\n";
 
+// The dialogue's handling of a reading: the grid line on the console, a refusal said
+// there.
+void show_grid_line(const Grid& grid) {
+  write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
+}
+void say(const std::string& message) {
+  recio::FreeFormWriter(recio::UnitTable::instance().get(recio::kStdoutUnit))
+      .item(message)
+      .finish_or_stop();
+}
+
+// Reads `path` as the dialogue does, the run ending on a failure as the program ends it.
+void read_or_end_run(const std::string& path) {
+  const auto read = read_discretization(path, {.on_grid_line = show_grid_line});
+  if (!read) end_run(read.error(), say);
+}
+
 // Reads a discretization file in this process, with the console output kept in memory.
 class DisFileTest : public ::testing::Test {
  protected:
@@ -37,7 +55,9 @@ class DisFileTest : public ::testing::Test {
 
   std::unique_ptr<Discretization> read(const std::string& text) {
     write_file(path_, text);
-    return read_discretization(path_);
+    auto read = read_discretization(path_, {.on_grid_line = show_grid_line});
+    EXPECT_TRUE(read) << read.error().message;
+    return read ? std::move(read).value() : nullptr;
   }
 
   TempDir dir_;
@@ -233,7 +253,7 @@ TEST_F(DisFileTest, ColumnAndRowWidthsAreKeptWhereTheFileHoldsThem) {
 
 TEST_F(DisFileTest, TheGridLineIsKeptOffTheConsoleWhenAsked) {
   write_file(path_, std::string("1 2 3 1 4 2\n") + kWidthsAndElevations + "1.0 1 1.0 SS\n");
-  EXPECT_EQ(read_discretization(path_, /*show_grid_line=*/false)->grid.ncols, 3);
+  EXPECT_EQ(read_discretization(path_).value()->grid.ncols, 3);
   EXPECT_EQ(testing_support::memory_contents(console_), "");
 }
 
@@ -289,7 +309,7 @@ TEST(DisFileFailure, EachFailureEndsTheRunWithTheReadersMessage) {
   const std::string path = dir.file("model.dis");
   for (const Case& c : cases) {
     write_file(path, c.text);
-    auto result = run_in_child([&] { read_discretization(path); });
+    auto result = run_in_child([&] { read_or_end_run(path); });
     EXPECT_EQ(result.exit_status, 2) << c.name;
     EXPECT_EQ(result.out.empty(), !c.grid_line_written) << c.name << ": " << result.out;
     const std::size_t last = result.err.rfind('\n', result.err.size() - 2);
@@ -307,7 +327,7 @@ TEST(DisFileFailure, EachFailureEndsTheRunWithTheReadersMessage) {
 TEST(DisFileFailure, APathThatNamesNoFileEndsTheRunAtItsOpenAndCreatesNothing) {
   TempDir dir;
   const std::string path = dir.file("missing.dis");
-  auto result = run_in_child([&] { read_discretization(path + "   "); });
+  auto result = run_in_child([&] { read_or_end_run(path + "   "); });
   EXPECT_EQ(result.exit_status, 2);
   EXPECT_TRUE(result.err.ends_with("test runtime error: File '" + path + "' does not exist\n"))
       << result.err;
@@ -332,7 +352,7 @@ TEST(DisFileFailure, AGridOrPeriodTableTooLargeToCountOverflowsAfterTheGridLine)
   const std::string path = dir.file("model.dis");
   for (const Case& c : cases) {
     write_file(path, std::string(c.line1) + "\n" + kWidthsAndElevations + "1.0 1 1.0 SS a\n");
-    auto result = run_in_child([&] { read_discretization(path); });
+    auto result = run_in_child([&] { read_or_end_run(path); });
     EXPECT_EQ(result.exit_status, c.exit_status) << c.line1;
     EXPECT_EQ(result.err, c.err) << c.line1;
     EXPECT_TRUE(result.out.ends_with(" [nlay,nrows,ncols,nper,itmuni,lenuni]\r\n")) << c.line1;

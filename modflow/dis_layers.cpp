@@ -5,7 +5,6 @@
 
 #include "modflow/dis_file_forms.h"
 #include "modflow/dis_unit.h"
-#include "modflow/refusal.h"
 #include "modflow/text_position.h"
 #include "modflow/words.h"
 #include "recio/fixed_text.h"
@@ -20,6 +19,7 @@ struct Reader {
   recio::FileUnit& dis;
   const Grid& grid;
   std::string disfile;
+  FilesRead& files;
   // The unit of the discretization file in the name file, once looked up.
   bool looked_up = false;
   std::optional<std::int32_t> own_unit;
@@ -58,8 +58,8 @@ recio::IoStatus read_formatted(recio::FileUnit& dis, const std::string& format, 
 }
 
 // The values of an array that follow its control record.
-void read_inline_values(Reader& r, const std::string& format, std::int64_t rows,
-                        std::int64_t per_row, const std::string& what, const Kept& kept) {
+Result<void> read_inline_values(Reader& r, const std::string& format, std::int64_t rows,
+                                std::int64_t per_row, const std::string& what, const Kept& kept) {
   const std::int64_t start = r.dis.position();
   const bool free = upper_case(format) == "(FREE)";
   recio::IoStatus status;
@@ -70,7 +70,8 @@ void read_inline_values(Reader& r, const std::string& format, std::int64_t rows,
       status = read_formatted(r.dis, format, per_row, kept);
     }
   }
-  if (!status.ok()) fail_at(r.dis, start, status.message() + " in the values of " + what);
+  if (!status.ok()) return error_at(r.dis, start, status.message() + " in the values of " + what);
+  return {};
 }
 
 std::int32_t locat_of(const std::string& line, bool& ok) {
@@ -85,8 +86,8 @@ std::int32_t locat_of(const std::string& line, bool& ok) {
 // One array: its control record and the values that follow it. A one-dimensional
 // array is one row of `per_row` values. With `keep`, its values are kept there, or none
 // when they are in another file.
-void read_array(Reader& r, std::int64_t rows, std::int64_t per_row, const std::string& what,
-                std::vector<double>* keep = nullptr) {
+Result<void> read_array(Reader& r, std::int64_t rows, std::int64_t per_row, const std::string& what,
+                        std::vector<double>* keep = nullptr) {
   const std::int64_t start = r.dis.position();
   if (keep != nullptr) keep->clear();
   const auto constant = [&](double value) {
@@ -94,66 +95,74 @@ void read_array(Reader& r, std::int64_t rows, std::int64_t per_row, const std::s
   };
   std::string line;
   const recio::IoStatus status = recio::read_whole_line(r.dis, line, 0);
-  if (status.is_end_of_file()) fail_at(r.dis, start, "The file ends before the array " + what);
-  if (!status.ok()) fail_at(r.dis, start, status.message() + " in the control record of " + what);
+  if (status.is_end_of_file())
+    return error_at(r.dis, start, "The file ends before the array " + what);
+  if (!status.ok()) {
+    return error_at(r.dis, start, status.message() + " in the control record of " + what);
+  }
   const std::vector<std::string> w = words_of(line);
   const std::string word = w.empty() ? std::string() : upper_case(w[0]);
   if (word == "CONSTANT") {
-    if (w.size() < 2) fail_at(r.dis, start, "CONSTANT without its value for " + what);
+    if (w.size() < 2) return error_at(r.dis, start, "CONSTANT without its value for " + what);
     constant(real_in_word(w[1]).value_or(0.0));
-    return;
+    return {};
   }
   if (word == "INTERNAL") {
-    if (w.size() < 3) fail_at(r.dis, start, "INTERNAL without its format for " + what);
-    read_inline_values(r, w[2], rows, per_row, what, Kept{keep, real_in_word(w[1]).value_or(1.0)});
-    return;
+    if (w.size() < 3) return error_at(r.dis, start, "INTERNAL without its format for " + what);
+    return read_inline_values(r, w[2], rows, per_row, what,
+                              Kept{keep, real_in_word(w[1]).value_or(1.0)});
   }
   if (word == "OPEN/CLOSE" || word == "EXTERNAL") {
-    if (w.size() < 2) fail_at(r.dis, start, word + " without its file for " + what);
-    return;
+    if (w.size() < 2) return error_at(r.dis, start, word + " without its file for " + what);
+    return {};
   }
   bool ok = false;
   const std::int32_t locat = locat_of(line, ok);
   if (!ok || w.empty()) {
-    fail_at(r.dis, start,
-            "The control record of " + what +
-                " is not CONSTANT, INTERNAL, OPEN/CLOSE, EXTERNAL or LOCAT in columns 1-10");
+    return error_at(
+        r.dis, start,
+        "The control record of " + what +
+            " is not CONSTANT, INTERNAL, OPEN/CLOSE, EXTERNAL or LOCAT in columns 1-10");
   }
   const double cnstnt =
       real_in_word(line.size() > 10 ? line.substr(10, 10) : std::string()).value_or(0.0);
   if (locat == 0) {
     constant(cnstnt);
-    return;
+    return {};
   }
   if (!r.looked_up) {
-    r.own_unit = dis_unit_in_name_file(r.disfile);
+    r.own_unit = dis_unit_in_name_file(r.disfile, r.files);
     r.looked_up = true;
   }
   if (!r.own_unit) {
-    refuse_input("The control record of " + what + " (" + line_of_file(r.dis, start) +
-                 ") reads its values from unit " + std::to_string(locat) +
-                 ", and no name file beside the discretization file names the file's own "
-                 "unit: gridprobe cannot tell whether the values follow in the file");
+    return ReadError::refused(
+        "The control record of " + what + " (" + line_of_file(r.dis, start) +
+            ") reads its values from unit " + std::to_string(locat) +
+            ", and no name file beside the discretization file names the file's own "
+            "unit: gridprobe cannot tell whether the values follow in the file",
+        r.dis.path());
   }
   if (locat == *r.own_unit) {
     const std::string format(recio::trim_blanks(
         line.size() > 20 ? std::string_view(line).substr(20, 20) : std::string_view()));
-    read_inline_values(r, format, rows, per_row, what, Kept{keep, cnstnt});
-    return;
+    return read_inline_values(r, format, rows, per_row, what, Kept{keep, cnstnt});
   }
   if (keep != nullptr) keep->clear();
   if (locat == -*r.own_unit) {
-    refuse_input("The control record of " + what + " (" + line_of_file(r.dis, start) +
-                 ") gives binary values inline in the discretization file, which gridprobe "
-                 "does not read");
+    return ReadError::refused("The control record of " + what + " (" + line_of_file(r.dis, start) +
+                                  ") gives binary values inline in the discretization file, "
+                                  "which gridprobe does not read",
+                              r.dis.path());
   }
+  return {};
 }
 
 }  // namespace
 
-std::string read_layered_dis(recio::FileUnit& dis, Grid& grid, const std::string& disfile) {
+Result<std::string> read_layered_dis(recio::FileUnit& dis, Grid& grid, const std::string& disfile,
+                                     FilesRead& files) {
   GridGeometry& geometry = grid.geometry;
-  Reader r{dis, grid, disfile, false, std::nullopt};
+  Reader r{dis, grid, disfile, files, false, std::nullopt};
   // LAYCBD: nlay values; a file must hold them, which bounds the table.
   std::vector<bool> confining;
   {
@@ -165,17 +174,30 @@ std::string read_layered_dis(recio::FileUnit& dis, Grid& grid, const std::string
       if (read.ok()) confining.push_back(laycbd != 0);
     }
     const recio::IoStatus status = read.finish();
-    if (!status.ok()) fail_at(dis, start, status.message() + " in LAYCBD (item 2)");
+    if (!status.ok()) return error_at(dis, start, status.message() + " in LAYCBD (item 2)");
   }
   const std::int64_t layer_rows = grid.nrows;
-  read_array(r, 1, grid.ncols, "DELR", &geometry.delr);
-  read_array(r, 1, grid.nrows, "DELC", &geometry.delc);
-  read_array(r, layer_rows, grid.ncols, "TOP");
+  if (Result<void> a = read_array(r, 1, grid.ncols, "DELR", &geometry.delr); !a) {
+    return std::move(a).error();
+  }
+  if (Result<void> a = read_array(r, 1, grid.nrows, "DELC", &geometry.delc); !a) {
+    return std::move(a).error();
+  }
+  if (Result<void> a = read_array(r, layer_rows, grid.ncols, "TOP"); !a) {
+    return std::move(a).error();
+  }
   for (std::int32_t k = 1; k <= grid.nlay; ++k) {
-    read_array(r, layer_rows, grid.ncols, "BOTM of layer " + std::to_string(k));
+    if (Result<void> a =
+            read_array(r, layer_rows, grid.ncols, "BOTM of layer " + std::to_string(k));
+        !a) {
+      return std::move(a).error();
+    }
     if (k < grid.nlay && confining[static_cast<std::size_t>(k - 1)]) {
-      read_array(r, layer_rows, grid.ncols,
-                 "BOTM of the confining bed under layer " + std::to_string(k));
+      if (Result<void> a = read_array(r, layer_rows, grid.ncols,
+                                      "BOTM of the confining bed under layer " + std::to_string(k));
+          !a) {
+        return std::move(a).error();
+      }
     }
   }
   std::string chsstr(2, ' ');
@@ -183,7 +205,7 @@ std::string read_layered_dis(recio::FileUnit& dis, Grid& grid, const std::string
     const std::int64_t start = dis.position();
     std::string flag(2, ' ');
     if (!read_period_line(dis, flag)) {
-      fail_at(
+      return error_at(
           dis, start,
           "Bad stress-period line for period " + std::to_string(p) + " (PERLEN NSTP TSMULT Ss/tr)");
     }

@@ -7,7 +7,6 @@
 #include "recio/fixed_text.h"
 #include "recio/os_file.h"
 #include "recio/path_text.h"
-#include "recio/unit_table.h"
 #include "recio/whole_line.h"
 
 namespace modflow {
@@ -37,10 +36,11 @@ std::vector<std::string> name_files(const std::string& folder, const std::string
 }
 
 // The unit of the DIS entry of name file `path` that names `dis_name`.
-std::optional<std::int32_t> dis_entry(const std::string& path, const std::string& dis_name) {
-  auto& units = recio::UnitTable::instance();
-  if (!units.open_input(kNameFileUnit, path).ok()) return std::nullopt;
-  recio::FileUnit& unit = units.get(kNameFileUnit);
+std::optional<std::int32_t> dis_entry(const std::string& path, const std::string& dis_name,
+                                      FilesRead& files) {
+  ModelFile file(kNameFileUnit, path, files);
+  if (!file.status().ok()) return std::nullopt;
+  recio::FileUnit& unit = file.unit();
   std::optional<std::int32_t> found;
   std::string line;
   while (!found && recio::read_whole_line(unit, line, 0).ok()) {
@@ -48,18 +48,17 @@ std::optional<std::int32_t> dis_entry(const std::string& path, const std::string
     if (w.size() < 3 || !is_keyword(w[0], "DIS") || name_of(w[2]) != dis_name) continue;
     found = integer_in_word(w[1]);
   }
-  units.close(kNameFileUnit);
   return found;
 }
 
 }  // namespace
 
-std::optional<std::int32_t> dis_unit_in_name_file(const std::string& disfile) {
+std::optional<std::int32_t> dis_unit_in_name_file(const std::string& disfile, FilesRead& files) {
   const std::string path(recio::trim_trailing_blanks(disfile));
   const std::string folder(recio::folder_of(path));
   const std::string dis_name = name_of(path);
   for (const std::string& name : name_files(folder, upper_case(recio::file_stem_of(dis_name)))) {
-    if (auto unit = dis_entry(folder + name, dis_name)) return unit;
+    if (auto unit = dis_entry(folder + name, dis_name, files)) return unit;
   }
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "modflow/mf6_blocks.h"
 
+#include "modflow/text_position.h"
 #include "modflow/words.h"
 #include "recio/whole_line.h"
 
@@ -36,9 +37,11 @@ bool Mf6BlockReader::next_line(std::vector<std::string>& words) {
 }
 
 bool Mf6BlockReader::next_block(std::string& name, std::vector<std::string>& words) {
+  in_block_ = false;
   while (next_line(words)) {
     if (is_keyword(words[0], "BEGIN")) {
       name = words.size() > 1 ? upper_case(words[1]) : std::string();
+      in_block_ = true;
       ended_inside_ = false;
       return true;
     }
@@ -47,11 +50,33 @@ bool Mf6BlockReader::next_block(std::string& name, std::vector<std::string>& wor
 }
 
 bool Mf6BlockReader::next_in_block(std::vector<std::string>& words) {
+  if (!in_block_) return false;
   if (!next_line(words)) {
+    in_block_ = false;
     ended_inside_ = true;
     return false;
   }
-  return !is_keyword(words[0], "END");
+  in_block_ = !is_keyword(words[0], "END");
+  return in_block_;
+}
+
+Result<void> Mf6BlockReader::read_blocks(const Block& block) {
+  std::string name;
+  std::vector<std::string> words;
+  while (next_block(name, words)) {
+    const std::int64_t begin = line_start_;
+    Result<AfterBlock> after = block(name, words);
+    if (!after) return std::move(after).error();
+    if (*after == AfterBlock::next_block) {
+      while (next_in_block(words)) {
+      }
+    }
+    if (!status_.ok()) return ReadError::io_error(status_, &unit_);
+    if (ended_inside_) return error_at(unit_, begin, "Block " + name + " has no END line");
+    if (*after == AfterBlock::stop) return {};
+  }
+  if (!status_.ok()) return ReadError::io_error(status_, &unit_);
+  return {};
 }
 
 }  // namespace modflow

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "modflow/mf6_blocks.h"
-#include "modflow/refusal.h"
 #include "modflow/text_position.h"
 #include "modflow/words.h"
 #include "recio/free_form_reader.h"
-#include "recio/termination.h"
 
 namespace modflow {
 namespace {
@@ -38,20 +36,22 @@ void read_options(Mf6BlockReader& r, Grid& grid) {
   }
 }
 
-void read_dimensions(Mf6BlockReader& r, Grid& grid) {
+Result<void> read_dimensions(Mf6BlockReader& r, Grid& grid) {
   Words w;
   recio::FileUnit& unit = r.unit();
   while (r.next_in_block(w)) {
     const std::string key = upper_case(w[0]);
     if (key == "NCPL" || key == "NVERT") {
-      refuse_input("Discretization file " + unit.path() +
-                   " is a MODFLOW 6 vertex grid (DISV): gridprobe reads only structured grids "
-                   "(DIS: NLAY, NROW, NCOL)");
+      return ReadError::refused("Discretization file " + unit.path() +
+                                    " is a MODFLOW 6 vertex grid (DISV): gridprobe reads only "
+                                    "structured grids (DIS: NLAY, NROW, NCOL)",
+                                unit.path());
     }
     if (key == "NODES" || key == "NJA") {
-      refuse_input("Discretization file " + unit.path() +
-                   " is a MODFLOW 6 unstructured grid (DISU): gridprobe reads only structured "
-                   "grids (DIS: NLAY, NROW, NCOL)");
+      return ReadError::refused("Discretization file " + unit.path() +
+                                    " is a MODFLOW 6 unstructured grid (DISU): gridprobe reads "
+                                    "only structured grids (DIS: NLAY, NROW, NCOL)",
+                                unit.path());
     }
     std::int32_t* target = key == "NLAY"   ? &grid.nlay
                            : key == "NROW" ? &grid.nrows
@@ -59,10 +59,12 @@ void read_dimensions(Mf6BlockReader& r, Grid& grid) {
                                            : nullptr;
     if (target == nullptr) continue;
     const std::optional<std::int32_t> count = w.size() < 2 ? std::nullopt : integer_in_word(w[1]);
-    if (!count || *count < 1)
-      fail_at(unit, r.line_start(), "Bad " + key + " in the DIMENSIONS block");
+    if (!count || *count < 1) {
+      return error_at(unit, r.line_start(), "Bad " + key + " in the DIMENSIONS block");
+    }
     *target = *count;
   }
+  return {};
 }
 
 // The factor of an INTERNAL control line.
@@ -75,36 +77,40 @@ double internal_factor(const Words& w) {
 
 // One array of GRIDDATA, `count` values to a control line and `records` control lines.
 // With `keep`, its values are kept there; an array given by another file leaves it empty.
-void pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t records,
-                     std::int64_t count, std::vector<double>* keep = nullptr) {
+Result<void> pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t records,
+                             std::int64_t count, std::vector<double>* keep = nullptr) {
   recio::FileUnit& unit = r.unit();
   bool kept = keep != nullptr;
   if (kept) keep->clear();
   Words w;
   for (std::int64_t k = 0; k < records; ++k) {
     if (!r.next_line(w) || is_keyword(w[0], "END")) {
-      if (!r.status().ok())
-        recio::fatal_io_error(r.status(), &unit, recio::source_location::current());
-      fail_at(unit, r.line_start(), "Array " + name + " of the GRIDDATA block is cut short");
+      if (!r.status().ok()) return ReadError::io_error(r.status(), &unit);
+      return error_at(unit, r.line_start(),
+                      "Array " + name + " of the GRIDDATA block is cut short");
     }
     const std::string control = upper_case(w[0]);
     if (control == "CONSTANT") {
-      if (w.size() < 2)
-        fail_at(unit, r.line_start(), "CONSTANT without its value in array " + name);
-      if (kept)
+      if (w.size() < 2) {
+        return error_at(unit, r.line_start(), "CONSTANT without its value in array " + name);
+      }
+      if (kept) {
         keep->insert(keep->end(), static_cast<std::size_t>(count),
                      real_in_word(w[1]).value_or(0.0));
+      }
       continue;
     }
     if (control == "OPEN/CLOSE") {
-      if (w.size() < 2)
-        fail_at(unit, r.line_start(), "OPEN/CLOSE without its file in array " + name);
+      if (w.size() < 2) {
+        return error_at(unit, r.line_start(), "OPEN/CLOSE without its file in array " + name);
+      }
       kept = false;
       continue;
     }
     if (control != "INTERNAL") {
-      fail_at(unit, r.line_start(),
-              "Array " + name + ": \"" + w[0] + "\" is not CONSTANT, INTERNAL or OPEN/CLOSE");
+      return error_at(
+          unit, r.line_start(),
+          "Array " + name + ": \"" + w[0] + "\" is not CONSTANT, INTERNAL or OPEN/CLOSE");
     }
     const std::int64_t start = unit.position();
     const double factor = internal_factor(w);
@@ -116,16 +122,17 @@ void pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t re
     }
     const recio::IoStatus status = values.finish();
     if (!status.ok()) {
-      fail_at(unit, start, status.message() + " in the INTERNAL values of array " + name);
+      return error_at(unit, start, status.message() + " in the INTERNAL values of array " + name);
     }
   }
   if (keep != nullptr && !kept) keep->clear();
+  return {};
 }
 
-void read_griddata(Mf6BlockReader& r, Grid& grid, bool keep_idomain) {
+Result<void> read_griddata(Mf6BlockReader& r, Grid& grid, bool keep_idomain) {
   recio::FileUnit& unit = r.unit();
   if (grid.nlay < 1 || grid.nrows < 1 || grid.ncols < 1) {
-    fail_at(unit, r.line_start(), "GRIDDATA block before the DIMENSIONS block");
+    return error_at(unit, r.line_start(), "GRIDDATA block before the DIMENSIONS block");
   }
   const std::int64_t layer = static_cast<std::int64_t>(grid.nrows) * grid.ncols;
   Words w;
@@ -134,28 +141,28 @@ void read_griddata(Mf6BlockReader& r, Grid& grid, bool keep_idomain) {
     bool layered = false;
     for (std::size_t i = 1; i < w.size(); ++i) layered = layered || is_keyword(w[i], "LAYERED");
     GridGeometry& g = grid.geometry;
+    Result<void> read;
     if (name == "DELR") {
-      pass_over_array(r, name, 1, grid.ncols, &g.delr);
+      read = pass_over_array(r, name, 1, grid.ncols, &g.delr);
     } else if (name == "DELC") {
-      pass_over_array(r, name, 1, grid.nrows, &g.delc);
+      read = pass_over_array(r, name, 1, grid.nrows, &g.delc);
     } else if (name == "TOP") {
-      pass_over_array(r, name, 1, layer);
+      read = pass_over_array(r, name, 1, layer);
     } else if (name == "BOTM" || name == "IDOMAIN") {
       std::vector<double> idomain;
       std::vector<double>* keep = name == "IDOMAIN" && keep_idomain ? &idomain : nullptr;
-      if (layered) {
-        pass_over_array(r, name, grid.nlay, layer, keep);
-      } else {
-        pass_over_array(r, name, 1, layer * grid.nlay, keep);
-      }
-      if (keep != nullptr) {
+      read = layered ? pass_over_array(r, name, grid.nlay, layer, keep)
+                     : pass_over_array(r, name, 1, layer * grid.nlay, keep);
+      if (read && keep != nullptr) {
         g.idomain.clear();
         for (double v : idomain) g.idomain.push_back(static_cast<std::int32_t>(v));
       }
     } else {
-      fail_at(unit, r.line_start(), "Unknown array " + w[0] + " in the GRIDDATA block");
+      return error_at(unit, r.line_start(), "Unknown array " + w[0] + " in the GRIDDATA block");
     }
+    if (!read) return read;
   }
+  return {};
 }
 
 }  // namespace
@@ -186,32 +193,27 @@ bool is_mf6_file(recio::FileUnit& unit) {
   return mf6;
 }
 
-Grid read_mf6_dis(recio::FileUnit& unit, bool keep_idomain) {
+Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain) {
   Grid grid;
   Mf6BlockReader r(unit);
-  std::string name;
-  Words w;
   bool dimensions = false;
-  while (r.next_block(name, w)) {
-    const std::int64_t begin = r.line_start();
-    if (name == "OPTIONS") {
-      read_options(r, grid);
-    } else if (name == "DIMENSIONS") {
-      read_dimensions(r, grid);
-      dimensions = true;
-    } else if (name == "GRIDDATA") {
-      read_griddata(r, grid, keep_idomain);
-    } else {
-      while (r.next_in_block(w)) {
-      }
-    }
-    if (r.ended_inside() && r.status().ok()) {
-      fail_at(unit, begin, "Block " + name + " has no END line");
-    }
-  }
-  if (!r.status().ok()) recio::fatal_io_error(r.status(), &unit, recio::source_location::current());
+  Result<void> read =
+      r.read_blocks([&](const std::string& name, const Words&) -> Result<AfterBlock> {
+        Result<void> block;
+        if (name == "OPTIONS") {
+          read_options(r, grid);
+        } else if (name == "DIMENSIONS") {
+          block = read_dimensions(r, grid);
+          dimensions = true;
+        } else if (name == "GRIDDATA") {
+          block = read_griddata(r, grid, keep_idomain);
+        }
+        if (!block) return std::move(block).error();
+        return AfterBlock::next_block;
+      });
+  if (!read) return std::move(read).error();
   if (!dimensions || grid.nlay < 1 || grid.nrows < 1 || grid.ncols < 1) {
-    fail_at(unit, unit.position(), "No DIMENSIONS block with NLAY, NROW and NCOL");
+    return error_at(unit, unit.position(), "No DIMENSIONS block with NLAY, NROW and NCOL");
   }
   return grid;
 }

@@ -11,13 +11,14 @@
 //                DELR, DELC, and when asked for IDOMAIN, kept where they are in the file
 //                (grid.h),
 //                the others passed over value by value
-// A vertex or unstructured grid (DIMENSIONS with NCPL or NODES) is refused at once:
-// a console message, exit status 1. A file that does not read ends the run with a
-// run-time error naming its line. Keywords are read without regard to case.
+// A vertex or unstructured grid (DIMENSIONS with NCPL or NODES) is refused at once; a
+// file that does not read gives the run-time error that names its line. Keywords are
+// read without regard to case.
 
 #include <cstdint>
 
 #include "modflow/grid.h"
+#include "modflow/read_error.h"
 #include "recio/file_unit.h"
 
 namespace modflow {
@@ -30,6 +31,6 @@ bool is_mf6_file(recio::FileUnit& unit);
 // Reads the discretization file on `unit` from its start: the grid's layers, rows and
 // columns, its length unit and its geometry; IDOMAIN (a value a cell of every layer)
 // only when `keep_idomain`.
-Grid read_mf6_dis(recio::FileUnit& unit, bool keep_idomain = false);
+Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain = false);
 
 }  // namespace modflow
