@@ -33,53 +33,48 @@ TEST(SessionFiles, AnOutputIsCheckedAgainstEveryFileReadAtOnce) {
   session.reads("heads file", dir.file("model.hds"));
   session.reads("ibound array file", dir.file("ibound.txt"));
   session.reads("heads file, again", dir.file("model.hds"));
-  const auto refused = [](const std::string& output, const std::string& what,
-                          const std::string& input) -> std::optional<std::string> {
-    return "Output file '" + output + "' is the same file as the " + what + " '" + input + "'";
-  };
   const std::string spelled = (dir.path() / "." / "ibound.txt").string();
   const std::string old_output = dir.file("old.out");
   const std::string heads = dir.file("model.hds");
+  // Names in the folder; the output as given, and what it is refused as (none: taken).
   struct Case {
     const char* name;
     std::string output;
     std::vector<recio::NamedPath> others;
-    std::optional<std::string> message;
+    const char* what;
+    std::string input;
   };
   const Case cases[] = {
-      {"the first file",
-       dir.file("model.dis"),
-       {},
-       refused(dir.file("model.dis"), "discretization file", dir.file("model.dis"))},
+      {"the first file", dir.file("model.dis"), {}, "discretization file", "model.dis"},
       {"a file the readers opened",
        dir.file("mfsim.nam"),
        {},
-       refused(dir.file("mfsim.nam"), "MODFLOW 6 simulation name file", dir.file("mfsim.nam"))},
-      {"a hard link to one",
-       dir.file("linked.tdis"),
-       {},
-       refused(dir.file("linked.tdis"), "MODFLOW 6 TDIS file", dir.file("model.tdis"))},
-      {"a file registered twice: its first name",
-       dir.file("model.hds"),
-       {},
-       refused(dir.file("model.hds"), "heads file", dir.file("model.hds"))},
-      {"another spelling, trailing blanks",
-       spelled + "  ",
-       {},
-       refused(spelled, "ibound array file", dir.file("ibound.txt"))},
-      {"a file that is no input", dir.file("old.out"), {}, std::nullopt},
-      {"a file that does not exist yet", dir.file("new.out"), {}, std::nullopt},
+       "MODFLOW 6 simulation name file",
+       "mfsim.nam"},
+      {"a hard link to one", dir.file("linked.tdis"), {}, "MODFLOW 6 TDIS file", "model.tdis"},
+      {"a file registered twice: its first name", heads, {}, "heads file", "model.hds"},
+      {"another spelling, trailing blanks", spelled + "  ", {}, "ibound array file", "ibound.txt"},
+      {"a file that is no input", old_output, {}, nullptr, ""},
+      {"a file that does not exist yet", dir.file("new.out"), {}, nullptr, ""},
       {"another output it must not be",
-       dir.file("old.out"),
+       old_output,
        {{"output file", old_output}},
-       refused(dir.file("old.out"), "output file", dir.file("old.out"))},
+       "output file",
+       "old.out"},
       {"the inputs before the other outputs",
-       dir.file("model.hds"),
+       heads,
        {{"output file", heads}},
-       refused(dir.file("model.hds"), "heads file", dir.file("model.hds"))},
+       "heads file",
+       "model.hds"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(session.output_refusal(c.output, c.others), c.message) << c.name;
+    std::optional<std::string> message;
+    if (c.what != nullptr) {
+      const std::string output = c.output.substr(0, c.output.find_last_not_of(' ') + 1);
+      message = "Output file '" + output + "' is the same file as the " + c.what + " '" +
+                dir.file(c.input) + "'";
+    }
+    EXPECT_EQ(session.output_refusal(c.output, c.others), message) << c.name;
   }
   EXPECT_EQ(Session().output_refusal(dir.file("model.dis")), std::nullopt)
       << "a session that reads nothing";
