@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# First the cheap check that every tracked source file is formatted as .clang-format
-# says. Then every test, in five builds: the release build with warnings as errors; the same tests under the address and
+# First the cheap checks: that every tracked source file is formatted as .clang-format
+# says, and that no library includes a header of one above it. Then every test, in five
+# builds: the release build with warnings as errors; the same tests under the address and
 # undefined-behaviour sanitizers; each fuzz target on its committed inputs, then on a
 # fixed number of fuzzed ones (the same work on any machine); the programs alone,
 # packaged, installed three ways and run on the examples, after `mandoc -T lint` of the
@@ -9,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tests/check_format.sh
+bash tests/check_layering.sh
 bash cmake/install_build_needs.sh
 # An end-to-end test reads tally's HTML page back with Python's html.parser, and the
 # picture tests decode gridprobe's PNG files with Python's imaging library. The fuzz build
