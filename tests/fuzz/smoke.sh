@@ -21,6 +21,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-50000}
 shift || true
+if [[ ! $runs =~ ^[0-9]+$ || $runs -eq 0 ]]; then
+  echo "usage: bash tests/fuzz/smoke.sh [RUNS [TARGET...]]" >&2
+  exit 2
+fi
 cd "$root"
 if ! command -v clang++ >/dev/null; then
   echo "smoke: the fuzz build needs clang (Debian: clang libclang-rt-14-dev)" >&2
@@ -68,15 +72,21 @@ replay() {
       mapfile -t -O "${#inputs[@]}" inputs < <(find "$root/tests/fuzz/$folder/$target" -type f | LC_ALL=C sort)
     fi
   done
+  replayed=${#inputs[@]}
+  # Given no input, the fuzzer would fuzz without end.
+  if [[ $replayed -eq 0 ]]; then return 0; fi
   options_for "$target"
   if TMPDIR=$work/$target/tmp "$bin/fuzz_$target" "${options[@]}" "${inputs[@]}" >"$log" 2>&1; then
-    replayed=${#inputs[@]}
     return 0
   fi
   local input
   input=$(sed -n 's/^Running: //p' "$log" | tail -n 1)
-  cp "$input" "$findings/$target-replay-$(basename "$input")"
-  echo "fuzz_$target: FAILED on the committed input ${input#"$root"/}; a copy is in $findings"
+  if [[ -f $input ]]; then
+    cp "$input" "$findings/$target-replay-$(basename "$input")"
+    echo "fuzz_$target: FAILED on the committed input ${input#"$root"/}; a copy is in $findings"
+  else
+    echo "fuzz_$target: FAILED before it ran any committed input"
+  fi
   tail -n 40 "$log"
   return 1
 }
@@ -89,14 +99,22 @@ fuzz() {
   ln -s "$root/tests/fuzz/corpus/$target" "$place/seeds"
   if [[ -f $root/tests/fuzz/$target.dict ]]; then ln -s "$root/tests/fuzz/$target.dict" "$place/dict"; fi
   mkdir "$place/new"
-  (cd "$place/seeds" && find . -type f -printf "$place/seeds/%P\n" | LC_ALL=C sort | paste -sd, -) >"$place/seeds.list"
+  # One line of names between commas, with no line end: that would be part of the last name.
+  (cd "$place/seeds" && find . -type f -printf "$place/seeds/%P\n" | LC_ALL=C sort | paste -sd, - |
+    tr -d '\n') >"$place/seeds.list"
   options_for "$target"
   options+=(-seed=1 -runs="$runs" -reload=0 -print_final_stats=1
             -seed_inputs=@"$place/seeds.list" -artifact_prefix="$place/found-")
   if [[ -e $place/dict ]]; then options+=(-dict="$place/dict"); fi
   if env -i PATH=/usr/bin:/bin TMPDIR="$place/tmp" "${fixed_addresses[@]}" "$place/fuzzer" \
       "${options[@]}" "$place/new" >"$place/fuzz.log" 2>&1; then
-    return 0
+    # The fuzzer passes over a seed it cannot read, so count them.
+    local seeds loaded
+    seeds=$(find "$place/seeds/" -type f | wc -l)
+    loaded=$(sed -n 's/^INFO: seed corpus: files: \([0-9]*\) .*/\1/p' "$place/fuzz.log")
+    if [[ $loaded == "$seeds" ]]; then return 0; fi
+    echo "fuzz_$target: FAILED: the fuzzer read ${loaded:-none} of its $seeds seed inputs"
+    return 1
   fi
   echo "fuzz_$target: FAILED while fuzzing; the input is in $findings"
   tail -n 40 "$place/fuzz.log"
@@ -114,6 +132,12 @@ targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
   for source in "$root"/tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" _fuzz.cpp)"); done
 fi
+for target in "${targets[@]}"; do
+  if [[ ! -x $bin/fuzz_$target || ! -d $root/tests/fuzz/corpus/$target ]]; then
+    echo "smoke: no fuzz target $target with a corpus (tests/fuzz/corpus/$target)" >&2
+    exit 2
+  fi
+done
 failed=0
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target/tmp"
