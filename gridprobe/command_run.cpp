@@ -172,6 +172,8 @@ void Extraction::read_inputs() {
   const bool idomain =
       (o_.writes(OutputForm::csv) && o_.ibound.empty() && o_.attributes.empty()) || !o_.png.empty();
   dis_ = read_or_stop(modflow::read_discretization(o_.dis, {.keep_idomain = idomain}));
+  // The model's other files are known once it is read: every output is checked again,
+  // against them all.
   session_.reads_files_of(*dis_);
   refuse_outputs_that_are_inputs();
   check_layer();
