@@ -1,9 +1,11 @@
 #include "modflow/mf6_dis.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "modflow/array_input.h"
 #include "modflow/mf6_blocks.h"
 #include "modflow/text_position.h"
 #include "modflow/words.h"
@@ -67,14 +69,6 @@ Result<void> read_dimensions(Mf6BlockReader& r, Grid& grid) {
   return {};
 }
 
-// The factor of an INTERNAL control line.
-double internal_factor(const Words& w) {
-  for (std::size_t i = 1; i + 1 < w.size(); ++i) {
-    if (is_keyword(w[i], "FACTOR")) return real_in_word(w[i + 1]).value_or(1.0);
-  }
-  return 1.0;
-}
-
 // One array of GRIDDATA, `count` values to a control line and `records` control lines.
 // With `keep`, its values are kept there; an array given by another file leaves it empty.
 Result<void> pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t records,
@@ -89,38 +83,35 @@ Result<void> pass_over_array(Mf6BlockReader& r, const std::string& name, std::in
       return error_at(unit, r.line_start(),
                       "Array " + name + " of the GRIDDATA block is cut short");
     }
-    const std::string control = upper_case(w[0]);
-    if (control == "CONSTANT") {
-      if (w.size() < 2) {
+    const ArrayControl control = mf6_array_control(w);
+    using Source = ArrayControl::Source;
+    const bool complete = control.missing == ArrayControl::Missing::nothing;
+    if (control.source == Source::constant) {
+      if (!complete) {
         return error_at(unit, r.line_start(), "CONSTANT without its value in array " + name);
       }
-      if (kept) {
-        keep->insert(keep->end(), static_cast<std::size_t>(count),
-                     real_in_word(w[1]).value_or(0.0));
+      if (!kept) continue;
+      if (Result<void> values = append_constant_values(control, count, *keep); !values) {
+        return values;
       }
       continue;
     }
-    if (control == "OPEN/CLOSE") {
-      if (w.size() < 2) {
+    if (control.source == Source::open_close) {
+      if (!complete) {
         return error_at(unit, r.line_start(), "OPEN/CLOSE without its file in array " + name);
       }
       kept = false;
       continue;
     }
-    if (control != "INTERNAL") {
+    if (control.source != Source::internal) {
       return error_at(
           unit, r.line_start(),
           "Array " + name + ": \"" + w[0] + "\" is not CONSTANT, INTERNAL or OPEN/CLOSE");
     }
     const std::int64_t start = unit.position();
-    const double factor = internal_factor(w);
-    recio::FreeFormReader values(unit);
-    double value = 0.0;
-    for (std::int64_t i = 0; i < count && values.ok(); ++i) {
-      values.item(value);
-      if (kept) keep->push_back(value * factor);
-    }
-    const recio::IoStatus status = values.finish();
+    const ValueLayout layout{1, count};
+    const recio::IoStatus status = kept ? read_array_values(unit, control, layout, *keep)
+                                        : pass_over_array_values(unit, control, layout);
     if (!status.ok()) {
       return error_at(unit, start, status.message() + " in the INTERNAL values of array " + name);
     }
@@ -135,6 +126,10 @@ Result<void> read_griddata(Mf6BlockReader& r, Grid& grid, bool keep_idomain) {
     return error_at(unit, r.line_start(), "GRIDDATA block before the DIMENSIONS block");
   }
   const std::int64_t layer = static_cast<std::int64_t>(grid.nrows) * grid.ncols;
+  // The values of every layer, as many as a count holds.
+  const std::int64_t all = layer > std::numeric_limits<std::int64_t>::max() / grid.nlay
+                               ? std::numeric_limits<std::int64_t>::max()
+                               : layer * grid.nlay;
   Words w;
   while (r.next_in_block(w)) {
     const std::string name = upper_case(w[0]);
@@ -152,7 +147,7 @@ Result<void> read_griddata(Mf6BlockReader& r, Grid& grid, bool keep_idomain) {
       std::vector<double> idomain;
       std::vector<double>* keep = name == "IDOMAIN" && keep_idomain ? &idomain : nullptr;
       read = layered ? pass_over_array(r, name, grid.nlay, layer, keep)
-                     : pass_over_array(r, name, 1, layer * grid.nlay, keep);
+                     : pass_over_array(r, name, 1, all, keep);
       if (read && keep != nullptr) {
         g.idomain.clear();
         for (double v : idomain) g.idomain.push_back(static_cast<std::int32_t>(v));
