@@ -95,6 +95,11 @@ std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit) {
   return hydmod_file(hydmod, recio::RecordLayout{}, limit);
 }
 
+std::string with_time_unit(std::string file, std::int32_t itmuni, bool framed) {
+  file.replace(framed ? 8 : 4, 4, int_bytes(itmuni));
+  return file;
+}
+
 std::string obs_binary_file(const ObsTable& table, bool four_byte, std::size_t name_length,
                             std::string length_field) {
   if (length_field.empty()) length_field = std::to_string(name_length);

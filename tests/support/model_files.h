@@ -43,6 +43,10 @@ std::string hydmod_file(const Hydmod& hydmod, recio::RecordLayout layout,
                         std::int64_t limit = kMaxSubrecordBytes);
 // Framed, with 8-byte reals.
 std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit = kMaxSubrecordBytes);
+// The HYDMOD file `file` (made by hydmod_file, its count record in one subrecord when
+// framed) with `itmuni` as the count record's second integer, the model's time unit
+// (hydmod_file writes 0, not known).
+std::string with_time_unit(std::string file, std::int32_t itmuni, bool framed = true);
 
 // The continuous output of observations: names, and per time record a time and one value
 // a name.
