@@ -12,10 +12,10 @@
 #include "gridprobe/csv_table.h"
 #include "gridprobe/dbf_table.h"
 #include "gridprobe/log_values.h"
+#include "gridprobe/refusal.h"
 #include "gridprobe/saved_time_choice.h"
 #include "gridprobe/saved_time_list.h"
 #include "modflow/dis_file.h"
-#include "modflow/refusal.h"
 #include "modflow/saved_time_walk.h"
 #include "picture/heads_picture.h"
 #include "picture/layer_picture.h"
@@ -103,22 +103,20 @@ void refuse_outputs_that_are_inputs(const CommandOptions& o) {
   if (!o.ibound.empty()) inputs.push_back({"ibound array file", o.ibound});
   if (!o.attributes.empty()) inputs.push_back({"grid attributes file", o.attributes});
   if (!o.output.empty()) {
-    if (auto refusal = recio::output_that_is_an_input(o.output, inputs))
-      modflow::refuse_input(*refusal);
+    if (auto refusal = recio::output_that_is_an_input(o.output, inputs)) refuse_input(*refusal);
   }
   if (!o.png.empty()) {
-    if (auto refusal = recio::output_that_is_an_input(o.png, inputs))
-      modflow::refuse_input(*refusal);
+    if (auto refusal = recio::output_that_is_an_input(o.png, inputs)) refuse_input(*refusal);
     if (o.png == o.output || recio::same_file(o.png, o.output)) {
-      modflow::refuse_input("--png and --output name the same file " + o.png);
+      refuse_input("--png and --output name the same file " + o.png);
     }
   }
   if (o.log.empty()) return;
   if (!o.output.empty()) inputs.push_back({"output file", o.output});
-  if (auto refusal = recio::output_that_is_an_input(o.log, inputs)) modflow::refuse_input(*refusal);
-  if (o.log == o.output) modflow::refuse_input("--log and --output name the same file " + o.log);
+  if (auto refusal = recio::output_that_is_an_input(o.log, inputs)) refuse_input(*refusal);
+  if (o.log == o.output) refuse_input("--log and --output name the same file " + o.log);
   if (o.log == o.png || recio::same_file(o.log, o.png)) {
-    modflow::refuse_input("--log and --png name the same file " + o.log);
+    refuse_input("--log and --png name the same file " + o.log);
   }
 }
 
@@ -140,7 +138,7 @@ void open_output(const CommandOptions& o,
 // 4-byte reals; every layer number is taken. A grid whose array of 4-byte reals would
 // not fit in the file is not taken, so that no table is made for a size the file
 // cannot hold.
-std::unique_ptr<modflow::CellTables> grid_of_first_header(recio::FileUnit& heads) {
+std::unique_ptr<modflow::Discretization> grid_of_first_header(recio::FileUnit& heads) {
   std::int64_t file_bytes = 0;
   recio::stop_unless_ok(heads.size(file_bytes), &heads, recio::source_location::current());
   const auto int_at = [](const std::string& bytes, std::size_t at) {
@@ -164,30 +162,29 @@ std::unique_ptr<modflow::CellTables> grid_of_first_header(recio::FileUnit& heads
     const std::int32_t nrow = int_at(head, at + 4);
     if (ncol >= 1 && nrow >= 1 && int_at(head, at + 8) >= 1 &&
         static_cast<std::int64_t>(ncol) * nrow * 4 <= file_bytes) {
-      auto tables = std::make_unique<modflow::CellTables>(ncol, nrow);
-      tables->nlay = std::numeric_limits<std::int32_t>::max();
-      return tables;
+      modflow::Grid grid;
+      grid.nlay = std::numeric_limits<std::int32_t>::max();
+      grid.nrows = nrow;
+      grid.ncols = ncol;
+      modflow::count_structured_cells(grid);
+      return std::make_unique<modflow::Discretization>(std::move(grid));
     }
   }
-  modflow::refuse_input("Heads file " + heads.path() +
-                        " does not begin with a header of a heads file (NCOL, NROW, ILAY from 1)");
+  refuse_input("Heads file " + heads.path() +
+               " does not begin with a header of a heads file (NCOL, NROW, ILAY from 1)");
 }
 
 [[noreturn]] void run_list(const CommandOptions& o) {
   std::optional<SavedTimeCalendar> calendar;
-  std::optional<modflow::Discretization> dis;
+  std::unique_ptr<modflow::Discretization> dis;
   if (!o.dis.empty()) {
-    dis = modflow::read_discretization(o.dis, /*show_grid_line=*/false);
+    dis = read_or_stop(modflow::read_discretization(o.dis));
     if (o.first_year) calendar = SavedTimeCalendar{dis->grid.steady, *o.first_year, *o.last_year};
   }
   open_heads(o.heads);
   recio::FileUnit& heads = unit(kHeadsUnit);
-  std::unique_ptr<modflow::CellTables> own;
-  modflow::CellTables* tables = dis ? dis->tables.get() : nullptr;
-  if (tables == nullptr) {
-    own = grid_of_first_header(heads);
-    tables = own.get();
-  }
+  if (!dis) dis = grid_of_first_header(heads);
+  modflow::CellTables* tables = &dis->tables;
   recio::FileUnit& out = unit(recio::kStdoutUnit);
   std::string text = saved_time_list_header(calendar.has_value()) + "\r\n";
   modflow::SavedTimeWalk walk(heads, *tables);
@@ -211,24 +208,23 @@ std::vector<modflow::SavedTime::Pair> chosen_pairs(const CommandOptions& o,
   for (const modflow::SavedTime::Pair& pair : time.pairs) {
     if (pair.layer == *o.layer) return {pair};
   }
-  modflow::refuse_input("--layer " + std::to_string(*o.layer) + ": saved time " +
-                        std::to_string(time.index) + " (KPER " + std::to_string(time.first.kper) +
-                        ", KSTP " + std::to_string(time.first.kstp) +
-                        ") holds no array of that layer");
+  refuse_input("--layer " + std::to_string(*o.layer) + ": saved time " +
+               std::to_string(time.index) + " (KPER " + std::to_string(time.first.kper) +
+               ", KSTP " + std::to_string(time.first.kstp) + ") holds no array of that layer");
 }
 
 void check_layer(const CommandOptions& o, const modflow::Grid& grid) {
   if (o.all_layers) return;
   if (!o.layer) {
     if (grid.nlay > 1) {
-      modflow::refuse_input("--layer is required: the grid has " + std::to_string(grid.nlay) +
-                            " layers (1 to " + std::to_string(grid.nlay) + ", or all)");
+      refuse_input("--layer is required: the grid has " + std::to_string(grid.nlay) +
+                   " layers (1 to " + std::to_string(grid.nlay) + ", or all)");
     }
     return;
   }
   if (*o.layer > grid.nlay) {
-    modflow::refuse_input("--layer " + std::to_string(*o.layer) + " is outside 1 to " +
-                          std::to_string(grid.nlay));
+    refuse_input("--layer " + std::to_string(*o.layer) + " is outside 1 to " +
+                 std::to_string(grid.nlay));
   }
 }
 
@@ -257,15 +253,15 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
                              const modflow::SavedTime::Pair& pair, bool ibound_read,
                              modflow::PairHeader& header) {
   if (o.png.empty()) return {};
-  if (!dis.geometry.has_widths()) {
-    modflow::refuse_input("--png: the discretization file " + o.dis +
-                          " gives no column and row widths (DELR, DELC) to draw the cells with");
+  if (!dis.grid.geometry.has_widths()) {
+    refuse_input("--png: the discretization file " + o.dis +
+                 " gives no column and row widths (DELR, DELC) to draw the cells with");
   }
   walk.read_pair_of(pair, header);
   const picture::HeadsPictureInput input = picture::layer_picture_input(
-      dis.grid, dis.geometry, tables, layer_of(pair), header, ibound_read, o.png_size);
+      dis.grid, dis.grid.geometry, tables, layer_of(pair), header, ibound_read, o.png_size);
   if (const std::string why = picture::picture_refusal(input); !why.empty())
-    modflow::refuse_input("--png: " + why);
+    refuse_input("--png: " + why);
   return picture::png_bytes(picture::draw_heads_picture(input));
 }
 
@@ -275,10 +271,11 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
   // marks the cells of a picture that have no head.
   const bool idomain =
       (o.writes(OutputForm::csv) && o.ibound.empty() && o.attributes.empty()) || !o.png.empty();
-  modflow::Discretization dis =
-      modflow::read_discretization(o.dis, /*show_grid_line=*/false, idomain);
+  const std::unique_ptr<modflow::Discretization> read =
+      read_or_stop(modflow::read_discretization(o.dis, {.keep_idomain = idomain}));
+  modflow::Discretization& dis = *read;
   const modflow::Grid& grid = dis.grid;
-  modflow::CellTables& tables = *dis.tables;
+  modflow::CellTables& tables = dis.tables;
   check_layer(o, grid);
 
   open_heads(o.heads);
@@ -286,7 +283,7 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
   const SavedTimeCalendar calendar{grid.steady, o.first_year.value_or(0), o.last_year.value_or(0)};
   auto chosen =
       choose_saved_time(*o.time, calendar, [&walk](modflow::SavedTime& t) { return walk.next(t); });
-  if (auto* refusal = std::get_if<std::string>(&chosen)) modflow::refuse_input(*refusal);
+  if (auto* refusal = std::get_if<std::string>(&chosen)) refuse_input(*refusal);
   const modflow::SavedTime& time = std::get<modflow::SavedTime>(chosen);
   const std::vector<modflow::SavedTime::Pair> pairs = chosen_pairs(o, grid, time);
 
@@ -323,7 +320,7 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
     write_log_values(log, header);  // the picture's pair
   } else if (o.form == OutputForm::csv) {
     recio::FileUnit& output = unit(kOutputUnit);
-    CsvTable csv(output, grid, dis.geometry, time.first.form.four_byte);
+    CsvTable csv(output, grid, grid.geometry, time.first.form.four_byte);
     csv.begin();
     // An ibound file of every layer holds them in order: those of layers the saved time
     // does not hold are read and passed over.
@@ -367,9 +364,9 @@ std::string picture_of_layer(const CommandOptions& o, const modflow::Discretizat
 }  // namespace
 
 void run_command(std::span<const std::string> arguments) {
-  modflow::send_refusals_to_standard_error();
+  send_refusals_to_standard_error();
   auto parsed = parse_command_options(arguments);
-  if (auto* refusal = std::get_if<OptionRefusal>(&parsed)) modflow::refuse_input(refusal->message);
+  if (auto* refusal = std::get_if<OptionRefusal>(&parsed)) refuse_input(refusal->message);
   const CommandOptions& o = std::get<CommandOptions>(parsed);
   if (o.list) run_list(o);
   run_extraction(o);

@@ -9,6 +9,8 @@
 #include "gridprobe/attributes.h"
 #include "gridprobe/dbf_table.h"
 #include "gridprobe/log_values.h"
+#include "gridprobe/refusal.h"
+#include "modflow/calendar.h"
 #include "modflow/dis_file.h"
 #include "modflow/heads_file.h"
 #include "modflow/saved_times.h"
@@ -260,9 +262,13 @@ void run() {
   Answers a;
   say(console_out(), "program gridprobe: Extract computed heads for a specified month and year.");
   a.disfile = ask_path("Enter discretization file pathname: ", 128);
-  modflow::Discretization dis = modflow::read_discretization(a.disfile);
-  const modflow::Grid& grid = dis.grid;
-  modflow::CellTables& tables = *dis.tables;
+  // The grid line goes to the console as soon as line 1 is read.
+  const std::unique_ptr<modflow::Discretization> dis = read_or_stop(
+      modflow::read_discretization(a.disfile, {.on_grid_line = [](const modflow::Grid& grid) {
+                                     modflow::write_grid_line(console_out(), grid);
+                                   }}));
+  const modflow::Grid& grid = dis->grid;
+  modflow::CellTables& tables = dis->tables;
 
   a.headfile = ask_path("Enter unformatted heads file pathname: ", 200);
   if (grid.nlay > 1) a.layer = ask_layer(grid.nlay);

@@ -1,8 +1,10 @@
 #include "modflow/heads_file.h"
 
 #include <span>
+#include <string>
 #include <type_traits>
 
+#include "modflow/calendar.h"
 #include "recio/layout_record.h"
 #include "recio/source_location.h"
 #include "recio/termination.h"
@@ -28,15 +30,16 @@ void read_header(recio::FileUnit& heads_file, PairHeader& header, Where where) {
 void check_header(recio::FileUnit& heads_file, const PairHeader& header, const CellTables& tables,
                   Where where = Where::current()) {
   const bool layer_fits =
-      tables.nlay > 1 ? header.ilay >= 1 && header.ilay <= tables.nlay : header.ilay <= 1;
-  if (header.ncol == tables.ncols && header.nrow == tables.nrows && layer_fits) return;
-  const std::string layers =
-      tables.nlay > 1 ? std::to_string(tables.nlay) + " layers" : std::string("one layer");
+      tables.grid.nlay > 1 ? header.ilay >= 1 && header.ilay <= tables.grid.nlay : header.ilay <= 1;
+  if (header.ncol == tables.grid.ncols && header.nrow == tables.grid.nrows && layer_fits) return;
+  const std::string layers = tables.grid.nlay > 1 ? std::to_string(tables.grid.nlay) + " layers"
+                                                  : std::string("one layer");
   const std::string message =
       "Heads file pair " + std::to_string(header.number) + " does not fit the grid: NCOL " +
       std::to_string(header.ncol) + ", NROW " + std::to_string(header.nrow) + ", ILAY " +
-      std::to_string(header.ilay) + " in the heads file; ncols " + std::to_string(tables.ncols) +
-      ", nrows " + std::to_string(tables.nrows) + " and " + layers + " in the discretization file";
+      std::to_string(header.ilay) + " in the heads file; ncols " +
+      std::to_string(tables.grid.ncols) + ", nrows " + std::to_string(tables.grid.nrows) + " and " +
+      layers + " in the discretization file";
   recio::fatal_io_error(recio::IoStatus::error(recio::code::bad_value, message), &heads_file,
                         where);
 }
@@ -61,7 +64,8 @@ void read_array(recio::FileUnit& heads_file, const recio::RecordLayout& form, Ce
 void read_checked_header(recio::FileUnit& heads_file, PairHeader& header,
                          const CellTables& tables) {
   if (header.number == 0)
-    header.form = detect_heads_form(heads_file, tables.ncols, tables.nrows, tables.nlay);
+    header.form =
+        detect_heads_form(heads_file, tables.grid.ncols, tables.grid.nrows, tables.grid.nlay);
   ++header.number;
   read_header(heads_file, header, Where::current());
   check_header(heads_file, header, tables);

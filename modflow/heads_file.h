@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "modflow/dis_file.h"
+#include "modflow/cell_tables.h"
 #include "modflow/heads_file_form.h"
 #include "modflow/heads_header.h"
 #include "recio/file_unit.h"

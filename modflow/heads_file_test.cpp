@@ -18,6 +18,7 @@
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/grids.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/model_files.h"
 #include "tests/support/span_values.h"
@@ -41,6 +42,12 @@ using recio::RecordLayout;
 
 constexpr std::int32_t kCols = 3;
 constexpr std::int32_t kRows = 2;
+
+// The grid of one layer that the pairs of these tests fit.
+const Grid& one_layer_grid() {
+  static const Grid grid = testing_support::grid_of(1, kRows, kCols);
+  return grid;
+}
 
 constexpr RecordLayout kFramed8{.framed = true, .four_byte = false};
 constexpr RecordLayout kFramed4{.framed = true, .four_byte = true};
@@ -78,7 +85,7 @@ std::unique_ptr<recio::FileUnit> unit_over(std::string bytes) {
 
 class HeadsFileTest : public ::testing::Test {
  protected:
-  CellTables tables_{kCols, kRows};
+  CellTables tables_{one_layer_grid()};
   PairHeader header_;
 };
 
@@ -190,7 +197,7 @@ TEST(HeadsFileFailure, ShortRecordsAndShortFilesEndTheRun) {
   for (const Case& c : cases) {
     auto result = run_in_child([&] {
       auto unit = unit_over(c.bytes);
-      CellTables tables(kCols, kRows);
+      CellTables tables(one_layer_grid());
       PairHeader header;
       scan_for_month(*unit, 3, 2000, 2000, 2000, header, tables);
     });
@@ -210,7 +217,7 @@ TEST_F(HeadsFileTest, APairWrittenOutIsTheHeadsFileLayoutAndReadsBackTheSame) {
   EXPECT_EQ(testing_support::memory_contents(*output), heads_pair(header_of(2), heads_of(2)));
 
   auto again = unit_over(testing_support::memory_contents(*output));
-  CellTables tables(kCols, kRows);
+  CellTables tables(one_layer_grid());
   PairHeader header;
   read_pair(*again, header, tables);
   EXPECT_EQ(header.kper, 2);
@@ -352,7 +359,7 @@ TEST(HeadsFileForm, TheFormFromTheFirstBytesAndTheTrailerReadPastThem) {
 TEST(HeadsFileForm, EveryFormGivesTheSamePairsAndIsWrittenBackAsRead) {
   for (RecordLayout form : {kFramed8, kFramed4, kStream8, kStream4}) {
     auto unit = unit_over(file_in(form, 13));
-    CellTables tables(kCols, kRows);
+    CellTables tables(one_layer_grid());
     PairHeader header;
     read_pair(*unit, header, tables);  // the steady-state pair
     EXPECT_EQ(header.form, form) << name_of(form);
@@ -378,7 +385,7 @@ TEST(HeadsFileForm, EveryFormGivesTheSamePairsAndIsWrittenBackAsRead) {
 TEST(HeadsFileForm, FourByteHeadsAreWidenedExactly) {
   // The D table and the run log see the 8-byte value of a 4-byte head.
   auto unit = unit_over(pair_in(kStream4, header_of(1), {0.1, -2.5, 1e30, 3.0, 4.0, 5.0}));
-  CellTables tables(kCols, kRows);
+  CellTables tables(one_layer_grid());
   PairHeader header;
   read_pair(*unit, header, tables);
   EXPECT_EQ(values_of(tables.heads.cells())[0], static_cast<double>(0.1f));
@@ -395,7 +402,7 @@ struct EndCase {
 void expect_run_ends(const EndCase& c) {
   auto result = run_in_child([&] {
     auto unit = unit_over(c.bytes);
-    CellTables tables(kCols, kRows);
+    CellTables tables(one_layer_grid());
     PairHeader header;
     scan_for_month(*unit, c.month, 2000, 2000, 2000, header, tables);
   });
@@ -446,7 +453,7 @@ TEST(HeadsGridCheck, LayerNumbersOfOneOrLessFit) {
       // The first pair of a stream must say layer 1 for the file to be taken as one.
       auto unit = unit_over(pair_in(form, header_of(1), heads_of(1)) +
                             pair_in(form, header_with(2, kCols, kRows, ilay), heads_of(2)));
-      CellTables tables(kCols, kRows);
+      CellTables tables(one_layer_grid());
       PairHeader header;
       ASSERT_TRUE(scan_for_month(*unit, 2, 2000, 2000, 2000, header, tables)) << ilay;
       EXPECT_EQ(header.ilay, ilay);
@@ -546,7 +553,7 @@ ChildResult traverse(const std::string& path, const std::string& bytes, std::int
     }
     recio::FileUnit& heads_file = units.get(kHeadsUnit);
     PairHeader header;
-    CellTables tables(kCols, kRows);
+    CellTables tables(one_layer_grid());
     const bool found = traversal(heads_file, month, header, tables);
     report(heads_file, found, header, tables);
   });

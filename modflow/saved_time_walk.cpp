@@ -20,7 +20,8 @@ bool SavedTimeWalk::next(SavedTime& time) {
     if (file_.peek() == recio::FileUnit::kEof) break;
     pending_at_ = file_.position();
     read_pair_header(file_, state_, tables_);
-    if (tables_.nlay == 1 || state_.kstp != time.first.kstp || state_.kper != time.first.kper) {
+    if (tables_.grid.nlay <= 1 || state_.kstp != time.first.kstp ||
+        state_.kper != time.first.kper) {
       pending_ = true;
       break;
     }

@@ -13,6 +13,7 @@
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/grids.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/model_files.h"
 
@@ -112,8 +113,8 @@ using Traversal = std::function<void(recio::FileUnit& heads, recio::FileUnit& ou
 
 // The walk under test: every saved time, then the pairs of the last read again.
 void walk_every_time(recio::FileUnit& heads, recio::FileUnit& out) {
-  CellTables tables(kCols, kRows);
-  tables.nlay = kLayers;
+  const Grid grid = testing_support::grid_of(kLayers, kRows, kCols);
+  CellTables tables(grid);
   SavedTimeWalk walk(heads, tables);
   SavedTime time;
   SavedTime last;
@@ -130,8 +131,8 @@ void walk_every_time(recio::FileUnit& heads, recio::FileUnit& out) {
 
 // What it stands for: every pair read whole, saved times told apart by KSTP and KPER.
 void read_every_pair(recio::FileUnit& heads, recio::FileUnit& out) {
-  CellTables tables(kCols, kRows);
-  tables.nlay = kLayers;
+  const Grid grid = testing_support::grid_of(kLayers, kRows, kCols);
+  CellTables tables(grid);
   PairHeader header;
   SavedTime time;
   std::vector<std::pair<PairHeader, std::vector<double>>> pairs;  // of the saved time in hand

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "modflow/dis_file.h"
+#include "modflow/cell_tables.h"
 #include "modflow/heads_file.h"
 #include "recio/file_unit.h"
 
