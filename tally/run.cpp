@@ -1,6 +1,7 @@
 #include "tally/run.h"
 
 #include <memory>
+#include <vector>
 
 #include "recio/command_line.h"
 #include "recio/format_runner.h"
@@ -95,10 +96,13 @@ void open_outputs(const std::string& stem) {
 // An output that is one of the inputs, however its path is spelled, stops the run
 // before any file is opened, so that no input is written over.
 void refuse_outputs_that_are_inputs(const std::string& stem, const Arguments& args) {
-  const std::string ref_kind = std::string("reference ") + run_file_kind(args.ref);
-  const std::string imp_kind = std::string("impact ") + run_file_kind(args.imp);
-  const recio::NamedPath inputs[] = {
-      {"parameter file", args.par}, {ref_kind, args.ref}, {imp_kind, args.imp}};
+  const RunFiles ref = run_files(args.ref);
+  const RunFiles imp = run_files(args.imp);
+  const std::string ref_what = std::string("reference ") + ref.what;
+  const std::string imp_what = std::string("impact ") + imp.what;
+  std::vector<recio::NamedPath> inputs = {{"parameter file", args.par}};
+  for (const std::string& path : ref.paths) inputs.push_back({ref_what, path});
+  for (const std::string& path : imp.paths) inputs.push_back({imp_what, path});
   for (const char* extension : {".htm", ".dat"}) {
     if (auto refusal = recio::output_that_is_an_input(stem + extension, inputs)) {
       utl::error(*refusal);

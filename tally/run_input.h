@@ -8,6 +8,7 @@
 //                 any other file: a HYDMOD file (hydmod.h)
 
 #include <string>
+#include <vector>
 
 #include "tally/accounting.h"
 #include "tally/params.h"
@@ -20,8 +21,14 @@ namespace tally {
 void read_run(const std::string& path, const Parameters& params, RunVolumes& volumes,
               const AccountingRules& rules);
 
-// What the run input `path` is, for messages: "observation file" for a regular file that
-// is a MODFLOW 6 observation output, "HYDMOD file" for anything else.
-const char* run_file_kind(const std::string& path);
+// The files of the run input `path`, and what they are for messages: the observation
+// outputs of a simulation folder, or the file itself ("observation file" for a regular
+// file that is a MODFLOW 6 observation output, "HYDMOD file" for anything else). A
+// simulation that does not read ends the run.
+struct RunFiles {
+  const char* what = "HYDMOD file";
+  std::vector<std::string> paths;
+};
+RunFiles run_files(const std::string& path);
 
 }  // namespace tally

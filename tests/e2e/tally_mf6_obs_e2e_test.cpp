@@ -398,4 +398,214 @@ TEST_F(TallyObs, PerYearTakesAWholeNumberFrom1To100000) {
   }
 }
 
+// A simulation of two models in `folder`: the first in metres, its observations in an
+// 8-byte binary file (an OBS6 entry of its name file) and a text file with CR LF (its
+// river package's OBS6 FILEIN); the second of unknown length unit, its observations in a
+// 4-byte binary file. The time unit is `time_units`.
+void write_simulation(const std::string& folder, const std::string& time_units,
+                      const model_files::ObsTable& heads, const model_files::ObsTable& river,
+                      const model_files::ObsTable& south) {
+  std::filesystem::create_directories(folder);
+  const auto put = [&](const std::string& name, const std::string& bytes) {
+    write_file(folder + "/" + name, bytes);
+  };
+  put("mfsim.nam",
+      "BEGIN timing\n  TDIS6  sim.tdis\nEND timing\n"
+      "BEGIN models\n  gwf6  north.nam  north\n  gwf6  south.nam  south\nEND models\n");
+  put("sim.tdis", "BEGIN options\n  TIME_UNITS  " + time_units +
+                      "\nEND options\nBEGIN dimensions\n  NPER 1\nEND dimensions\n");
+  put("north.nam",
+      "BEGIN packages\n  DIS6 north.dis\n  OBS6 north.obs\n  RIV6 north.riv\nEND packages\n");
+  put("north.dis", "BEGIN options\n  LENGTH_UNITS METERS\nEND options\n");
+  put("north.obs", "BEGIN continuous FILEOUT north.bin BINARY\n  q head 1 1 1\nEND continuous\n");
+  put("north.riv", "BEGIN options\n  OBS6 FILEIN north.riv.obs\nEND options\n");
+  put("north.riv.obs", "BEGIN continuous FILEOUT river.csv\n  r riv riv\nEND continuous\n");
+  put("south.nam", "BEGIN packages\n  DIS6 south.dis\n  CHD6 south.chd\nEND packages\n");
+  put("south.dis", "BEGIN options\nEND options\n");
+  put("south.chd", "BEGIN options\n  OBS6 FILEIN south.obs\nEND options\n");
+  put("south.obs", "BEGIN continuous FILEOUT south.bin BINARY\n  c chd 1\nEND continuous\n");
+  put("north.bin", model_files::obs_binary_file(heads));
+  put("river.csv", model_files::obs_text_file(river, "\r\n"));
+  put("south.bin", model_files::obs_binary_file(south, true));
+}
+
+// `names` observations over `records` records `step` apart, each of the value `rate` times
+// its place among the names (from 1).
+model_files::ObsTable table_of(const std::vector<std::string>& names, int records, double step,
+                               double rate) {
+  model_files::ObsTable t;
+  t.names = names;
+  for (int r = 1; r <= records; ++r) {
+    t.times.push_back(step * r);
+    std::vector<double> row;
+    for (std::size_t k = 0; k < names.size(); ++k) row.push_back(rate * static_cast<double>(k + 1));
+    t.values.push_back(row);
+  }
+  return t;
+}
+
+const std::string kForty = "A_NAME_OF_FORTY_CHARACTERS_0123456789ABC";
+
+// The reference and the impact run of a model kept in two folders with the same file
+// names, each written by write_simulation over one year of 24 records (15.21875 days).
+class TallyObsFolders : public TallyObs {
+ protected:
+  void write_runs(const std::string& time_units, double step, double impact_rate) {
+    for (const auto& [name, rate] :
+         std::vector<std::pair<std::string, double>>{{"ref_run", 0.0}, {"imp_run", impact_rate}}) {
+      // DUP is in north.bin and in river.csv: the river's, found later, is taken.
+      write_simulation(dir.file(name), time_units, table_of({"DUP", kForty}, 24, step, rate),
+                       table_of({"RIVER", "DUP"}, 24, step, rate),
+                       table_of({"CHD", "DUP2"}, 24, step, rate));
+    }
+  }
+};
+
+TEST_F(TallyObsFolders, TwoSimulationFoldersOfTheSameFileNames) {
+  // Rates of one acre-foot a day in cubic metres (north) and cubic feet (south), times 1
+  // or 2 by their place.
+  write_runs("days", 365.25 / 24, 1233.48183754752);
+  put("par.txt",
+      "0 2000 2000\n"
+      "*North +dup +a_name_of_forty_characters_0123456789abc\n"
+      "River +River\n"
+      "South +chd -Dup2\n");
+  ChildResult r = run({"par.txt", "ref_run/", "imp_run/", "Scenario 3", "scen3"});
+  EXPECT_EQ(r.out, "");
+  ASSERT_EQ(r.exit_status, 0);
+  // North: DUP of the river file (rate 2 a day, metres: 730.5) and the forty-character
+  // name (2 a day: 730.5); River: 365.25; South, in feet: 1233.48/43560 a day, less
+  // twice that, some -10.3 a year.
+  EXPECT_EQ(
+      output("scen3.dat"),
+      crlf_lines({"Scenario 3", "2000      1461       365       -10      1461      1816", "END"}));
+  // The folders named without their last slash: the same tables.
+  const std::string dat = output("scen3.dat");
+  r = run({"par.txt", "ref_run", "imp_run", "Scenario 3", "scen3"});
+  ASSERT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_EQ(output("scen3.dat"), dat);
+}
+
+TEST_F(TallyObsFolders, TheSimulationsTimeUnitChecksItsYears) {
+  struct Case {
+    const char* units;
+    double step;  // of 24 records a year
+    std::string out;
+  };
+  const Case cases[] = {
+      {"days", 365.25 / 24, ""},
+      {"hours", 365.25, ""},
+      {"years", 1.0 / 24, ""},
+      {"seconds", 31557600.0 / 24, ""},
+      {"days", 30.4375,
+       " Year 2000 of ref_run/ spans 730.50 days in 24 records, not 360 to 366 days: give the "
+       "records of a year with --per-year N\r\n"},
+      {"hours", 30.4375,
+       " Year 2000 of ref_run/ spans 30.44 days in 24 records, not 360 to 366 days: give the "
+       "records of a year with --per-year N\r\n"},
+      {"years", 1.0,
+       " Year 2000 of ref_run/ spans 8766.00 days in 24 records, not 360 to 366 days: give the "
+       "records of a year with --per-year N\r\n"},
+      {"unknown", 30.4375, ""},
+  };
+  put("par.txt", "0 2000 2000\nP +River\n");
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir.file("ref_run"));
+    std::filesystem::remove_all(dir.file("imp_run"));
+    write_runs(c.units, c.step, 1.0);
+    ChildResult r = run({"par.txt", "ref_run/", "imp_run/", "T", "out"});
+    EXPECT_EQ(r.out, c.out) << c.units << " " << c.step;
+    EXPECT_EQ(r.exit_status, c.out.empty() ? 0 : 1) << c.units << " " << c.step;
+  }
+}
+
+TEST_F(TallyObsFolders, AFileOfOtherTimesOrMissingStopsTheRunNamingIt) {
+  write_runs("days", 365.25 / 24, 1.0);
+  put("par.txt", "0 2000 2000\nP +River\n");
+  // The river's records from the fifth on are a day later.
+  model_files::ObsTable late = table_of({"RIVER", "DUP"}, 24, 365.25 / 24, 1.0);
+  for (std::size_t k = 4; k < late.times.size(); ++k) late.times[k] += 1.0;
+  write_file(dir.file("imp_run/river.csv"), model_files::obs_text_file(late, "\r\n"));
+  ChildResult r = run({"par.txt", "ref_run/", "imp_run/", "T", "out"});
+  EXPECT_EQ(r.out,
+            " Times differ: record 5 of imp_run/north.bin is at 76.09375, of imp_run/river.csv "
+            "at 77.09375\r\n");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_FALSE(file_exists(dir.file("out.htm")));
+
+  std::filesystem::remove(dir.file("imp_run/south.bin"));
+  r = run({"par.txt", "ref_run/", "imp_run/", "T", "out"});
+  EXPECT_EQ(r.out, " Cannot open file imp_run/south.bin\r\n");
+  EXPECT_EQ(r.exit_status, 1);
+
+  std::filesystem::remove(dir.file("ref_run/mfsim.nam"));
+  r = run({"par.txt", "ref_run/", "imp_run/", "T", "out"});
+  EXPECT_EQ(r.out, " The MODFLOW 6 simulation name file ref_run/mfsim.nam is missing\r\n");
+  EXPECT_EQ(r.exit_status, 1);
+
+  write_file(dir.file("ref_run/mfsim.nam"), "BEGIN timing\n  TDIS6 sim.tdis\nEND timing\n");
+  r = run({"par.txt", "ref_run/", "imp_run/", "T", "out"});
+  EXPECT_EQ(r.out,
+            " No continuous observation output in the MODFLOW 6 simulation ref_run/mfsim.nam\r\n");
+  EXPECT_EQ(r.exit_status, 1);
+}
+
+// A single output of a simulation takes the simulation's time unit and the length unit
+// of the model whose package names it.
+TEST_F(TallyObsFolders, AFileOfASimulationTakesItsUnits) {
+  write_runs("days", 365.25 / 24, 1233.48183754752);
+  put("par.txt", "0 2000 2000\nNorth +DUP\n");
+  ChildResult r = run({"par.txt", "ref_run/north.bin", "imp_run/north.bin", "T", "out"});
+  ASSERT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_EQ(output("out.dat"), crlf_lines({"T", "2000       365         0       365", "END"}));
+  // The same bytes out of their simulation: cubic feet, and no year check.
+  std::filesystem::copy_file(dir.file("imp_run/north.bin"), dir.file("alone.bin"));
+  std::filesystem::copy_file(dir.file("ref_run/north.bin"), dir.file("alone0.bin"));
+  r = run({"--per-year", "2", "par.txt", "alone0.bin", "alone.bin", "T", "out"});
+  ASSERT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_EQ(output("out.dat"), crlf_lines({"T", "2000         0         0         0", "END"}));
+  r = run({"--per-year", "2", "par.txt", "ref_run/north.bin", "imp_run/north.bin", "T", "out"});
+  EXPECT_EQ(r.out,
+            " Year 2000 of ref_run/north.bin spans 30.44 days in 2 records, not 360 to 366 days: "
+            "give the records of a year with --per-year N\r\n");
+}
+
+// The real lake model in two folders: the unchanged run's lake and stream outputs in the
+// first, the adjusted run's in the second, the other two outputs the same in both. The
+// lake's TO-MVR1 and TO-MVR2 are in obstest.lak.csv and, found later, in
+// lakeex2a.lak.csv: the later ones count. The model's days make a first year of 69
+// records after two passed over, and the second year of 69 is refused.
+TEST_F(TallyObs, TheRealLakeModelInTwoFolders) {
+  const std::vector<std::string> files = {
+      "mfsim.nam",       "lakeex2a.tdis", "lakeex2a.nam",     "lakeex2a.dis",
+      "lakeex2a.ic",     "lakeex2a.npf",  "lakeex2a.sto",     "lakeex2a.oc",
+      "lakeex2a.evt",    "lakeex2a.rch",  "lakeex2a.sfr",     "lakeex2a.lak",
+      "lakeex2a.chd",    "lakeex2a.mvr",  "lakeex2a.sfr.obs", "lakeex2a.lak.obs",
+      "obstest.lak.csv", "bud.lak.csv",   "lakeex2a.lak.csv", "lakeex2a.sfr.csv"};
+  for (const char* run_folder : {"unchanged", "adjusted"}) {
+    std::filesystem::create_directory(dir.file(run_folder));
+    for (const std::string& name : files) {
+      write_file(dir.file(std::string(run_folder) + "/" + name), data_file("lake2tr/" + name));
+    }
+  }
+  const std::string unchanged_lak = data_file("lake2tr/expected_output/lakeex2a_unch.lak.csv");
+  write_file(dir.file("unchanged/lakeex2a.lak.csv"), unchanged_lak);
+  write_file(dir.file("unchanged/lakeex2a.sfr.csv"),
+             data_file("lake2tr/expected_output/lakeex2a_unch.sfr.csv"));
+  put("par.txt", std::string("2 2000 2000\n") + kLakePoints);
+  ChildResult r = run({"--per-year", "69", "par.txt", "unchanged", "adjusted/", "Lake", "out"});
+  EXPECT_EQ(r.out, "");
+  ASSERT_EQ(r.exit_status, 0);
+  EXPECT_EQ(output("out.dat"),
+            expected_dat("Lake", 2000, 1, 2, 69, kLakeTable, parse_text(unchanged_lak),
+                         parse_text(data_file("lake2tr/lakeex2a.lak.csv"))));
+
+  put("par.txt", std::string("2 2000 2001\n") + kLakePoints);
+  r = run({"--per-year", "69", "par.txt", "unchanged", "adjusted/", "Lake", "out"});
+  EXPECT_EQ(r.out,
+            " Year 2001 of unchanged spans 512.99 days in 69 records, not 360 to 366 days: give "
+            "the records of a year with --per-year N\r\n");
+  EXPECT_EQ(r.exit_status, 1);
+}
+
 }  // namespace
