@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "modflow/mf6_obs_number.h"
-#include "parallel/large_block.h"
 #include "parallel/ordered_blocks.h"
 #include "parallel/worker_threads.h"
 
@@ -116,11 +115,11 @@ class ObsTextRecords::Ring {
         // A multiple of 8, so that the rows after the texts are aligned.
         text_capacity_((block_bytes_ + block_bytes_ / 4 + 7) / 8 * 8),
         rows_capacity_(block_bytes_ / sizeof(double)),
-        memory_(slots_.size() * (text_capacity_ + rows_capacity_ * sizeof(double))),
+        memory_(new char[slots_.size() * (text_capacity_ + rows_capacity_ * sizeof(double))]),
         carry_(ahead),
         ended_(ended),
         lines_done_(lines_before) {
-    auto* at = static_cast<char*>(memory_.data());
+    char* at = memory_.get();
     for (Slot& slot : slots_) {
       slot.region_text = at;
       at += text_capacity_;
@@ -352,7 +351,9 @@ class ObsTextRecords::Ring {
   std::vector<Slot> slots_;
   const std::size_t text_capacity_;
   const std::size_t rows_capacity_;
-  parallel::LargeBlock memory_;
+  // Ordinary memory: on a virtual machine large pages cost more to set up at first touch
+  // than the few small ones that a block touches.
+  std::unique_ptr<char[]> memory_;
 
   // The caller's alone.
   std::string carry_;  // bytes read after the last whole line of the last block

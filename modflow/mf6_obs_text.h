@@ -56,7 +56,7 @@ ObsLineOutcome read_obs_line(std::string_view line, std::span<double> values);
 // a whole line), on `threads` worker threads besides the caller's (none: the caller reads
 // every block itself).
 struct ObsReading {
-  std::size_t block = std::size_t{1} << 19;
+  std::size_t block = std::size_t{1} << 18;
   unsigned threads = default_threads();
 
   static unsigned default_threads();

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -535,6 +538,119 @@ TEST(Accounting, AYearOfFourByteTimesIsCheckedToTheirPrecision) {
                     {.records_per_year = 1, .volume_unit = 1.0, .so_baseline = 0.0});
     });
     EXPECT_EQ(result.exit_status, accepted ? 0 : 1) << days << ": " << result.out;
+  }
+}
+
+}  // namespace
+}  // namespace tally
+
+namespace tally {
+namespace {
+
+// The volumes as the accounting made them before it summed only the series in use:
+// every series summed over every record, then the points formed from them.
+RunVolumes volumes_of_every_series(const std::vector<std::string>& names,
+                                   const std::vector<Record>& records, const Parameters& params,
+                                   const std::vector<double>& units, double so_baseline,
+                                   std::int32_t per_year) {
+  const GageMatch match = match_gages(params, names, NameMatch::ignoring_case);
+  RunVolumes out{};
+  std::size_t at = 0;
+  double time = 0.0;
+  for (std::int32_t r = 0; r < params.skip; ++r) time = records[at++].time;
+  std::vector<double> volume(names.size());
+  for (std::int32_t year = 0; year < params.nyrs; ++year) {
+    std::fill(volume.begin(), volume.end(), 0.0);
+    for (std::int32_t r = 0; r < per_year; ++r) {
+      const double previous = time;
+      const Record& record = records[at++];
+      time = record.time;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        const double base = names[i].compare(0, 2, "SO") == 0 ? so_baseline : 0.0;
+        volume[i] += (record.values[i] - base) * ((time - previous) / units[i]);
+      }
+    }
+    for (int p = 0; p < params.npoint; ++p) {
+      double sum = 0.0;
+      for (std::int64_t item : match.items[p]) {
+        if (item > 0) sum += volume[static_cast<std::size_t>(item - 1)];
+        if (item < 0) sum -= volume[static_cast<std::size_t>(-item - 1)];
+      }
+      out[p][year] = sum;
+    }
+  }
+  return out;
+}
+
+// Summing only the series that the gage fields name gives the bits of summing every
+// series, whatever the values: the extremes of the reals and of 4-byte integers, NaN,
+// infinities and subnormals, in series of several volume units and baselines.
+TEST(Accounting, SummingTheSeriesInUseGivesWhatSummingEverySeriesGives) {
+  const std::vector<double> extremes = {0.0,
+                                        -0.0,
+                                        1.0,
+                                        -2147483648.0,
+                                        2147483647.0,
+                                        std::numeric_limits<double>::max(),
+                                        -std::numeric_limits<double>::max(),
+                                        std::numeric_limits<double>::denorm_min(),
+                                        std::numeric_limits<double>::min(),
+                                        std::numeric_limits<double>::quiet_NaN(),
+                                        std::numeric_limits<double>::infinity(),
+                                        1000000.0,
+                                        0.1,
+                                        43560.0};
+  const std::vector<double> unit_kinds = {kCubicFeetPerAcreFoot, kCubicMetresPerAcreFoot,
+                                          kCubicCentimetresPerAcreFoot};
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    const std::size_t count = 1 + random() % 20;
+    std::vector<std::string> names;
+    std::vector<double> units;
+    for (std::size_t k = 0; k < count; ++k) {
+      names.push_back((random() % 3 == 0 ? "SO_" : "Q_") + std::to_string(random() % 8));
+      units.push_back(unit_kinds[random() % unit_kinds.size()]);
+    }
+    const std::int32_t per_year = 1 + static_cast<std::int32_t>(random() % 4);
+    const std::int32_t skip = static_cast<std::int32_t>(random() % 2);
+    const std::int32_t nyrs = 1 + static_cast<std::int32_t>(random() % 3);
+    std::vector<Record> records;
+    double time = 0.0;
+    for (std::int32_t r = 0; r < skip + per_year * nyrs; ++r) {
+      time += random() % 2 ? 15.0 : 0.25;
+      std::vector<double> values;
+      for (std::size_t k = 0; k < count; ++k)
+        values.push_back(extremes[random() % extremes.size()]);
+      records.push_back({time, values});
+    }
+    std::vector<std::vector<std::string>> gages;
+    for (int p = 0, npoint = 1 + static_cast<int>(random() % 4); p < npoint; ++p) {
+      std::vector<std::string> fields;
+      for (int g = 0, n = static_cast<int>(random() % 5); g < n; ++g) {
+        fields.push_back((random() % 2 ? "+" : "-") + names[random() % count]);
+      }
+      gages.push_back(fields);
+    }
+    const Parameters params = points(skip, nyrs, gages);
+    const double so_baseline = random() % 2 ? 1e6 : 0.0;
+    KnownSource source(names, records);
+    source.units = units;
+    RunVolumes volumes{};
+    tally_volumes(source, params, volumes,
+                  {.records_per_year = per_year, .volume_unit = 1.0, .so_baseline = so_baseline});
+    const RunVolumes expected =
+        volumes_of_every_series(names, records, params, units, so_baseline, per_year);
+    for (int p = 0; p < params.npoint; ++p) {
+      for (int y = 0; y < nyrs; ++y) {
+        if (std::isnan(expected[p][y])) {
+          EXPECT_TRUE(std::isnan(volumes[p][y])) << round << " " << p << " " << y;
+        } else {
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(volumes[p][y]),
+                    std::bit_cast<std::uint64_t>(expected[p][y]))
+              << round << " " << p << " " << y;
+        }
+      }
+    }
   }
 }
 
