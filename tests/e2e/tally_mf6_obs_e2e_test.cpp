@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -606,6 +607,88 @@ TEST_F(TallyObs, TheRealLakeModelInTwoFolders) {
             " Year 2001 of unchanged spans 512.99 days in 69 records, not 360 to 366 days: give "
             "the records of a year with --per-year N\r\n");
   EXPECT_EQ(r.exit_status, 1);
+}
+
+// The lines of the manual page's example block (.EX to .EE) that starts with `first`, the
+// roff escapes of minus signs undone.
+std::vector<std::string> manual_example(const std::string& first) {
+  std::istringstream page(read_file(source_path("man/tally.1")));
+  std::vector<std::string> block;
+  bool in_block = false;
+  for (std::string line; std::getline(page, line);) {
+    for (std::size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at)) {
+      line.replace(at, 2, "-");
+    }
+    if (line == ".EX") {
+      in_block = true;
+      block.clear();
+    } else if (line == ".EE") {
+      if (in_block && !block.empty() && block[0].rfind(first, 0) == 0) return block;
+      in_block = false;
+    } else if (in_block) {
+      block.push_back(line);
+    }
+  }
+  ADD_FAILURE() << "no example starting with " << first;
+  return {};
+}
+
+// The manual page's example of two simulation folders, run as it stands on the lake
+// model's two runs: it writes the table the page shows, and without --per-year the
+// message the page shows.
+TEST_F(TallyObs, TheManualPagesExampleOfTwoFoldersIsWhatTallyWrites) {
+  const std::vector<std::string> session = manual_example("$ cat par.txt");
+  ASSERT_GE(session.size(), 4u);
+  std::size_t at = 1;
+  std::string params;
+  while (at < session.size() && session[at].rfind("$ ", 0) != 0) params += session[at++] + "\n";
+  ASSERT_LT(at + 1, session.size());
+  EXPECT_EQ(session[at], "$ tally --per-year 69 par.txt ref_run/ imp_run/ \"Scenario 3\" scen3");
+  EXPECT_EQ(session[at + 1], "$ cat scen3.dat");
+  std::string shown;
+  for (std::size_t k = at + 2; k < session.size(); ++k) shown += session[k] + "\r\n";
+
+  for (const auto& [folder, lak, sfr] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"ref_run", "lake2tr/expected_output/lakeex2a_unch.lak.csv",
+            "lake2tr/expected_output/lakeex2a_unch.sfr.csv"},
+           {"imp_run", "lake2tr/lakeex2a.lak.csv", "lake2tr/lakeex2a.sfr.csv"}}) {
+    std::filesystem::create_directory(dir.file(folder));
+    for (const auto& entry :
+         std::filesystem::directory_iterator(source_path("tests/data/mf6-obs/lake2tr"))) {
+      if (entry.is_regular_file()) {
+        const std::string name = entry.path().filename().string();
+        write_file(dir.file(folder + "/" + name), read_file(entry.path().string()));
+      }
+    }
+    write_file(dir.file(folder + "/lakeex2a.lak.csv"), data_file(lak));
+    write_file(dir.file(folder + "/lakeex2a.sfr.csv"), data_file(sfr));
+  }
+  put("par.txt", params);
+  ChildResult r =
+      run({"--per-year", "69", "par.txt", "ref_run/", "imp_run/", "Scenario 3", "scen3"});
+  EXPECT_EQ(r.out, "");
+  ASSERT_EQ(r.exit_status, 0);
+  EXPECT_EQ(output("scen3.dat"), shown);
+
+  const std::vector<std::string> refusal = manual_example(" Year 2000 of ref_run/");
+  ASSERT_EQ(refusal.size(), 1u);
+  r = run({"par.txt", "ref_run/", "imp_run/", "Scenario 3", "scen3"});
+  EXPECT_EQ(r.out, refusal[0] + "\r\n");
+  EXPECT_EQ(r.exit_status, 1);
+}
+
+// The help names the three run inputs, the option and an example of two folders.
+TEST_F(TallyObs, TheHelpTellsTheRunInputsAndThePerYearOption) {
+  ChildResult r = run({"--help"});
+  ASSERT_EQ(r.exit_status, 0);
+  for (const char* text :
+       {"\r\n       tally --per-year N par ref imp ver root\r\n", "a HYDMOD file",
+        "MODFLOW 6 observation output", "a folder holding a MODFLOW 6 simulation", "--per-year N",
+        "360 to 366 days", "metres or centimetres",
+        "tally par.txt ref_run/ imp_run/ \"Scenario 3\" scen3"}) {
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  }
 }
 
 }  // namespace
