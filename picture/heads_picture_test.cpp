@@ -80,14 +80,14 @@ TEST(Viridis, GreenRisesAndBlueFallsPastTheMiddleAlongTheMap) {
 
 TEST(BitmapFont, HoldsEveryCharacterOfTitlesAndLabels) {
   for (char c : std::string("LAYERKSTPIMO0123456789+-.ENFI ")) EXPECT_TRUE(font_has(c)) << c;
-  EXPECT_FALSE(font_has('x'));
+  EXPECT_FALSE(font_has('\x7f'));
   EXPECT_EQ(text_width("", 3), 0);
   EXPECT_EQ(text_width("A", 1), 5);
   EXPECT_EQ(text_width("AB", 2), 22);
   // A character the font lacks is drawn as the question mark.
   RgbaImage a(12, 7, {});
   RgbaImage b(12, 7, {});
-  draw_text(a, 0, 0, "x", 1, {0, 0, 0, 255});
+  draw_text(a, 0, 0, "\x7f", 1, {0, 0, 0, 255});
   draw_text(b, 0, 0, "?", 1, {0, 0, 0, 255});
   EXPECT_TRUE(std::ranges::equal(a.pixels(), b.pixels()));
 }
