@@ -98,13 +98,13 @@ TEST(BitmapFont, OtherCharactersAreOneQuestionMarkEach) {
     std::string drawn_as;
   };
   const Case cases[] = {
-      {"\xc3\xa9", "?"},                      // é in UTF-8
-      {"M\xc3\xa4rz 2001", "M?rz 2001"},      // ä
-      {"\xe6\xb0\xb4.hds", "?.hds"},          // a three-byte character
-      {"\xf0\x9f\x8c\x8a", "?"},              // four bytes
-      {"\xe9t\xe9", "?t?"},                   // single bytes of another code page
-      {"\xe9\xe9", "??"},                     // two leading bytes
-      {"\xa9x", "?x"},                        // a continuing byte with nothing before it
+      {"\xc3\xa9", "?"},                  // é in UTF-8
+      {"M\xc3\xa4rz 2001", "M?rz 2001"},  // ä
+      {"\xe6\xb0\xb4.hds", "?.hds"},      // a three-byte character
+      {"\xf0\x9f\x8c\x8a", "?"},          // four bytes
+      {"\xe9t\xe9", "?t?"},               // single bytes of another code page
+      {"\xe9\xe9", "??"},                 // two leading bytes
+      {"\xa9x", "?x"},                    // a continuing byte with nothing before it
       {"a\tb\x7f", "a?b?"},
   };
   for (const Case& c : cases) {
