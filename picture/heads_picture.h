@@ -1,14 +1,13 @@
 #pragma once
 // A picture of the heads of one layer at one saved time.
 //
-//   model.hds  March 2001  LAYER 1  KSTP 3  KPER 12  TOTIM 365.25
-//                                                   title line, black on white
-//   +--------------------------+   head (meters)    the quantity and the length unit
-//   | one rectangle per cell,  |   +--+             colour bar from the highest head
-//   | row 1 at the top, widths |   |  |- 30         (top) to the lowest (bottom), with
-//   | and heights from DELR    |   |  |- 20         five round values labelled at
-//   | and DELC                 |   |  |- 10         their heights (colour_bar.h)
-//   +--------------------------+   +--+
+//   model.hds  March 2001  LAYER 1  KSTP 3  KPER 12  TOTIM 365.25   title, black on white
+//   +--------------------------+  head (meters)   the quantity and the length unit
+//   | one rectangle per cell,  |  +--+            colour bar from the highest head
+//   | row 1 at the top, widths |  | -|  30        (top) to the lowest (bottom), five
+//   | and heights from DELR    |  | -|  20        round values labelled at their
+//   | and DELC                 |  | -|  10        heights, each with a tick on the
+//   +--------------------------+  +--+            bar (colour_bar.h)
 //
 // The title begins with the heads file's name and, for a saved time chosen as a month of
 // the calendar, the month and year, each where the input gives it. The grid is scaled
