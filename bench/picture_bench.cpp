@@ -16,7 +16,7 @@
 
 #include "bench/bench_inputs.h"
 #include "gridprobe/dbf_table.h"
-#include "modflow/dis_file.h"
+#include "modflow/cell_tables.h"
 #include "parallel/ordered_blocks.h"
 #include "picture/encoder_memory.h"
 #include "picture/heads_picture.h"
@@ -122,8 +122,8 @@ void BM_DbfTableOfAMillionCells(benchmark::State& state) {
   grid.nlay = 1;
   grid.nrows = kSide;
   grid.ncols = kSide;
-  grid.nodes = kSide * kSide;
-  modflow::CellTables tables(kSide, kSide);
+  modflow::count_structured_cells(grid);
+  modflow::CellTables tables(grid);
   tables.nodes_in_order = true;
   for (int row = 1; row <= kSide; ++row) {
     for (int col = 1; col <= kSide; ++col) {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "modflow/dis_file.h"
+#include "modflow/cell_tables.h"
 
 namespace gridprobe {
 

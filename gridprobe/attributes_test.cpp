@@ -47,7 +47,7 @@ TEST_F(AttributesTest, AnIboundRowOfTwentyFiveCellsTakesThreeLinesOfTenFields) {
   }
   write_file(path_, text);
   const modflow::Grid grid = grid_of(1, 2, 25);
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   open_ibound_array(path_);
   read_ibound_array("(10I3)", grid, tables);
   for (int row = 1; row <= 2; ++row) {
@@ -62,7 +62,7 @@ TEST_F(AttributesTest, AnIboundRowOfTwentyFiveCellsTakesThreeLinesOfTenFields) {
 TEST_F(AttributesTest, ShortLinesReadAsZerosAndCommasEndFields) {
   write_file(path_, "  1 -1\n\n1,2,3\n  0  0  0  7\n");
   const modflow::Grid grid = grid_of(1, 4, 4);
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   open_ibound_array(path_);
   read_ibound_array("(4I3)", grid, tables);
   const std::vector<std::int32_t> expected = {1, -1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 7};
@@ -96,7 +96,7 @@ TEST_F(AttributesTest, IboundArrayFailuresEndTheRunWithTheFieldOrFormatError) {
     write_file(path_, c.text);
     auto result = run_in_child([&] {
       const modflow::Grid grid = grid_of(1, 2, 3);
-      modflow::CellTables tables(grid.ncols, grid.nrows);
+      modflow::CellTables tables(grid);
       open_ibound_array(path_);
       read_ibound_array(c.format, grid, tables);
     });
@@ -127,7 +127,7 @@ TEST_F(AttributesTest, RecordsInAnyOrderFillTheSameTables) {
   const std::string* texts[] = {&in_order, &reversed};
   for (int i = 0; i < 2; ++i) {
     write_file(path_, *texts[i] + "this record lies beyond the nodes and is not read\n");
-    modflow::CellTables tables(grid.ncols, grid.nrows);
+    modflow::CellTables tables(grid);
     read_grid_attributes(path_, grid, tables);
     ibound[i] = values_of(tables.ibound.cells());
     node[i] = values_of(tables.node.cells());
@@ -147,7 +147,7 @@ TEST_F(AttributesTest, AttributeRecordsTakeFreeFormAndTheLastRecordOfACellWins) 
                            "8 1\n2 0 0 0 0 0 NM\n"
                            "9,,,5,0,0,0,0,AZ\n";
   const modflow::Grid grid = grid_of(1, 1, 4);
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   write_file(path_, text);
   read_grid_attributes(path_, grid, tables);
   EXPECT_EQ(values_of(tables.ibound.cells()), (std::vector<std::int32_t>{-1, 5, 0, 0}));
@@ -159,7 +159,7 @@ TEST_F(AttributesTest, AGridOfSeveralLayersReadsTheRecordsOfOneLayer) {
   const std::string text =
       std::string(kHeader) + record(101, 1, 2, 1) + record(102, 1, 1, -1) + "not read\n";
   const modflow::Grid grid = grid_of(2, 1, 2);
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   write_file(path_, text);
   read_grid_attributes(path_, grid, tables);
   EXPECT_EQ(values_of(tables.ibound.cells()), (std::vector<std::int32_t>{-1, 1}));
@@ -170,7 +170,7 @@ TEST_F(AttributesTest, AGridOfSeveralLayersReadsTheRecordsOfOneLayer) {
 // belongs to the record before it and is not taken for the next node number.
 TEST_F(AttributesTest, AStateOnTheNextLineBelongsToItsRecord) {
   const modflow::Grid grid = grid_of(1, 1, 3);
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   write_file(path_, std::string(kHeader) +
                         "1 1 1 1 0 0 0 0\nCO\n"
                         "2 1 2 -1 0 0 0 0\n'UT'\n"
@@ -183,7 +183,7 @@ TEST_F(AttributesTest, AStateOnTheNextLineBelongsToItsRecord) {
 TEST_F(AttributesTest, ACellThatNoRecordNamesHoldsZero) {
   // Tables are made without clearing; cells left over from earlier use must not show.
   const modflow::Grid grid = grid_of(1, 1, 3);
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   tables.ibound.fill(7);
   tables.node.fill(7);
   tables.nodes_in_order = true;  // as an ibound array read before would have left it
@@ -216,7 +216,8 @@ TEST(LayerNodes, ALayersNodesRunOnFromItsFirst) {
     grid.nlay = c.layer;
     grid.nrows = c.nrows;
     grid.ncols = c.ncols;
-    modflow::CellTables tables(1, 1);
+    const modflow::Grid one_cell = grid_of(1, 1, 1);
+    modflow::CellTables tables(one_cell);
     number_layer_nodes(grid, tables, c.layer);
     EXPECT_TRUE(tables.nodes_in_order) << c.layer;
     EXPECT_EQ(tables.first_node, c.first) << c.layer;
@@ -257,7 +258,7 @@ TEST_F(AttributesTest, AttributeFailuresEndTheRun) {
     write_file(path_, c.text);
     auto result = run_in_child([&] {
       const modflow::Grid grid = grid_of(2, 2, 2);
-      modflow::CellTables tables(grid.ncols, grid.nrows);
+      modflow::CellTables tables(grid);
       read_grid_attributes(path_, grid, tables);
     });
     EXPECT_EQ(result.exit_status, 2) << c.name;
@@ -278,7 +279,7 @@ TEST_F(AttributesTest, APathThatNamesNoFileEndsTheRunAtItsOpenAndCreatesNothing)
     const std::string path = dir_.file(array ? "ibound.txt" : "attributes.txt");
     auto result = run_in_child([&] {
       const modflow::Grid grid = grid_of(1, 1, 1);
-      modflow::CellTables tables(1, 1);
+      modflow::CellTables tables(grid);
       if (array) {
         open_ibound_array(path);
         read_ibound_array("(I3)", grid, tables);

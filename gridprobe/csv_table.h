@@ -6,7 +6,7 @@
 // `node` is MODFLOW's node number, (layer-1)*nrows*ncols + (row-1)*ncols + column, or
 // the grid attributes file's; `ibound` the ibound or attributes file's flag, else
 // IDOMAIN where the discretization file gives it, else empty; `x`, `y` the cell centre
-// (grid_geometry.h), empty where the widths are not known. Reals are the shortest
+// (grid.h), empty where the widths are not known. Reals are the shortest
 // decimal that reads back to the same value (of 4 bytes for a file of 4-byte heads); a
 // no-flow or dry value is written as the file holds it. No field needs quotes.
 
@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "modflow/dis_file.h"
-#include "modflow/grid_geometry.h"
+#include "modflow/cell_tables.h"
+#include "modflow/grid.h"
 #include "recio/file_unit.h"
 
 namespace gridprobe {

@@ -32,7 +32,7 @@ TEST(CsvTable, CellsRowByRowWithNodesCentresAndTheHeadsAsTheFileHoldsThem) {
   g.delr = {10.0, 30.0};
   g.delc = {5.0, 1.0};
   g.idomain = {1, 1, 1, 1, 1, 0, -1, 2147483647, 1, 1, 1, 1};
-  modflow::CellTables tables(2, 2);
+  modflow::CellTables tables(grid);
   const double heads[] = {-1e30, 0.1, std::numeric_limits<double>::denorm_min(), 1e-300};
   std::copy(std::begin(heads), std::end(heads), tables.heads.cells().begin());
   EXPECT_EQ(table(grid, g, tables, 2, CellColumns::computed),
@@ -50,7 +50,7 @@ TEST(CsvTable, CellsRowByRowWithNodesCentresAndTheHeadsAsTheFileHoldsThem) {
 
 TEST(CsvTable, FourByteHeadsAreTheirShortestFourByteDecimals) {
   const modflow::Grid grid = grid_of(1, 1, 3);
-  modflow::CellTables tables(3, 1);
+  modflow::CellTables tables(grid);
   tables.heads.cells()[0] = static_cast<double>(0.1f);
   tables.heads.cells()[1] = static_cast<double>(std::numeric_limits<float>::denorm_min());
   tables.heads.cells()[2] = static_cast<double>(std::numeric_limits<float>::max());
@@ -61,7 +61,7 @@ TEST(CsvTable, FourByteHeadsAreTheirShortestFourByteDecimals) {
 
 TEST(CsvTable, NodesAndFlagsOfAnAttributesFileOrFlagsOfAnIboundFile) {
   const modflow::Grid grid = grid_of(2, 1, 2);
-  modflow::CellTables tables(2, 1);
+  modflow::CellTables tables(grid);
   tables.heads.fill(7.0);
   tables.node.cells()[0] = -2147483648;
   tables.node.cells()[1] = 2147483647;
@@ -78,7 +78,7 @@ TEST(CsvTable, NodesAndFlagsOfAnAttributesFileOrFlagsOfAnIboundFile) {
 TEST(CsvTable, NodeNumbersOfALargeGridAreNotWrapped) {
   const modflow::Grid grid = grid_of(3, 1, 1);
   modflow::GridGeometry none;
-  modflow::CellTables tables(1, 1);
+  modflow::CellTables tables(grid);
   tables.heads.fill(1.0);
   // Layer 2147483647 of a grid of one cell a layer: the node is the layer.
   EXPECT_EQ(table(grid, none, tables, 2147483647, CellColumns::computed).substr(39),
@@ -118,7 +118,7 @@ TEST(CsvTable, WorkerThreadsWriteTheSameBytesAsOneThread) {
   g.delc.assign(7, 2.5);
   g.xorigin = -1e15;
   g.angrot = 33.3;
-  modflow::CellTables tables(2500, 7);
+  modflow::CellTables tables(grid);
   const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::denorm_min(),
                              -std::numeric_limits<double>::max(),

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "modflow/dis_file.h"
+#include "modflow/cell_tables.h"
 #include "recio/file_unit.h"
 
 namespace gridprobe {

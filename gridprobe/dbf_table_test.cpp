@@ -39,7 +39,7 @@ modflow::Grid grid_of(std::int32_t nrows, std::int32_t ncols) {
 // out of order, ibound flags
 // 0, 1, -1 and 7, and heads of both forms of the real field, with the odd special value.
 modflow::CellTables tables_of(const modflow::Grid& grid) {
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   static const double kOdd[] = {0.0,
                                 -0.0,
                                 1e-5,
@@ -164,7 +164,7 @@ TEST(DbfTable, FourByteHeadsAreWrittenAsTheirShortestDecimals) {
     }
   }
   const modflow::Grid grid = grid_of(1, 2);
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   for (std::int32_t& flag : tables.ibound.cells()) flag = 1;
   tables.heads.at(1, 1) = 1092.9f;
   tables.heads.at(2, 1) = 1e30f;
@@ -182,7 +182,7 @@ TEST(DbfTable, FourByteHeadsAreWrittenAsTheirShortestDecimals) {
 TEST(DbfTable, FlagsOnEitherSideOfTheListedOnes) {
   const std::int32_t flags[] = {-10, -9, -8, -1, 0, 1, 8, 9, 10, 11, -2147483647 - 1, -2147483647};
   const modflow::Grid grid = grid_of(1, static_cast<std::int32_t>(std::size(flags)));
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   for (std::int32_t column = 1; column <= grid.ncols; ++column) {
     tables.ibound.at(column, 1) = flags[column - 1];
     tables.heads.at(column, 1) = column;
@@ -228,7 +228,7 @@ TEST(DbfTable, ExtremeFlagsNodesAndHeadsGiveTheBytesOfFreeFormRecords) {
   const std::size_t cells = flags.size() * nodes.size();
   const modflow::Grid grid =
       grid_of(static_cast<std::int32_t>(nodes.size()), static_cast<std::int32_t>(flags.size()));
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   for (std::size_t i = 0; i < cells; ++i) {
     tables.ibound.cells()[i] = flags[i % flags.size()];
     tables.node.cells()[i] = nodes[(i / flags.size() + i) % nodes.size()];
@@ -251,7 +251,7 @@ TEST(DbfTable, ExtremeFlagsNodesAndHeadsGiveTheBytesOfFreeFormRecords) {
 TEST(DbfTable, ACellLineIsSeventySixCharacters) {
   // The table's blocks are sized by this length: every line must keep to it.
   const modflow::Grid grid = grid_of(1, 12);
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   for (std::int32_t& flag : tables.ibound.cells()) flag = 1;
   for (double& head : tables.heads.cells()) head = 1234.5;
   tables.nodes_in_order = true;
@@ -267,7 +267,7 @@ TEST(DbfTable, ACellLineIsSeventySixCharacters) {
 
 TEST(DbfTable, AllCellsInactiveLeaveTheHeadingAlone) {
   const modflow::Grid grid = grid_of(40, 300);
-  modflow::CellTables tables(grid.ncols, grid.nrows);
+  modflow::CellTables tables(grid);
   for (std::int32_t& flag : tables.ibound.cells()) flag = 0;
   auto unit = testing_support::memory_unit();
   write_dbf_table(*unit, grid, tables, CellChoice::active_only, 2);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "modflow/dis_file.h"
+#include "modflow/calendar.h"
 
 namespace gridprobe {
 namespace {

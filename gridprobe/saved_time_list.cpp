@@ -1,6 +1,7 @@
 #include "gridprobe/saved_time_list.h"
 
-#include "modflow/dis_file.h"
+#include "modflow/calendar.h"
+#include "recio/fixed_text.h"
 
 namespace gridprobe {
 namespace {
@@ -17,12 +18,6 @@ std::string csv_field(const std::string& text) {
   return quoted + '"';
 }
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::string saved_time_list_header(bool calendar) {
@@ -35,7 +30,7 @@ std::string saved_time_list_line(const modflow::SavedTime& time,
   std::string line = std::to_string(time.index) + ',' + std::to_string(h.kstp) + ',' +
                      std::to_string(h.kper) + ',' + shortest_decimal(h.pertim, h.form.four_byte) +
                      ',' + shortest_decimal(h.totim, h.form.four_byte) + ',' +
-                     csv_field(trimmed(h.text)) + ',';
+                     csv_field(std::string(recio::trim_blanks(h.text))) + ',';
   for (std::size_t i = 0; i < time.pairs.size(); ++i) {
     if (i > 0) line += ' ';
     line += std::to_string(time.pairs[i].layer);

@@ -10,22 +10,32 @@
 #include <utility>
 #include <vector>
 
+#include "modflow/read_error.h"
 #include "parallel/large_block.h"
 #include "recio/source_location.h"
 
 namespace modflow {
 
-// Ends the run: index `index` of dimension `dimension` of table `name` lies outside
-// 1 to `upper`.
+// The message that index `index` of dimension `dimension` of table `name` lies outside
+// 1 to `upper`, and the end of the run on it.
+std::string out_of_bounds_message(const std::string& name, std::int64_t index, int dimension,
+                                  std::int64_t upper);
 [[noreturn]] void index_out_of_bounds(const std::string& name, std::int64_t index, int dimension,
                                       std::int64_t upper, recio::source_location where);
 
-// Ends the run with the size-overflow error when a table of `elements` values of
-// `element_size` bytes has a size in bytes that a 32-bit unsigned count cannot hold.
+// Whether a table of `elements` values of `element_size` bytes has a size in bytes that
+// a 32-bit unsigned count can hold.
+bool table_size_fits(std::int64_t elements, std::int64_t element_size);
+// Whether `bytes` fit in the memory of the machine.
+bool memory_suffices(std::int64_t bytes);
+// The size-overflow error, and the memory error of memory that cannot be had.
+ReadError size_overflow_error();
+ReadError memory_shortage_error();
+
+// The same for callers that end the run on them: the size-overflow error when the table
+// does not fit its count, the memory error when the bytes exceed the memory.
 void check_table_size(std::int64_t elements, std::int64_t element_size);
-// Ends the run with the memory error when `bytes` exceed the memory of the machine.
 void check_memory(std::int64_t bytes);
-// Ends the run with the memory error: memory asked for could not be had.
 [[noreturn]] void memory_shortage();
 
 // One model layer of per-cell values, indexed (column, row) from 1, column first.

@@ -1,50 +1,46 @@
 #include "modflow/dis_file.h"
 
-#include <cctype>
 #include <new>
 #include <optional>
 #include <vector>
 
 #include "modflow/dis_file_forms.h"
 #include "modflow/dis_layers.h"
+#include "modflow/files_read.h"
 #include "modflow/mf6_dis.h"
 #include "modflow/mf6_simulation.h"
+#include "modflow/unit_numbers.h"
+#include "modflow/words.h"
+#include "recio/fixed_text.h"
 #include "recio/free_form_reader.h"
 #include "recio/free_form_writer.h"
 #include "recio/source_location.h"
-#include "recio/termination.h"
-#include "recio/unit_table.h"
 
 namespace modflow {
 namespace {
 
-constexpr int kDisUnit = 10;
-
-// Products of 4-byte integers wrap around as the machine's integers do.
-std::int32_t wrapped_product(std::int32_t a, std::int32_t b, std::int32_t c) {
-  const auto product = static_cast<std::uint64_t>(static_cast<std::int64_t>(a)) *
-                       static_cast<std::uint64_t>(static_cast<std::int64_t>(b)) *
-                       static_cast<std::uint64_t>(static_cast<std::int64_t>(c));
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(product));
-}
+constexpr int kDisUnit = unit::kDiscretization;
 
 // Bytes of one entry of the stress-period table: tstep, nstep, cmpy, chsstr, chdate.
 constexpr std::int64_t kPeriodEntryBytes = 8 + 4 + 8 + 2 + 8;
 
-// The per-cell tables, sized by line 1. The stress-period table is sized and checked
-// with them, though only the flag of period 1 is kept from it.
-std::unique_ptr<CellTables> create_tables(const Grid& grid) {
-  const std::int64_t cells =
-      grid.ncols > 0 && grid.nrows > 0 ? static_cast<std::int64_t>(grid.ncols) * grid.nrows : 0;
+// The grid and its per-cell tables, sized by line 1. The stress-period table is sized
+// and checked with them, though only the flag of period 1 is kept from it.
+Result<std::unique_ptr<Discretization>> make_discretization(Grid grid) {
+  count_structured_cells(grid);
+  const std::int64_t cells = grid.cells_per_layer;
   const std::int64_t periods = grid.nper > 0 ? grid.nper : 0;
   // heads holds 8 bytes a cell; ibound and node, at 4 bytes, fit whenever heads does.
-  check_table_size(cells, sizeof(double));
-  check_table_size(periods, sizeof(double));
-  check_memory(cells * (8 + 4 + 4) + periods * kPeriodEntryBytes);
+  if (!table_size_fits(cells, sizeof(double)) || !table_size_fits(periods, sizeof(double))) {
+    return size_overflow_error();
+  }
+  if (!memory_suffices(cells * (8 + 4 + 4) + periods * kPeriodEntryBytes)) {
+    return memory_shortage_error();
+  }
   try {
-    return std::make_unique<CellTables>(grid.ncols, grid.nrows);
+    return std::make_unique<Discretization>(std::move(grid));
   } catch (const std::bad_alloc&) {
-    memory_shortage();
+    return memory_shortage_error();
   }
 }
 
@@ -61,8 +57,8 @@ Outcome failure_of(recio::IoStatus status, recio::source_location where) {
   return Failure{std::move(status), where};
 }
 
-[[noreturn]] void stop_with(const Failure& failure, recio::FileUnit& dis) {
-  recio::fatal_io_error(failure.status, &dis, failure.where);
+ReadError error_of(const Failure& failure, recio::FileUnit& dis) {
+  return ReadError::io_error(failure.status, &dis, failure.where);
 }
 
 Outcome read_grid_line(recio::FileUnit& dis, Grid& grid,
@@ -93,7 +89,7 @@ void write_grid_line(recio::FileUnit& unit, const Grid& grid, recio::source_loca
 
 namespace {
 
-// The column and row widths, as far as the file gives them (grid_geometry.h).
+// The column and row widths, as far as the file gives them (grid.h).
 struct Widths {
   std::vector<double> delr;
   std::vector<double> delc;
@@ -120,9 +116,7 @@ Outcome read_plain_layout(recio::FileUnit& dis, const Grid& grid, std::string& c
     std::string control(16, ' ');
     double value = 0.0;
     if (Outcome f = read([&](recio::FreeFormReader& r) { r.item(control).item(value); })) return f;
-    std::string word = control.substr(0, 8);
-    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    constants = constants && word == "CONSTANT";
+    constants = constants && upper_case(control.substr(0, 8)) == "CONSTANT";
     width[widths] = value;
   }
   for (int elevations = 0; elevations < 2; ++elevations) {
@@ -206,90 +200,93 @@ bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chs
 }
 
 // A MODFLOW 6 model: the grid from its discretization file, the periods from its
-// simulation; the grid line is written once both are known.
-void read_mf6(recio::FileUnit& dis, const std::string& disfile, Discretization& result,
-              bool show_grid_line, bool keep_idomain) {
-  Mf6Grid mf6 = read_mf6_dis(dis, keep_idomain);
-  recio::UnitTable::instance().close(kDisUnit);
-  const Mf6Periods periods = read_mf6_periods(disfile);
-  Grid& grid = result.grid;
-  grid.nlay = mf6.nlay;
-  grid.nrows = mf6.nrows;
-  grid.ncols = mf6.ncols;
-  grid.lenuni = mf6.lenuni;
-  grid.nper = periods.nper;
-  grid.itmuni = periods.itmuni;
-  grid.steady = periods.steady;
-  grid.mf6 = true;
-  grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
-  if (show_grid_line) write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
-  result.tables = create_tables(grid);
-  result.tables->nlay = grid.nlay;
-  result.geometry = std::move(mf6.geometry);
+// simulation; the grid line is shown once both are known.
+Result<std::unique_ptr<Discretization>> read_mf6(ModelFile& dis, const std::string& disfile,
+                                                 const DiscretizationOptions& options,
+                                                 FilesRead& files) {
+  Result<Grid> grid = read_mf6_dis(dis.unit(), options.keep_idomain);
+  if (!grid) return std::move(grid).error();
+  dis.close();
+  Result<Mf6Periods> periods = read_mf6_periods(disfile, files);
+  if (!periods) return std::move(periods).error();
+  grid->nper = periods->nper;
+  grid->itmuni = periods->itmuni;
+  grid->steady = periods->steady;
+  if (options.on_grid_line) options.on_grid_line(*grid);
+  return make_discretization(std::move(grid).value());
+}
+
+// The rest of a MODFLOW-2005 file after line 1, into `result`'s grid: the flag of period
+// 1 into `chsstr`, and the widths of a file of one layer into `widths`.
+Result<void> read_mf2005_rest(recio::FileUnit& dis, const std::string& disfile,
+                              Discretization& result, std::string& chsstr, Widths& widths,
+                              FilesRead& files) {
+  if (result.grid.nlay > 1) {
+    Result<std::string> flag = read_layered_dis(dis, result.grid, disfile, files);
+    if (!flag) return std::move(flag).error();
+    chsstr = std::move(flag).value();
+  } else if (Outcome rest = read_after_grid_line(dis, result.grid, chsstr, widths)) {
+    return error_of(*rest, dis);
+  }
+  return {};
 }
 
 }  // namespace
 
 // The plain layout is read first, so that every file it reads is read as it always was;
 // the forms that modelling programs write are read only where it fails, and where they
-// fail too the run ends with the plain layout's failure.
-Discretization read_discretization(const std::string& disfile, bool show_grid_line,
-                                   bool keep_idomain) {
-  auto& units = recio::UnitTable::instance();
-  units.open_input_or_stop(kDisUnit, disfile);
-  recio::FileUnit& dis = units.get(kDisUnit);
+// fail too the reading fails with the plain layout's failure.
+Result<std::unique_ptr<Discretization>> read_discretization(const std::string& disfile,
+                                                            const DiscretizationOptions& options) {
+  FilesRead files;
+  ModelFile file(kDisUnit, disfile, files);
+  if (!file.status().ok()) {
+    return ReadError::io_error(file.status(), kDisUnit,
+                               std::string(recio::trim_trailing_blanks(disfile)));
+  }
+  recio::FileUnit& dis = file.unit();
 
-  Discretization result;
-  Grid& grid = result.grid;
   if (is_mf6_file(dis)) {
-    read_mf6(dis, disfile, result, show_grid_line, keep_idomain);
+    Result<std::unique_ptr<Discretization>> result = read_mf6(file, disfile, options, files);
+    if (result) (*result)->files_read = files.paths();
     return result;
   }
+  Grid line1;
   std::string chsstr;
   Widths widths;  // of a file of one layer
-  if (Outcome line1 = read_grid_line(dis, grid)) {
-    if (!read_after_comment_lines(dis, grid, chsstr, widths)) stop_with(*line1, dis);
-    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), grid);
-    result.tables = create_tables(grid);
-    if (grid.nlay > 1) chsstr = read_layered_dis(dis, grid, disfile, result.geometry);
-  } else {
-    if (show_grid_line) write_grid_line(units.get(recio::kStdoutUnit), grid);
-    result.tables = create_tables(grid);
-    if (grid.nlay > 1) {
-      chsstr = read_layered_dis(dis, grid, disfile, result.geometry);
-    } else if (Outcome rest = read_after_grid_line(dis, grid, chsstr, widths)) {
-      stop_with(*rest, dis);
+  Outcome failure = read_grid_line(dis, line1);
+  // A line 1 that does not read may follow comment lines; the file is then read again,
+  // up to the rest of a file of several layers.
+  if (failure && !read_after_comment_lines(dis, line1, chsstr, widths)) {
+    return error_of(*failure, dis);
+  }
+  if (options.on_grid_line) options.on_grid_line(line1);
+  Result<std::unique_ptr<Discretization>> made = make_discretization(std::move(line1));
+  if (!made) return made;
+  Discretization& result = **made;
+  Grid& grid = result.grid;
+  if (!failure || grid.nlay > 1) {
+    if (Result<void> rest = read_mf2005_rest(dis, disfile, result, chsstr, widths, files); !rest) {
+      return std::move(rest).error();
     }
   }
-  units.close(kDisUnit);
+  file.close();
   if (grid.nlay <= 1) {
-    result.geometry.delr = std::move(widths.delr);
-    result.geometry.delc = std::move(widths.delc);
+    grid.geometry.delr = std::move(widths.delr);
+    grid.geometry.delc = std::move(widths.delc);
   }
 
-  grid.nodes = wrapped_product(grid.nlay, grid.nrows, grid.ncols);
   // The table of periods has nper entries: period 1 must be one of them.
-  if (grid.nper < 1) {
-    index_out_of_bounds("chsstr", 1, 1, grid.nper, recio::source_location::current());
-  }
+  if (grid.nper < 1)
+    return ReadError::check_error(out_of_bounds_message("chsstr", 1, 1, grid.nper));
   if (grid.nlay > 1) {
     // Of several layers: the flag as MODFLOW reads it, without regard to case.
     grid.steady = (chsstr[0] == 'S' || chsstr[0] == 's') && (chsstr[1] == 'S' || chsstr[1] == 's');
-    result.tables->nlay = grid.nlay;
   } else {
     grid.steady = chsstr == "SS";
   }
-  return result;
-}
-
-std::int64_t calendar_position(std::int32_t month, std::int32_t year, std::int32_t bgnyr,
-                               std::int32_t endyr) {
-  if (month < 1 || month > 12 || year < bgnyr || year > endyr) return 0;
-  return (static_cast<std::int64_t>(year) - bgnyr) * 12 + month;
-}
-
-std::int64_t calendar_months(std::int32_t bgnyr, std::int32_t endyr) {
-  return endyr < bgnyr ? 0 : (static_cast<std::int64_t>(endyr) - bgnyr + 1) * 12;
+  result.files_read = files.paths();
+  return made;
 }
 
 }  // namespace modflow

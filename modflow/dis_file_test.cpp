@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "recio/file_unit.h"
+#include "recio/free_form_writer.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
@@ -27,6 +29,23 @@ constexpr char kWidthsAndElevations[] =
     "CONSTANT 50.0 top\n"
     "CONSTANT 0.0 bottom\n";
 
+// The dialogue's handling of a reading: the grid line on the console, a refusal said
+// there.
+void show_grid_line(const Grid& grid) {
+  write_grid_line(recio::UnitTable::instance().get(recio::kStdoutUnit), grid);
+}
+void say(const std::string& message) {
+  recio::FreeFormWriter(recio::UnitTable::instance().get(recio::kStdoutUnit))
+      .item(message)
+      .finish_or_stop();
+}
+
+// Reads `path` as the dialogue does, the run ending on a failure as the program ends it.
+void read_or_end_run(const std::string& path) {
+  const auto read = read_discretization(path, {.on_grid_line = show_grid_line});
+  if (!read) end_run(read.error(), say);
+}
+
 // Reads a discretization file in this process, with the console output kept in memory.
 class DisFileTest : public ::testing::Test {
  protected:
@@ -34,9 +53,11 @@ class DisFileTest : public ::testing::Test {
       : console_(recio::UnitTable::instance().attach(testing_support::memory_unit(
             "", recio::Form::formatted, recio::kStdoutUnit, "stdout"))) {}
 
-  Discretization read(const std::string& text) {
+  std::unique_ptr<Discretization> read(const std::string& text) {
     write_file(path_, text);
-    return read_discretization(path_);
+    auto read = read_discretization(path_, {.on_grid_line = show_grid_line});
+    EXPECT_TRUE(read) << read.error().message;
+    return read ? std::move(read).value() : nullptr;
   }
 
   TempDir dir_;
@@ -45,12 +66,13 @@ class DisFileTest : public ::testing::Test {
 };
 
 TEST_F(DisFileTest, GridLineGoesToTheConsoleAndNodesCountEveryLayer) {
-  Discretization dis = read(std::string("2 3 4 1 -5 99\n0 0\n") + (kWidthsAndElevations + 2) +
-                            "CONSTANT -10.0 bot 2\n1.0 1 1.0 SS steady\n");
+  const std::unique_ptr<Discretization> dis =
+      read(std::string("2 3 4 1 -5 99\n0 0\n") + (kWidthsAndElevations + 2) +
+           "CONSTANT -10.0 bot 2\n1.0 1 1.0 SS steady\n");
   EXPECT_EQ(testing_support::memory_contents(console_),
             "           2           3           4           1          -5          99"
             " [nlay,nrows,ncols,nper,itmuni,lenuni]\r\n");
-  const Grid& g = dis.grid;
+  const Grid& g = dis->grid;
   EXPECT_EQ(g.nlay, 2);
   EXPECT_EQ(g.nrows, 3);
   EXPECT_EQ(g.ncols, 4);
@@ -59,9 +81,9 @@ TEST_F(DisFileTest, GridLineGoesToTheConsoleAndNodesCountEveryLayer) {
   EXPECT_EQ(g.lenuni, 99);
   EXPECT_EQ(g.nodes, 24);
   // The per-cell tables hold one layer.
-  EXPECT_EQ(dis.tables->heads.cells().size(), 12u);
-  EXPECT_EQ(dis.tables->ibound.cells().size(), 12u);
-  EXPECT_EQ(dis.tables->node.cells().size(), 12u);
+  EXPECT_EQ(dis->tables.heads.cells().size(), 12u);
+  EXPECT_EQ(dis->tables.ibound.cells().size(), 12u);
+  EXPECT_EQ(dis->tables.node.cells().size(), 12u);
   EXPECT_TRUE(g.steady);
 }
 
@@ -77,7 +99,7 @@ TEST_F(DisFileTest, OnlyAnUpperCaseSSOfTheFirstPeriodIsSteadyState) {
   for (const Case& c : cases) {
     const std::string periods =
         std::string("1.0 1 1.0 ") + c.flag + " first\n" + "30.0 1 1.0 SS second\n";
-    EXPECT_EQ(read(std::string("1 2 2 2 4 2\n") + kWidthsAndElevations + periods).grid.steady,
+    EXPECT_EQ(read(std::string("1 2 2 2 4 2\n") + kWidthsAndElevations + periods)->grid.steady,
               c.steady)
         << c.flag;
   }
@@ -93,16 +115,16 @@ TEST_F(DisFileTest, ExtraWordsAndValuesOnLinesTwoToSixArePassedOver) {
       "\n"
       "  1.  1  1.  SS   # PERLEN NSTP TSMULT SS/TR\n"
       "this line is never read\n";
-  Discretization dis = read(text);
-  EXPECT_EQ(dis.grid.nodes, 42);
-  EXPECT_TRUE(dis.grid.steady);
+  const std::unique_ptr<Discretization> dis = read(text);
+  EXPECT_EQ(dis->grid.nodes, 42);
+  EXPECT_TRUE(dis->grid.steady);
 }
 
 TEST_F(DisFileTest, PeriodValuesMaySpreadOverLinesAndNothingAfterTheLastPeriodIsRead) {
   // Period 1 takes its chsstr and chdate from the next line; nothing after period 2.
   const std::string text = std::string("1 1 1 2 4 2\n") + kWidthsAndElevations +
                            "1.0 1 1.0\nSS label\n2.0 1 1.0 TR label\n#";
-  EXPECT_TRUE(read(text).grid.steady);
+  EXPECT_TRUE(read(text)->grid.steady);
 }
 
 TEST_F(DisFileTest, FilesAsModellingProgramsWriteThemRead) {
@@ -160,11 +182,11 @@ TEST_F(DisFileTest, FilesAsModellingProgramsWriteThemRead) {
        2, 3, true},
   };
   for (const Case& c : cases) {
-    Discretization dis = read(c.text);
-    EXPECT_EQ(dis.grid.nrows, c.nrows) << c.name;
-    EXPECT_EQ(dis.grid.ncols, c.ncols) << c.name;
-    EXPECT_EQ(dis.grid.steady, c.steady) << c.name;
-    EXPECT_EQ(dis.tables->heads.cells().size(), static_cast<std::size_t>(c.nrows * c.ncols));
+    const std::unique_ptr<Discretization> dis = read(c.text);
+    EXPECT_EQ(dis->grid.nrows, c.nrows) << c.name;
+    EXPECT_EQ(dis->grid.ncols, c.ncols) << c.name;
+    EXPECT_EQ(dis->grid.steady, c.steady) << c.name;
+    EXPECT_EQ(dis->tables.heads.cells().size(), static_cast<std::size_t>(c.nrows * c.ncols));
   }
 }
 
@@ -174,15 +196,15 @@ TEST_F(DisFileTest, AFileThePlainLayoutReadsKeepsWhatThatLayoutMakesOfIt) {
   // line: a transient period, as it always was.
   const std::string text =
       "1 1 2 1 4 2\n0\nCONSTANT 1\nCONSTANT 1\nINTERNAL 1 (FREE) 0\n5 5\n3 3\n1 1 1 SS\n";
-  EXPECT_FALSE(read(text).grid.steady);
+  EXPECT_FALSE(read(text)->grid.steady);
   // A label on a line of its own: the plain layout takes it for period 1's chdate and
   // reads period 2 from the line after; read as four values, period 2 would be "label".
   const std::string label_alone =
       std::string("1 1 2 2 4 2\n") + kWidthsAndElevations + "1.0 1 1.0 SS\nlabel\n2.0 1 1.0 TR x\n";
-  EXPECT_TRUE(read(label_alone).grid.steady);
+  EXPECT_TRUE(read(label_alone)->grid.steady);
 }
 
-// The widths that place cells (grid_geometry.h), where the file gives them itself.
+// The widths that place cells (grid.h), where the file gives them itself.
 TEST_F(DisFileTest, ColumnAndRowWidthsAreKeptWhereTheFileHoldsThem) {
   struct Case {
     const char* name;
@@ -220,26 +242,26 @@ TEST_F(DisFileTest, ColumnAndRowWidthsAreKeptWhereTheFileHoldsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Discretization dis = read(c.text);
-    EXPECT_EQ(dis.geometry.delr, c.delr);
-    EXPECT_EQ(dis.geometry.delc, c.delc);
-    EXPECT_EQ(dis.geometry.xorigin, 0.0);
-    EXPECT_EQ(dis.geometry.angrot, 0.0);
-    EXPECT_TRUE(dis.geometry.idomain.empty());
+    const std::unique_ptr<Discretization> dis = read(c.text);
+    EXPECT_EQ(dis->grid.geometry.delr, c.delr);
+    EXPECT_EQ(dis->grid.geometry.delc, c.delc);
+    EXPECT_EQ(dis->grid.geometry.xorigin, 0.0);
+    EXPECT_EQ(dis->grid.geometry.angrot, 0.0);
+    EXPECT_TRUE(dis->grid.geometry.idomain.empty());
   }
 }
 
 TEST_F(DisFileTest, TheGridLineIsKeptOffTheConsoleWhenAsked) {
   write_file(path_, std::string("1 2 3 1 4 2\n") + kWidthsAndElevations + "1.0 1 1.0 SS\n");
-  EXPECT_EQ(read_discretization(path_, /*show_grid_line=*/false).grid.ncols, 3);
+  EXPECT_EQ(read_discretization(path_).value()->grid.ncols, 3);
   EXPECT_EQ(testing_support::memory_contents(console_), "");
 }
 
 TEST_F(DisFileTest, ACommaBetweenValuesWorksLikeABlank) {
   const std::string text = std::string("1,2,3,1,4,2\n") + kWidthsAndElevations + "1.0,1,1.0,SS,x\n";
-  Discretization dis = read(text);
-  EXPECT_EQ(dis.grid.ncols, 3);
-  EXPECT_TRUE(dis.grid.steady);
+  const std::unique_ptr<Discretization> dis = read(text);
+  EXPECT_EQ(dis->grid.ncols, 3);
+  EXPECT_TRUE(dis->grid.steady);
 }
 
 TEST(DisFileFailure, EachFailureEndsTheRunWithTheReadersMessage) {
@@ -287,7 +309,7 @@ TEST(DisFileFailure, EachFailureEndsTheRunWithTheReadersMessage) {
   const std::string path = dir.file("model.dis");
   for (const Case& c : cases) {
     write_file(path, c.text);
-    auto result = run_in_child([&] { read_discretization(path); });
+    auto result = run_in_child([&] { read_or_end_run(path); });
     EXPECT_EQ(result.exit_status, 2) << c.name;
     EXPECT_EQ(result.out.empty(), !c.grid_line_written) << c.name << ": " << result.out;
     const std::size_t last = result.err.rfind('\n', result.err.size() - 2);
@@ -305,7 +327,7 @@ TEST(DisFileFailure, EachFailureEndsTheRunWithTheReadersMessage) {
 TEST(DisFileFailure, APathThatNamesNoFileEndsTheRunAtItsOpenAndCreatesNothing) {
   TempDir dir;
   const std::string path = dir.file("missing.dis");
-  auto result = run_in_child([&] { read_discretization(path + "   "); });
+  auto result = run_in_child([&] { read_or_end_run(path + "   "); });
   EXPECT_EQ(result.exit_status, 2);
   EXPECT_TRUE(result.err.ends_with("test runtime error: File '" + path + "' does not exist\n"))
       << result.err;
@@ -330,35 +352,11 @@ TEST(DisFileFailure, AGridOrPeriodTableTooLargeToCountOverflowsAfterTheGridLine)
   const std::string path = dir.file("model.dis");
   for (const Case& c : cases) {
     write_file(path, std::string(c.line1) + "\n" + kWidthsAndElevations + "1.0 1 1.0 SS a\n");
-    auto result = run_in_child([&] { read_discretization(path); });
+    auto result = run_in_child([&] { read_or_end_run(path); });
     EXPECT_EQ(result.exit_status, c.exit_status) << c.line1;
     EXPECT_EQ(result.err, c.err) << c.line1;
     EXPECT_TRUE(result.out.ends_with(" [nlay,nrows,ncols,nper,itmuni,lenuni]\r\n")) << c.line1;
   }
-}
-
-TEST(Calendar, MonthsCountFromJanuaryOfTheFirstYear) {
-  struct Case {
-    std::int32_t month;
-    std::int32_t year;
-    std::int64_t position;
-  };
-  // bgnyr 1950, endyr 1952. With a steady-state pair first, position p is the
-  // (p + 1)-th pair of the heads file: March 1951 is the 16th, and the 15th without.
-  const Case cases[] = {
-      {1, 1950, 1}, {12, 1950, 12}, {3, 1951, 15}, {12, 1952, 36},
-      {0, 1951, 0}, {13, 1951, 0},  {1, 1949, 0},  {1, 1953, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(calendar_position(c.month, c.year, 1950, 1952), c.position)
-        << c.month << "/" << c.year;
-  }
-  EXPECT_EQ(calendar_months(1950, 1952), 36);
-  EXPECT_EQ(calendar_months(2000, 2000), 12);
-  EXPECT_EQ(calendar_months(2001, 2000), 0);
-  EXPECT_EQ(calendar_months(-2147483647 - 1, 2147483647), 4294967296LL * 12);
-  // endyr below bgnyr: no month has a pair.
-  EXPECT_EQ(calendar_position(1, 2000, 2001, 2000), 0);
 }
 
 }  // namespace

@@ -17,20 +17,23 @@
 //                                     constant; LOCAT the discretization file's own unit
 //                                     (dis_unit.h) values inline, read as INTERNAL with
 //                                     FMTIN; any other unit another file
-// Control words are read without regard to case. A file that does not read ends the
-// run with a run-time error that names the array or period and the line.
+// Control words are read without regard to case. A file that does not read gives the
+// run-time error that names the array or period and the line.
 
 #include <string>
 
-#include "modflow/dis_file.h"
+#include "modflow/files_read.h"
+#include "modflow/grid.h"
+#include "modflow/read_error.h"
 #include "recio/file_unit.h"
 
 namespace modflow {
 
 // Reads the file on `dis`, which stands after line 1, for `grid`; returns the
 // steady-state flag of period 1 (its first two characters). DELR and DELC given in the
-// file are kept in `geometry` (grid_geometry.h).
-std::string read_layered_dis(recio::FileUnit& dis, const Grid& grid, const std::string& disfile,
-                             GridGeometry& geometry);
+// file are kept in the grid's geometry (grid.h).
+// The name files looked at for the file's own unit join `files`.
+Result<std::string> read_layered_dis(recio::FileUnit& dis, Grid& grid, const std::string& disfile,
+                                     FilesRead& files);
 
 }  // namespace modflow

@@ -10,9 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "modflow/files_read.h"
+
 namespace modflow {
 
-// The unit, or nothing when no name file beside `disfile` has such an entry.
-std::optional<std::int32_t> dis_unit_in_name_file(const std::string& disfile);
+// The unit, or nothing when no name file beside `disfile` has such an entry. The name
+// files opened join `files`.
+std::optional<std::int32_t> dis_unit_in_name_file(const std::string& disfile, FilesRead& files);
 
 }  // namespace modflow

@@ -1,13 +1,11 @@
 #include "modflow/mf6_blocks.h"
 
-#include <charconv>
-
+#include "modflow/text_position.h"
+#include "modflow/words.h"
 #include "recio/whole_line.h"
 
 namespace modflow {
 namespace {
-
-bool is_separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
 
 bool is_comment_or_blank(const std::string& line) {
   for (char c : line) {
@@ -18,40 +16,6 @@ bool is_comment_or_blank(const std::string& line) {
 }
 
 }  // namespace
-
-std::vector<std::string> mf6_words(std::string_view line) {
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && is_separator(line[at])) ++at;
-    if (at == line.size()) break;
-    if (line[at] == '\'' || line[at] == '"') {
-      const char quote = line[at];
-      const std::size_t end = line.find(quote, at + 1);
-      const std::size_t stop = end == std::string_view::npos ? line.size() : end;
-      words.emplace_back(line.substr(at + 1, stop - at - 1));
-      at = stop == line.size() ? stop : stop + 1;
-      continue;
-    }
-    std::size_t end = at;
-    while (end < line.size() && !is_separator(line[end])) ++end;
-    words.emplace_back(line.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
-std::string mf6_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-bool mf6_is(std::string_view word, std::string_view keyword) {
-  return mf6_upper(word) == mf6_upper(keyword);
-}
 
 bool Mf6BlockReader::next_line(std::vector<std::string>& words) {
   if (!status_.ok()) return false;
@@ -67,15 +31,17 @@ bool Mf6BlockReader::next_line(std::vector<std::string>& words) {
     if (is_comment_or_blank(line)) continue;
     // A line of separators alone (commas) holds no word: it is passed over as blank,
     // so that every line handed on has a first word.
-    words = mf6_words(line);
+    words = words_of(line);
     if (!words.empty()) return true;
   }
 }
 
 bool Mf6BlockReader::next_block(std::string& name, std::vector<std::string>& words) {
+  in_block_ = false;
   while (next_line(words)) {
-    if (mf6_is(words[0], "BEGIN")) {
-      name = words.size() > 1 ? mf6_upper(words[1]) : std::string();
+    if (is_keyword(words[0], "BEGIN")) {
+      name = words.size() > 1 ? upper_case(words[1]) : std::string();
+      in_block_ = true;
       ended_inside_ = false;
       return true;
     }
@@ -84,17 +50,33 @@ bool Mf6BlockReader::next_block(std::string& name, std::vector<std::string>& wor
 }
 
 bool Mf6BlockReader::next_in_block(std::vector<std::string>& words) {
+  if (!in_block_) return false;
   if (!next_line(words)) {
+    in_block_ = false;
     ended_inside_ = true;
     return false;
   }
-  return !mf6_is(words[0], "END");
+  in_block_ = !is_keyword(words[0], "END");
+  return in_block_;
 }
 
-bool mf6_integer(std::string_view word, std::int32_t& value) {
-  const char* end = word.data() + word.size();
-  const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  return ec == std::errc() && ptr == end;
+Result<void> Mf6BlockReader::read_blocks(const Block& block) {
+  std::string name;
+  std::vector<std::string> words;
+  while (next_block(name, words)) {
+    const std::int64_t begin = line_start_;
+    Result<AfterBlock> after = block(name, words);
+    if (!after) return std::move(after).error();
+    if (*after == AfterBlock::next_block) {
+      while (next_in_block(words)) {
+      }
+    }
+    if (!status_.ok()) return ReadError::io_error(status_, &unit_);
+    if (ended_inside_) return error_at(unit_, begin, "Block " + name + " has no END line");
+    if (*after == AfterBlock::stop) return {};
+  }
+  if (!status_.ok()) return ReadError::io_error(status_, &unit_);
+  return {};
 }
 
 }  // namespace modflow

@@ -7,28 +7,23 @@
 //     WORD value ...                 one entry a line
 //   END name
 //
-// Words are separated by blanks, tabs and commas; a word in apostrophes or quotes may
-// hold them. Keywords are compared without regard to case. Lines are read whole with
-// recio's read_whole_line, so a line of any length is one line.
+// Words are separated as words.h lays down, a word in apostrophes or double quotes
+// holding blanks and commas; keywords are compared without regard to case. Lines are read
+// whole with recio's read_whole_line, so a line of any length is one line.
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "modflow/read_error.h"
 #include "recio/file_unit.h"
 #include "recio/io_status.h"
 
 namespace modflow {
 
-// The words of one line of a MODFLOW 6 file.
-std::vector<std::string> mf6_words(std::string_view line);
-// `text` in upper case (ASCII letters only).
-std::string mf6_upper(std::string_view text);
-// True when `word` is `keyword` without regard to case.
-bool mf6_is(std::string_view word, std::string_view keyword);
-// True when the whole of `word` is a 4-byte integer, which `value` then takes.
-bool mf6_integer(std::string_view word, std::int32_t& value);
+// What the walk over the blocks of a file does once a block is done with.
+enum class AfterBlock { next_block, stop };
 
 class Mf6BlockReader {
  public:
@@ -41,8 +36,17 @@ class Mf6BlockReader {
   // file. `name` takes the block's name in upper case, `words` the whole BEGIN line.
   bool next_block(std::string& name, std::vector<std::string>& words);
   // The next line of the block begun by next_block; false at its END line (or at the
-  // end of the file, which ended_inside() then tells).
+  // end of the file, which ended_inside() then tells), and from then on.
   bool next_in_block(std::vector<std::string>& words);
+
+  // The blocks of the file, one after the other: `block` is called at each BEGIN line
+  // with the block's name and the words of that line, and takes the lines of the block
+  // it wants. The lines it leaves are passed over up to the END line. A read that fails,
+  // a block without its END line and an error of `block` end the walk with their error;
+  // AfterBlock::stop ends it once that block is done with.
+  using Block = std::function<Result<AfterBlock>(const std::string& name,
+                                                 const std::vector<std::string>& begin)>;
+  Result<void> read_blocks(const Block& block);
 
   // Where the line last read begins, for messages that name it (text_position.h).
   std::int64_t line_start() const { return line_start_; }
@@ -54,6 +58,7 @@ class Mf6BlockReader {
  private:
   recio::FileUnit& unit_;
   std::int64_t line_start_ = 0;
+  bool in_block_ = false;
   bool ended_inside_ = false;
   recio::IoStatus status_;
 };

@@ -12,28 +12,6 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(Mf6Words, BlanksTabsAndCommasSeparateAndQuotesHoldThem) {
-  const struct {
-    const char* line;
-    Words words;
-  } cases[] = {
-      {"  GWF6  model.nam  model", {"GWF6", "model.nam", "model"}},
-      {"\tNLAY\t14,", {"NLAY", "14"}},
-      {"OPEN/CLOSE 'my file.txt' FACTOR 1.0", {"OPEN/CLOSE", "my file.txt", "FACTOR", "1.0"}},
-      {"DIS6 \"a, b.dis\"", {"DIS6", "a, b.dis"}},
-      {"TDIS6 'unclosed quote", {"TDIS6", "unclosed quote"}},
-      {"   ", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(mf6_words(c.line), c.words) << c.line;
-}
-
-TEST(Mf6Words, KeywordsCompareWithoutRegardToCase) {
-  EXPECT_TRUE(mf6_is("Steady-State", "STEADY-STATE"));
-  EXPECT_TRUE(mf6_is("begin", "BEGIN"));
-  EXPECT_FALSE(mf6_is("BEGINS", "BEGIN"));
-  EXPECT_EQ(mf6_upper("length_units Meters"), "LENGTH_UNITS METERS");
-}
-
 TEST(Mf6BlockReader, BlocksTheirLinesAndTheirEnds) {
   auto unit = testing_support::memory_unit(
       "# a comment\r\n"

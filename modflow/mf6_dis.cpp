@@ -1,14 +1,15 @@
 #include "modflow/mf6_dis.h"
 
-#include <charconv>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "modflow/array_input.h"
 #include "modflow/mf6_blocks.h"
-#include "modflow/refusal.h"
 #include "modflow/text_position.h"
+#include "modflow/words.h"
 #include "recio/free_form_reader.h"
-#include "recio/termination.h"
 
 namespace modflow {
 namespace {
@@ -16,154 +17,147 @@ namespace {
 using Words = std::vector<std::string>;
 
 std::int32_t length_unit(const std::string& word) {
-  const std::string unit = mf6_upper(word);
+  const std::string unit = upper_case(word);
   if (unit == "FEET") return 1;
   if (unit == "METERS") return 2;
   if (unit == "CENTIMETERS") return 3;
   return 0;
 }
 
-// A real word of an option or a control line, a D exponent read as E; `otherwise` where
-// it does not read.
-double word_real(std::string word, double otherwise) {
-  for (char& c : word) {
-    if (c == 'D' || c == 'd') c = 'E';
-  }
-  double value = 0.0;
-  const char* end = word.data() + word.size();
-  const auto [stop, error] = std::from_chars(word.data(), end, value);
-  return error == std::errc() && stop == end ? value : otherwise;
-}
-
 void read_option_real(const Words& w, double& value) {
-  if (w.size() >= 2) value = word_real(w[1], value);
+  if (w.size() >= 2) value = real_in_word(w[1]).value_or(value);
 }
 
-void read_options(Mf6BlockReader& r, Mf6Grid& grid) {
+void read_options(Mf6BlockReader& r, Grid& grid) {
   Words w;
   while (r.next_in_block(w)) {
-    if (mf6_is(w[0], "LENGTH_UNITS") && w.size() > 1) grid.lenuni = length_unit(w[1]);
-    if (mf6_is(w[0], "XORIGIN")) read_option_real(w, grid.geometry.xorigin);
-    if (mf6_is(w[0], "YORIGIN")) read_option_real(w, grid.geometry.yorigin);
-    if (mf6_is(w[0], "ANGROT")) read_option_real(w, grid.geometry.angrot);
+    if (is_keyword(w[0], "LENGTH_UNITS") && w.size() > 1) grid.lenuni = length_unit(w[1]);
+    if (is_keyword(w[0], "XORIGIN")) read_option_real(w, grid.geometry.xorigin);
+    if (is_keyword(w[0], "YORIGIN")) read_option_real(w, grid.geometry.yorigin);
+    if (is_keyword(w[0], "ANGROT")) read_option_real(w, grid.geometry.angrot);
   }
 }
 
-void read_dimensions(Mf6BlockReader& r, Mf6Grid& grid) {
+Result<void> read_dimensions(Mf6BlockReader& r, Grid& grid) {
   Words w;
   recio::FileUnit& unit = r.unit();
   while (r.next_in_block(w)) {
-    const std::string key = mf6_upper(w[0]);
+    const std::string key = upper_case(w[0]);
     if (key == "NCPL" || key == "NVERT") {
-      refuse_input("Discretization file " + unit.path() +
-                   " is a MODFLOW 6 vertex grid (DISV): gridprobe reads only structured grids "
-                   "(DIS: NLAY, NROW, NCOL)");
+      return ReadError::refused("Discretization file " + unit.path() +
+                                    " is a MODFLOW 6 vertex grid (DISV): gridprobe reads only "
+                                    "structured grids (DIS: NLAY, NROW, NCOL)",
+                                unit.path());
     }
     if (key == "NODES" || key == "NJA") {
-      refuse_input("Discretization file " + unit.path() +
-                   " is a MODFLOW 6 unstructured grid (DISU): gridprobe reads only structured "
-                   "grids (DIS: NLAY, NROW, NCOL)");
+      return ReadError::refused("Discretization file " + unit.path() +
+                                    " is a MODFLOW 6 unstructured grid (DISU): gridprobe reads "
+                                    "only structured grids (DIS: NLAY, NROW, NCOL)",
+                                unit.path());
     }
     std::int32_t* target = key == "NLAY"   ? &grid.nlay
                            : key == "NROW" ? &grid.nrows
                            : key == "NCOL" ? &grid.ncols
                                            : nullptr;
     if (target == nullptr) continue;
-    if (w.size() < 2 || !mf6_integer(w[1], *target) || *target < 1) {
-      fail_at(unit, r.line_start(), "Bad " + key + " in the DIMENSIONS block");
+    const std::optional<std::int32_t> count = w.size() < 2 ? std::nullopt : integer_in_word(w[1]);
+    if (!count || *count < 1) {
+      return error_at(unit, r.line_start(), "Bad " + key + " in the DIMENSIONS block");
     }
+    *target = *count;
   }
-}
-
-// The factor of an INTERNAL control line.
-double internal_factor(const Words& w) {
-  for (std::size_t i = 1; i + 1 < w.size(); ++i) {
-    if (mf6_is(w[i], "FACTOR")) return word_real(w[i + 1], 1.0);
-  }
-  return 1.0;
+  return {};
 }
 
 // One array of GRIDDATA, `count` values to a control line and `records` control lines.
 // With `keep`, its values are kept there; an array given by another file leaves it empty.
-void pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t records,
-                     std::int64_t count, std::vector<double>* keep = nullptr) {
+Result<void> pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t records,
+                             std::int64_t count, std::vector<double>* keep = nullptr) {
   recio::FileUnit& unit = r.unit();
   bool kept = keep != nullptr;
   if (kept) keep->clear();
   Words w;
   for (std::int64_t k = 0; k < records; ++k) {
-    if (!r.next_line(w) || mf6_is(w[0], "END")) {
-      if (!r.status().ok())
-        recio::fatal_io_error(r.status(), &unit, recio::source_location::current());
-      fail_at(unit, r.line_start(), "Array " + name + " of the GRIDDATA block is cut short");
+    if (!r.next_line(w) || is_keyword(w[0], "END")) {
+      if (!r.status().ok()) return ReadError::io_error(r.status(), &unit);
+      return error_at(unit, r.line_start(),
+                      "Array " + name + " of the GRIDDATA block is cut short");
     }
-    const std::string control = mf6_upper(w[0]);
-    if (control == "CONSTANT") {
-      if (w.size() < 2)
-        fail_at(unit, r.line_start(), "CONSTANT without its value in array " + name);
-      if (kept) keep->insert(keep->end(), static_cast<std::size_t>(count), word_real(w[1], 0.0));
+    const ArrayControl control = mf6_array_control(w);
+    using Source = ArrayControl::Source;
+    const bool complete = control.missing == ArrayControl::Missing::nothing;
+    if (control.source == Source::constant) {
+      if (!complete) {
+        return error_at(unit, r.line_start(), "CONSTANT without its value in array " + name);
+      }
+      if (!kept) continue;
+      if (Result<void> values = append_constant_values(control, count, *keep); !values) {
+        return values;
+      }
       continue;
     }
-    if (control == "OPEN/CLOSE") {
-      if (w.size() < 2)
-        fail_at(unit, r.line_start(), "OPEN/CLOSE without its file in array " + name);
+    if (control.source == Source::open_close) {
+      if (!complete) {
+        return error_at(unit, r.line_start(), "OPEN/CLOSE without its file in array " + name);
+      }
       kept = false;
       continue;
     }
-    if (control != "INTERNAL") {
-      fail_at(unit, r.line_start(),
-              "Array " + name + ": \"" + w[0] + "\" is not CONSTANT, INTERNAL or OPEN/CLOSE");
+    if (control.source != Source::internal) {
+      return error_at(
+          unit, r.line_start(),
+          "Array " + name + ": \"" + w[0] + "\" is not CONSTANT, INTERNAL or OPEN/CLOSE");
     }
     const std::int64_t start = unit.position();
-    const double factor = internal_factor(w);
-    recio::FreeFormReader values(unit);
-    double value = 0.0;
-    for (std::int64_t i = 0; i < count && values.ok(); ++i) {
-      values.item(value);
-      if (kept) keep->push_back(value * factor);
-    }
-    const recio::IoStatus status = values.finish();
+    const ValueLayout layout{1, count};
+    const recio::IoStatus status = kept ? read_array_values(unit, control, layout, *keep)
+                                        : pass_over_array_values(unit, control, layout);
     if (!status.ok()) {
-      fail_at(unit, start, status.message() + " in the INTERNAL values of array " + name);
+      return error_at(unit, start, status.message() + " in the INTERNAL values of array " + name);
     }
   }
   if (keep != nullptr && !kept) keep->clear();
+  return {};
 }
 
-void read_griddata(Mf6BlockReader& r, Mf6Grid& grid, bool keep_idomain) {
+Result<void> read_griddata(Mf6BlockReader& r, Grid& grid, bool keep_idomain) {
   recio::FileUnit& unit = r.unit();
   if (grid.nlay < 1 || grid.nrows < 1 || grid.ncols < 1) {
-    fail_at(unit, r.line_start(), "GRIDDATA block before the DIMENSIONS block");
+    return error_at(unit, r.line_start(), "GRIDDATA block before the DIMENSIONS block");
   }
   const std::int64_t layer = static_cast<std::int64_t>(grid.nrows) * grid.ncols;
+  // The values of every layer, as many as a count holds.
+  const std::int64_t all = layer > std::numeric_limits<std::int64_t>::max() / grid.nlay
+                               ? std::numeric_limits<std::int64_t>::max()
+                               : layer * grid.nlay;
   Words w;
   while (r.next_in_block(w)) {
-    const std::string name = mf6_upper(w[0]);
+    const std::string name = upper_case(w[0]);
     bool layered = false;
-    for (std::size_t i = 1; i < w.size(); ++i) layered = layered || mf6_is(w[i], "LAYERED");
+    for (std::size_t i = 1; i < w.size(); ++i) layered = layered || is_keyword(w[i], "LAYERED");
     GridGeometry& g = grid.geometry;
+    Result<void> read;
     if (name == "DELR") {
-      pass_over_array(r, name, 1, grid.ncols, &g.delr);
+      read = pass_over_array(r, name, 1, grid.ncols, &g.delr);
     } else if (name == "DELC") {
-      pass_over_array(r, name, 1, grid.nrows, &g.delc);
+      read = pass_over_array(r, name, 1, grid.nrows, &g.delc);
     } else if (name == "TOP") {
-      pass_over_array(r, name, 1, layer);
+      read = pass_over_array(r, name, 1, layer);
     } else if (name == "BOTM" || name == "IDOMAIN") {
       std::vector<double> idomain;
       std::vector<double>* keep = name == "IDOMAIN" && keep_idomain ? &idomain : nullptr;
-      if (layered) {
-        pass_over_array(r, name, grid.nlay, layer, keep);
-      } else {
-        pass_over_array(r, name, 1, layer * grid.nlay, keep);
-      }
-      if (keep != nullptr) {
+      read = layered ? pass_over_array(r, name, grid.nlay, layer, keep)
+                     : pass_over_array(r, name, 1, all, keep);
+      if (read && keep != nullptr) {
         g.idomain.clear();
         for (double v : idomain) g.idomain.push_back(static_cast<std::int32_t>(v));
       }
     } else {
-      fail_at(unit, r.line_start(), "Unknown array " + w[0] + " in the GRIDDATA block");
+      return error_at(unit, r.line_start(), "Unknown array " + w[0] + " in the GRIDDATA block");
     }
+    if (!read) return read;
   }
+  return {};
 }
 
 }  // namespace
@@ -187,39 +181,34 @@ bool is_mf6_file(recio::FileUnit& unit) {
       word.push_back(static_cast<char>(c));
       c = unit.get();
     }
-    mf6 = mf6_is(word, "BEGIN");
+    mf6 = is_keyword(word, "BEGIN");
     break;
   }
   (void)unit.seek(start);
   return mf6;
 }
 
-Mf6Grid read_mf6_dis(recio::FileUnit& unit, bool keep_idomain) {
-  Mf6Grid grid;
+Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain) {
+  Grid grid;
   Mf6BlockReader r(unit);
-  std::string name;
-  Words w;
   bool dimensions = false;
-  while (r.next_block(name, w)) {
-    const std::int64_t begin = r.line_start();
-    if (name == "OPTIONS") {
-      read_options(r, grid);
-    } else if (name == "DIMENSIONS") {
-      read_dimensions(r, grid);
-      dimensions = true;
-    } else if (name == "GRIDDATA") {
-      read_griddata(r, grid, keep_idomain);
-    } else {
-      while (r.next_in_block(w)) {
-      }
-    }
-    if (r.ended_inside() && r.status().ok()) {
-      fail_at(unit, begin, "Block " + name + " has no END line");
-    }
-  }
-  if (!r.status().ok()) recio::fatal_io_error(r.status(), &unit, recio::source_location::current());
+  Result<void> read =
+      r.read_blocks([&](const std::string& name, const Words&) -> Result<AfterBlock> {
+        Result<void> block;
+        if (name == "OPTIONS") {
+          read_options(r, grid);
+        } else if (name == "DIMENSIONS") {
+          block = read_dimensions(r, grid);
+          dimensions = true;
+        } else if (name == "GRIDDATA") {
+          block = read_griddata(r, grid, keep_idomain);
+        }
+        if (!block) return std::move(block).error();
+        return AfterBlock::next_block;
+      });
+  if (!read) return std::move(read).error();
   if (!dimensions || grid.nlay < 1 || grid.nrows < 1 || grid.ncols < 1) {
-    fail_at(unit, unit.position(), "No DIMENSIONS block with NLAY, NROW and NCOL");
+    return error_at(unit, unit.position(), "No DIMENSIONS block with NLAY, NROW and NCOL");
   }
   return grid;
 }

@@ -2,41 +2,35 @@
 // The discretization file of a MODFLOW 6 model: a file whose first line that is not
 // blank or a comment begins with BEGIN. Of a structured grid (DIS) it gives
 //   OPTIONS      LENGTH_UNITS  unknown 0, feet 1, meters 2, centimeters 3 (lenuni);
-//                XORIGIN, YORIGIN, ANGROT (grid_geometry.h)
+//                XORIGIN, YORIGIN, ANGROT (grid.h)
 //   DIMENSIONS   NLAY NROW NCOL
 //   GRIDDATA     DELR DELC TOP BOTM IDOMAIN, each [LAYERED] and given by control lines
 //                  CONSTANT value
 //                  INTERNAL [FACTOR f] [IPRN i]   the values follow, in free form
 //                  OPEN/CLOSE path [FACTOR f] [(BINARY)] [IPRN i]   not opened
 //                DELR, DELC, and when asked for IDOMAIN, kept where they are in the file
-//                (grid_geometry.h),
+//                (grid.h),
 //                the others passed over value by value
-// A vertex or unstructured grid (DIMENSIONS with NCPL or NODES) is refused at once:
-// a console message, exit status 1. A file that does not read ends the run with a
-// run-time error naming its line. Keywords are read without regard to case.
+// A vertex or unstructured grid (DIMENSIONS with NCPL or NODES) is refused at once; a
+// file that does not read gives the run-time error that names its line. Keywords are
+// read without regard to case.
 
 #include <cstdint>
 
-#include "modflow/grid_geometry.h"
+#include "modflow/grid.h"
+#include "modflow/read_error.h"
 #include "recio/file_unit.h"
 
 namespace modflow {
-
-struct Mf6Grid {
-  std::int32_t nlay = 0;
-  std::int32_t nrows = 0;
-  std::int32_t ncols = 0;
-  std::int32_t lenuni = 0;
-  GridGeometry geometry;
-};
 
 // True when the first line of `unit` that is not blank or a comment ('#' or '!') begins
 // with the word BEGIN; the unit is left at its start. False for a unit that cannot be
 // read again from its start.
 bool is_mf6_file(recio::FileUnit& unit);
 
-// Reads the discretization file on `unit` from its start; IDOMAIN (a value a cell of
-// every layer) only when `keep_idomain`.
-Mf6Grid read_mf6_dis(recio::FileUnit& unit, bool keep_idomain = false);
+// Reads the discretization file on `unit` from its start: the grid's layers, rows and
+// columns, its length unit and its geometry; IDOMAIN (a value a cell of every layer)
+// only when `keep_idomain`.
+Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain = false);
 
 }  // namespace modflow

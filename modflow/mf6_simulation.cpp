@@ -4,90 +4,66 @@
 #include <optional>
 #include <vector>
 
+#include "modflow/files_read.h"
 #include "modflow/mf6_blocks.h"
-#include "modflow/refusal.h"
 #include "modflow/text_position.h"
-#include "recio/termination.h"
+#include "modflow/unit_numbers.h"
+#include "modflow/words.h"
+#include "recio/fixed_text.h"
+#include "recio/path_text.h"
 #include "recio/unit_table.h"
 
 namespace modflow {
 namespace {
 
-constexpr int kSimulationUnit = 15;
+constexpr int kSimulationUnit = unit::kSimulation;
 
 using Words = std::vector<std::string>;
 
-std::string without_trailing_blanks(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
+// The name of a file without regard to case: its last part in upper case.
+std::string name_of(const std::string& path) { return upper_case(recio::file_name_of(path)); }
 
-bool is_slash(char c) { return c == '/' || c == '\\'; }
-
-bool is_absolute(const std::string& path) {
-  return (!path.empty() && is_slash(path[0])) || (path.size() > 1 && path[1] == ':');
-}
-
-// The last part of a path, in upper case, for comparing file names.
-std::string name_of(const std::string& path) {
-  std::size_t at = path.size();
-  while (at > 0 && !is_slash(path[at - 1])) --at;
-  return mf6_upper(path.substr(at));
-}
-
-std::string stem_of(const std::string& path) {
-  const std::string name = name_of(path);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
+std::string stem_of(const std::string& path) { return upper_case(recio::file_stem_of(path)); }
 
 // `entry` of a simulation file, found from the simulation's folder.
 std::string in_simulation(const std::string& folder, const std::string& entry) {
-  return is_absolute(entry) ? entry : folder + entry;
+  return recio::is_absolute_path(entry) ? entry : folder + entry;
 }
 
-// A file of the simulation, opened on the simulation unit; a file that is missing ends
-// the run with a message that names it, as `what`.
-recio::FileUnit& open_simulation_file(const std::string& path, const std::string& what) {
-  auto& units = recio::UnitTable::instance();
-  const recio::IoStatus status = units.open_input(kSimulationUnit, path);
+// A file of the simulation, opened on the simulation unit: a refusal that names it, as
+// `what`, when it is missing.
+Result<void> open_simulation_file(ModelFile& file, const std::string& path,
+                                  const std::string& what) {
+  const recio::IoStatus& status = file.status();
   if (status.is_system_error() && status.code() == ENOENT) {
-    refuse_input("The " + what + " " + path + " is missing");
+    return ReadError::refused("The " + what + " " + path + " is missing", path);
   }
-  recio::stop_unless_ok(status, units.find(kSimulationUnit), recio::source_location::current());
-  return units.get(kSimulationUnit);
+  if (!status.ok()) {
+    return ReadError::io_error(status, recio::UnitTable::instance().find(kSimulationUnit));
+  }
+  return {};
 }
 
-bool file_exists(const std::string& path) {
-  auto& units = recio::UnitTable::instance();
-  if (!units.open_input(kSimulationUnit, path).ok()) return false;
-  units.close(kSimulationUnit);
-  return true;
+bool file_exists(const std::string& path, FilesRead& files) {
+  return ModelFile(kSimulationUnit, path, files).status().ok();
 }
 
-void close_simulation_file() { recio::UnitTable::instance().close(kSimulationUnit); }
-
-void stop_on_read_failure(const Mf6BlockReader& r, recio::FileUnit& unit) {
-  if (!r.status().ok()) recio::fatal_io_error(r.status(), &unit, recio::source_location::current());
-}
-
-// The words of each line of block `name` (the first such block) of the open file.
-std::optional<std::vector<Words>> block_lines(recio::FileUnit& unit, const std::string& block) {
+// The words of each line of block `block` (the first such block) of the open file;
+// nothing when it has none.
+Result<std::optional<std::vector<Words>>> block_lines(recio::FileUnit& unit,
+                                                      const std::string& block) {
   Mf6BlockReader r(unit);
-  std::string name;
-  Words w;
-  while (r.next_block(name, w)) {
-    const std::int64_t begin = r.line_start();
-    std::vector<Words> lines;
-    while (r.next_in_block(w)) {
-      if (name == block) lines.push_back(w);
-    }
-    stop_on_read_failure(r, unit);
-    if (r.ended_inside()) fail_at(unit, begin, "Block " + name + " has no END line");
-    if (name == block) return lines;
-  }
-  stop_on_read_failure(r, unit);
-  return std::nullopt;
+  std::optional<std::vector<Words>> lines;
+  Result<void> read =
+      r.read_blocks([&](const std::string& name, const Words&) -> Result<AfterBlock> {
+        if (name != block) return AfterBlock::next_block;
+        lines.emplace();
+        Words w;
+        while (r.next_in_block(w)) lines->push_back(w);
+        return AfterBlock::stop;
+      });
+  if (!read) return std::move(read).error();
+  return lines;
 }
 
 struct Model {
@@ -100,34 +76,39 @@ struct Simulation {
   std::vector<Model> models;
 };
 
-Simulation read_mfsim(const std::string& path, const std::string& folder) {
-  recio::FileUnit& unit = open_simulation_file(path, "MODFLOW 6 simulation name file");
+Result<Simulation> read_mfsim(const std::string& path, const std::string& folder,
+                              FilesRead& files) {
+  ModelFile file(kSimulationUnit, path, files);
+  if (Result<void> open = open_simulation_file(file, path, "MODFLOW 6 simulation name file");
+      !open) {
+    return std::move(open).error();
+  }
   Simulation sim;
-  Mf6BlockReader r(unit);
-  std::string name;
-  Words w;
-  while (r.next_block(name, w)) {
-    const std::int64_t begin = r.line_start();
+  Mf6BlockReader r(file.unit());
+  Result<void> read = r.read_blocks([&](const std::string& name,
+                                        const Words&) -> Result<AfterBlock> {
+    Words w;
     while (r.next_in_block(w)) {
-      if (name == "TIMING" && mf6_is(w[0], "TDIS6") && w.size() > 1) {
+      if (name == "TIMING" && is_keyword(w[0], "TDIS6") && w.size() > 1) {
         sim.tdis = in_simulation(folder, w[1]);
       } else if (name == "MODELS" && w.size() > 1) {
         sim.models.push_back({in_simulation(folder, w[1]), w.size() > 2 ? w[2] : std::string()});
       }
     }
-    stop_on_read_failure(r, unit);
-    if (r.ended_inside()) fail_at(unit, begin, "Block " + name + " has no END line");
+    return AfterBlock::next_block;
+  });
+  if (!read) return std::move(read).error();
+  file.close();
+  if (sim.tdis.empty()) {
+    return ReadError::refused(
+        "The MODFLOW 6 simulation name file " + path + " names no TDIS6 file in a TIMING block",
+        path);
   }
-  stop_on_read_failure(r, unit);
-  close_simulation_file();
-  if (sim.tdis.empty())
-    refuse_input("The MODFLOW 6 simulation name file " + path +
-                 " names no TDIS6 file in a TIMING block");
   return sim;
 }
 
 std::int32_t time_unit(const std::string& word) {
-  const std::string unit = mf6_upper(word);
+  const std::string unit = upper_case(word);
   if (unit == "SECONDS") return 1;
   if (unit == "MINUTES") return 2;
   if (unit == "HOURS") return 3;
@@ -136,47 +117,61 @@ std::int32_t time_unit(const std::string& word) {
   return 0;
 }
 
-void read_tdis(const std::string& path, Mf6Periods& periods) {
-  recio::FileUnit& unit = open_simulation_file(path, "MODFLOW 6 TDIS file");
-  Mf6BlockReader r(unit);
-  std::string name;
-  Words w;
-  bool nper = false;
-  while (r.next_block(name, w)) {
-    const std::int64_t begin = r.line_start();
-    while (r.next_in_block(w)) {
-      if (name == "OPTIONS" && mf6_is(w[0], "TIME_UNITS") && w.size() > 1) {
-        periods.itmuni = time_unit(w[1]);
-      } else if (name == "DIMENSIONS" && mf6_is(w[0], "NPER")) {
-        if (w.size() < 2 || !mf6_integer(w[1], periods.nper) || periods.nper < 1) {
-          fail_at(unit, r.line_start(), "Bad NPER in the DIMENSIONS block");
-        }
-        nper = true;
-      }
-    }
-    stop_on_read_failure(r, unit);
-    if (r.ended_inside()) fail_at(unit, begin, "Block " + name + " has no END line");
+Result<void> read_tdis(const std::string& path, Mf6Periods& periods, FilesRead& files) {
+  ModelFile file(kSimulationUnit, path, files);
+  if (Result<void> open = open_simulation_file(file, path, "MODFLOW 6 TDIS file"); !open) {
+    return open;
   }
-  stop_on_read_failure(r, unit);
-  if (!nper) fail_at(unit, unit.position(), "No NPER in a DIMENSIONS block");
-  close_simulation_file();
+  recio::FileUnit& unit = file.unit();
+  Mf6BlockReader r(unit);
+  bool nper = false;
+  Result<void> read =
+      r.read_blocks([&](const std::string& name, const Words&) -> Result<AfterBlock> {
+        Words w;
+        while (r.next_in_block(w)) {
+          if (name == "OPTIONS" && is_keyword(w[0], "TIME_UNITS") && w.size() > 1) {
+            periods.itmuni = time_unit(w[1]);
+          } else if (name == "DIMENSIONS" && is_keyword(w[0], "NPER")) {
+            const std::optional<std::int32_t> count =
+                w.size() < 2 ? std::nullopt : integer_in_word(w[1]);
+            if (!count || *count < 1) {
+              return error_at(unit, r.line_start(), "Bad NPER in the DIMENSIONS block");
+            }
+            periods.nper = *count;
+            nper = true;
+          }
+        }
+        return AfterBlock::next_block;
+      });
+  if (!read) return read;
+  if (!nper) return error_at(unit, unit.position(), "No NPER in a DIMENSIONS block");
+  return {};
 }
 
 // The name file's PACKAGES entries of type `type` (DIS6, STO6), as written.
-std::vector<std::string> packages_of(const std::string& name_file, const std::string& type) {
-  recio::FileUnit& unit = open_simulation_file(name_file, "MODFLOW 6 model name file");
+Result<std::vector<std::string>> packages_of(const std::string& name_file, const std::string& type,
+                                             FilesRead& files) {
+  ModelFile file(kSimulationUnit, name_file, files);
+  if (Result<void> open = open_simulation_file(file, name_file, "MODFLOW 6 model name file");
+      !open) {
+    return std::move(open).error();
+  }
+  Result<std::optional<std::vector<Words>>> lines = block_lines(file.unit(), "PACKAGES");
+  if (!lines) return std::move(lines).error();
   std::vector<std::string> found;
-  if (auto lines = block_lines(unit, "PACKAGES")) {
-    for (const Words& w : *lines) {
-      if (w.size() > 1 && mf6_is(w[0], type)) found.push_back(w[1]);
+  if (*lines) {
+    for (const Words& w : **lines) {
+      if (w.size() > 1 && is_keyword(w[0], type)) found.push_back(w[1]);
     }
   }
-  close_simulation_file();
   return found;
 }
 
-bool lists_dis(const Model& model, const std::string& folder, const std::string& disfile) {
-  for (const std::string& entry : packages_of(model.name_file, "DIS6")) {
+Result<bool> lists_dis(const Model& model, const std::string& folder, const std::string& disfile,
+                       FilesRead& files) {
+  Result<std::vector<std::string>> entries = packages_of(model.name_file, "DIS6", files);
+  if (!entries) return std::move(entries).error();
+  for (const std::string& entry : *entries) {
     const std::string path = in_simulation(folder, entry);
     if (path == disfile || name_of(path) == name_of(disfile)) return true;
   }
@@ -185,11 +180,12 @@ bool lists_dis(const Model& model, const std::string& folder, const std::string&
 
 // The name file of the model that lists `disfile`: models named as the discretization
 // file are tried first, so that the others' name files are not read.
-std::string owning_name_file(const Simulation& sim, const std::string& folder,
-                             const std::string& mfsim, const std::string& disfile) {
+Result<std::string> owning_name_file(const Simulation& sim, const std::string& folder,
+                                     const std::string& mfsim, const std::string& disfile,
+                                     FilesRead& files) {
   std::vector<const Model*> order;
   for (const Model& m : sim.models) {
-    if (stem_of(m.name_file) == stem_of(disfile) || mf6_upper(m.name) == stem_of(disfile)) {
+    if (stem_of(m.name_file) == stem_of(disfile) || upper_case(m.name) == stem_of(disfile)) {
       order.push_back(&m);
     }
   }
@@ -200,63 +196,74 @@ std::string owning_name_file(const Simulation& sim, const std::string& folder,
   }
   std::string missing;
   for (const Model* m : order) {
-    if (!file_exists(m->name_file)) {
+    if (!file_exists(m->name_file, files)) {
       if (missing.empty()) missing = m->name_file;
       continue;
     }
-    if (lists_dis(*m, folder, disfile)) return m->name_file;
+    Result<bool> listed = lists_dis(*m, folder, disfile, files);
+    if (!listed) return std::move(listed).error();
+    if (*listed) return m->name_file;
   }
-  if (!missing.empty()) refuse_input("The MODFLOW 6 model name file " + missing + " is missing");
-  refuse_input("No model of the MODFLOW 6 simulation name file " + mfsim +
-               " lists the discretization file " + disfile);
+  if (!missing.empty()) {
+    return ReadError::refused("The MODFLOW 6 model name file " + missing + " is missing", missing);
+  }
+  return ReadError::refused("No model of the MODFLOW 6 simulation name file " + mfsim +
+                                " lists the discretization file " + disfile,
+                            mfsim);
 }
 
 // Whether period 1 is steady state by the STO file's PERIOD blocks.
-bool first_period_steady(const std::string& path) {
-  recio::FileUnit& unit = open_simulation_file(path, "MODFLOW 6 STO file");
-  Mf6BlockReader r(unit);
-  std::string name;
-  Words w;
-  bool steady = false;
-  while (r.next_block(name, w)) {
-    const std::int64_t begin = r.line_start();
-    std::int32_t iper = 0;
-    const bool period = name == "PERIOD";
-    if (period && (w.size() < 3 || !mf6_integer(w[2], iper) || iper < 1)) {
-      fail_at(unit, begin, "A PERIOD block without its period number");
-    }
-    if (period && iper > 1) break;
-    while (r.next_in_block(w)) {
-      if (!period) continue;
-      if (mf6_is(w[0], "STEADY-STATE")) steady = true;
-      if (mf6_is(w[0], "TRANSIENT")) steady = false;
-    }
-    stop_on_read_failure(r, unit);
-    if (r.ended_inside()) fail_at(unit, begin, "Block " + name + " has no END line");
+Result<bool> first_period_steady(const std::string& path, FilesRead& files) {
+  ModelFile file(kSimulationUnit, path, files);
+  if (Result<void> open = open_simulation_file(file, path, "MODFLOW 6 STO file"); !open) {
+    return std::move(open).error();
   }
-  stop_on_read_failure(r, unit);
-  close_simulation_file();
+  recio::FileUnit& unit = file.unit();
+  Mf6BlockReader r(unit);
+  bool steady = false;
+  Result<void> read =
+      r.read_blocks([&](const std::string& name, const Words& begin) -> Result<AfterBlock> {
+        if (name != "PERIOD") return AfterBlock::next_block;
+        const std::optional<std::int32_t> iper =
+            begin.size() < 3 ? std::nullopt : integer_in_word(begin[2]);
+        if (!iper || *iper < 1) {
+          return error_at(unit, r.line_start(), "A PERIOD block without its period number");
+        }
+        if (*iper > 1) return AfterBlock::stop;
+        Words w;
+        while (r.next_in_block(w)) {
+          if (is_keyword(w[0], "STEADY-STATE")) steady = true;
+          if (is_keyword(w[0], "TRANSIENT")) steady = false;
+        }
+        return AfterBlock::next_block;
+      });
+  if (!read) return std::move(read).error();
   return steady;
 }
 
 }  // namespace
 
-std::string folder_of(const std::string& path) {
-  std::size_t at = path.size();
-  while (at > 0 && !is_slash(path[at - 1])) --at;
-  return path.substr(0, at);
-}
-
-Mf6Periods read_mf6_periods(const std::string& disfile_answer) {
-  const std::string disfile = without_trailing_blanks(disfile_answer);
-  const std::string folder = folder_of(disfile);
+Result<Mf6Periods> read_mf6_periods(const std::string& disfile_answer, FilesRead& files) {
+  const std::string disfile(recio::trim_trailing_blanks(disfile_answer));
+  const std::string folder(recio::folder_of(disfile));
   const std::string mfsim = folder + "mfsim.nam";
-  const Simulation sim = read_mfsim(mfsim, folder);
+  Result<Simulation> sim = read_mfsim(mfsim, folder, files);
+  if (!sim) return std::move(sim).error();
   Mf6Periods periods;
-  const std::string name_file = owning_name_file(sim, folder, mfsim, disfile);
-  read_tdis(sim.tdis, periods);
-  const std::vector<std::string> sto = packages_of(name_file, "STO6");
-  periods.steady = sto.empty() || first_period_steady(in_simulation(folder, sto.front()));
+  Result<std::string> name_file = owning_name_file(*sim, folder, mfsim, disfile, files);
+  if (!name_file) return std::move(name_file).error();
+  if (Result<void> tdis = read_tdis(sim->tdis, periods, files); !tdis) {
+    return std::move(tdis).error();
+  }
+  Result<std::vector<std::string>> sto = packages_of(*name_file, "STO6", files);
+  if (!sto) return std::move(sto).error();
+  if (sto->empty()) {
+    periods.steady = true;
+    return periods;
+  }
+  Result<bool> steady = first_period_steady(in_simulation(folder, sto->front()), files);
+  if (!steady) return std::move(steady).error();
+  periods.steady = *steady;
   return periods;
 }
 

@@ -12,12 +12,15 @@
 // With no STO package every period is steady state. Files named in mfsim.nam and the
 // name file are found from mfsim.nam's folder. The name files of the other models are
 // not read when the model's own is found by its name first (the name file or model
-// named as the discretization file). A missing mfsim.nam, TDIS file or name file ends
-// the run at once with a console message naming it, exit status 1; a file that does
-// not read ends it with a run-time error naming its line.
+// named as the discretization file). A missing mfsim.nam, TDIS file or name file is
+// refused with a message that names it; a file that does not read gives the run-time
+// error that names its line.
 
 #include <cstdint>
 #include <string>
+
+#include "modflow/files_read.h"
+#include "modflow/read_error.h"
 
 namespace modflow {
 
@@ -27,10 +30,8 @@ struct Mf6Periods {
   bool steady = false;  // the first stress period is steady state
 };
 
-// The periods of the model whose discretization file is `disfile`.
-Mf6Periods read_mf6_periods(const std::string& disfile);
-
-// The folder part of `path`, with its last slash ("" when there is none).
-std::string folder_of(const std::string& path);
+// The periods of the model whose discretization file is `disfile`; every file opened for
+// them joins `files`.
+Result<Mf6Periods> read_mf6_periods(const std::string& disfile, FilesRead& files);
 
 }  // namespace modflow

@@ -1,8 +1,14 @@
 #include "modflow/text_position.h"
 
-#include "recio/termination.h"
-
 namespace modflow {
+namespace {
+
+std::string line_of(const std::string& path, std::int64_t line) {
+  const std::string file = "'" + path + "'";
+  return line > 0 ? "line " + std::to_string(line) + " of " + file : file;
+}
+
+}  // namespace
 
 std::int64_t line_at(recio::FileUnit& unit, std::int64_t position) {
   if (!unit.repositionable() || !unit.seek(0).ok()) return 0;
@@ -17,15 +23,17 @@ std::int64_t line_at(recio::FileUnit& unit, std::int64_t position) {
 }
 
 std::string line_of_file(recio::FileUnit& unit, std::int64_t position) {
-  const std::int64_t line = line_at(unit, position);
-  const std::string file = "'" + unit.path() + "'";
-  return line > 0 ? "line " + std::to_string(line) + " of " + file : file;
+  return line_of(unit.path(), line_at(unit, position));
 }
 
-void fail_at(recio::FileUnit& unit, std::int64_t position, const std::string& message,
-             recio::source_location where) {
-  const std::string text = message + " (" + line_of_file(unit, position) + ")";
-  recio::fatal_io_error(recio::IoStatus::error(recio::code::bad_value, text), &unit, where);
+ReadError error_at(recio::FileUnit& unit, std::int64_t position, const std::string& message,
+                   recio::source_location where) {
+  const std::int64_t line = line_at(unit, position);
+  const std::string text = message + " (" + line_of(unit.path(), line) + ")";
+  ReadError error =
+      ReadError::io_error(recio::IoStatus::error(recio::code::bad_value, text), &unit, where);
+  error.line = line;
+  return error;
 }
 
 }  // namespace modflow

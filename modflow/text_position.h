@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "modflow/read_error.h"
 #include "recio/file_unit.h"
 #include "recio/source_location.h"
 
@@ -17,9 +18,9 @@ std::int64_t line_at(recio::FileUnit& unit, std::int64_t position);
 // "line N of 'path'" for a message, or the quoted path alone when the line is not known.
 std::string line_of_file(recio::FileUnit& unit, std::int64_t position);
 
-// Ends the run with the run-time error of a bad input file: `message`, then where in
-// the file (the line that holds `position`).
-[[noreturn]] void fail_at(recio::FileUnit& unit, std::int64_t position, const std::string& message,
-                          recio::source_location where = recio::source_location::current());
+// The run-time error of a bad input file: `message`, then where in the file (the line
+// that holds `position`), as a failed statement on `unit` at `where` reports it.
+ReadError error_at(recio::FileUnit& unit, std::int64_t position, const std::string& message,
+                   recio::source_location where = recio::source_location::current());
 
 }  // namespace modflow

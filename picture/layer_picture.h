@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "modflow/dis_file.h"
+#include "modflow/cell_tables.h"
 #include "modflow/heads_file.h"
 #include "picture/heads_picture.h"
 

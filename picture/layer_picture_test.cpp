@@ -5,21 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/grids.h"
+
 namespace picture {
 namespace {
 
 // A grid of 2 layers of 1 row and 4 columns, every head 10 but the no-flow one.
 struct TwoLayers {
-  modflow::Grid grid;
+  modflow::Grid grid = testing_support::grid_of(2, 1, 4);
   modflow::GridGeometry geometry;
-  modflow::CellTables tables{4, 1};
+  modflow::CellTables tables{grid};
   modflow::PairHeader header;
 
   TwoLayers() {
-    grid.nlay = 2;
-    grid.nrows = 1;
-    grid.ncols = 4;
-    grid.nodes = 8;
     geometry.delr = {1, 2, 3, 4};
     geometry.delc = {5};
     tables.heads.fill(10.0);

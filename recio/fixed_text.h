@@ -28,4 +28,12 @@ inline std::string_view trim_trailing_blanks(std::string_view text) {
   return text.substr(0, end);
 }
 
+// `text` without its leading and trailing blanks.
+inline std::string_view trim_blanks(std::string_view text) {
+  const std::string_view kept = trim_trailing_blanks(text);
+  std::size_t start = 0;
+  while (start < kept.size() && kept[start] == ' ') ++start;
+  return kept.substr(start);
+}
+
 }  // namespace recio

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -23,9 +25,28 @@ namespace {
 SystemCalls real_calls;
 SystemCalls* current = &real_calls;
 
+// The C library's error number of a failure the standard library reports.
+int error_number(const std::error_code& ec) {
+  const std::error_condition condition = ec.default_error_condition();
+  return condition.category() == std::generic_category() ? condition.value() : EIO;
+}
+
 }  // namespace
 
 SystemCalls& system_calls() { return *current; }
+
+// The same on every system: the standard library lists a folder in the encoding of
+// paths that the rest of these calls take (UTF-8 on Windows through the manifest).
+int SystemCalls::list_folder(const std::string& path, std::vector<std::string>& names, int& err) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(path, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+  }
+  if (!ec) return 0;
+  err = error_number(ec);
+  return -1;
+}
 void install_system_calls(SystemCalls* calls) { current = calls ? calls : &real_calls; }
 
 #if defined(_WIN32)

@@ -1,13 +1,15 @@
 #pragma once
 // The one place where the run-time layer talks to the operating system about files.
-// Every open, read, write, reposition, truncate and close goes through SystemCalls, so
-// that tests can install a fake that fails or returns short counts on demand. Files are
+// Every open, read, write, reposition, truncate, close and folder listing goes through
+// SystemCalls, so that tests can install a fake that fails or returns short counts on
+// demand. Files are
 // opened byte-exact and are not inherited by child processes; offsets are 64-bit on
 // every platform. Error numbers are the C library's (errno), on Windows too.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace recio {
 
@@ -43,6 +45,9 @@ class SystemCalls {
   virtual int inspect(int fd, FileInfo& info, int& err);
   virtual int inspect_path(const std::string& path, FileInfo& info, int& err);
   virtual int remove(const std::string& path, int& err);
+  // The names of what folder `path` holds, "." and ".." left out, in no order; on a
+  // failure `names` keeps those listed before it.
+  virtual int list_folder(const std::string& path, std::vector<std::string>& names, int& err);
   // Creates `path` for reading and writing; fails with EEXIST when it is there already.
   virtual int create_new(const std::string& path, int& err);
   // Gives the file on `fd` the permission bits `mode`.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "recio/unit_table.h"
 #include "tests/support/files.h"
@@ -99,6 +101,27 @@ TEST(SystemCalls, AMissingPathIsNoSuchFile) {
   EXPECT_EQ(err, ENOENT);
   EXPECT_EQ(system_calls().open(dir.file("missing"), false, Access::read_only, err), -1);
   EXPECT_EQ(err, ENOENT);
+}
+
+TEST(SystemCalls, AFolderListsWhatItHoldsAndAMissingOneIsNoSuchFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "sub");
+  int err = 0;
+  for (const char* name : {"b.nam", "A.NAM", ".hidden"}) {
+    EXPECT_EQ(system_calls().close(open_new(dir.file(name)), err), 0);
+  }
+  std::vector<std::string> names;
+  ASSERT_EQ(system_calls().list_folder(dir.path().string(), names, err), 0) << err;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "A.NAM", "b.nam", "sub"}));
+
+  names.clear();
+  EXPECT_EQ(system_calls().list_folder(dir.file("missing"), names, err), -1);
+  EXPECT_EQ(err, ENOENT);
+  EXPECT_TRUE(names.empty());
+  // A file is not a folder.
+  EXPECT_EQ(system_calls().list_folder(dir.file("b.nam"), names, err), -1);
+  EXPECT_TRUE(names.empty());
 }
 
 // Paths are handed to the system as they are: on Windows drive letters and either slash,

@@ -13,7 +13,26 @@ bool unwrap(std::string_view text, char quote, std::string_view& inside) {
   return inside.find(quote) == std::string_view::npos;
 }
 
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
 }  // namespace
+
+std::string_view folder_of(std::string_view path) {
+  std::size_t at = path.size();
+  while (at > 0 && !is_separator(path[at - 1])) --at;
+  return path.substr(0, at);
+}
+
+std::string_view file_name_of(std::string_view path) { return path.substr(folder_of(path).size()); }
+
+std::string_view file_stem_of(std::string_view path) {
+  const std::string_view name = file_name_of(path);
+  return name.substr(0, name.rfind('.'));
+}
+
+bool is_absolute_path(std::string_view path) {
+  return (!path.empty() && is_separator(path[0])) || (path.size() > 1 && path[1] == ':');
+}
 
 std::string_view unquoted_path(std::string_view path) {
   const std::string_view text = trim_trailing_blanks(path);

@@ -16,4 +16,15 @@ namespace recio {
 // same kind.
 std::string_view unquoted_path(std::string_view path);
 
+// The parts of a path, whose folders are separated by a slash or a backslash on every
+// system (a model's files name each other either way):
+// the folder, up to and with its last separator ("" when it has none);
+std::string_view folder_of(std::string_view path);
+// what follows the folder;
+std::string_view file_name_of(std::string_view path);
+// the file name up to its last dot (all of it when it has none).
+std::string_view file_stem_of(std::string_view path);
+// Whether `path` starts at a root: a separator first, or a drive and a colon.
+bool is_absolute_path(std::string_view path);
+
 }  // namespace recio

@@ -83,4 +83,14 @@ int FakeSystemCalls::inspect_path(const std::string& path, recio::FileInfo& info
   return previous_->inspect_path(path, info, err);
 }
 
+int FakeSystemCalls::list_folder(const std::string& path, std::vector<std::string>& names,
+                                 int& err) {
+  folders_listed.push_back(path);
+  if (list_failure != 0) {
+    err = list_failure;
+    return -1;
+  }
+  return previous_->list_folder(path, names, err);
+}
+
 }  // namespace testing_support

@@ -34,6 +34,8 @@ class FakeSystemCalls : public recio::SystemCalls {
   int truncate_failure = 0;
   // Non-zero: a read or write call moves at most this many bytes, like a pipe.
   std::size_t max_transfer = 0;
+  // Non-zero: every folder listing fails with it.
+  int list_failure = 0;
 
   // The accesses that opens asked for, in order.
   std::vector<recio::Access> opens_asked;
@@ -41,6 +43,8 @@ class FakeSystemCalls : public recio::SystemCalls {
   // The byte counts that read calls asked for, in order.
   std::vector<std::size_t> reads_asked;
   int write_calls = 0;
+  // The folders that listings asked for, in order.
+  std::vector<std::string> folders_listed;
 
   int open(const std::string& path, bool create, recio::Access access, int& err) override;
   long long read(int fd, void* buffer, std::size_t count, int& err) override;
@@ -53,6 +57,7 @@ class FakeSystemCalls : public recio::SystemCalls {
   int close(int fd, int& err) override;
   int inspect(int fd, recio::FileInfo& info, int& err) override;
   int inspect_path(const std::string& path, recio::FileInfo& info, int& err) override;
+  int list_folder(const std::string& path, std::vector<std::string>& names, int& err) override;
 
  private:
   bool read_fails(int& err);

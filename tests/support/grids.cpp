@@ -7,7 +7,7 @@ modflow::Grid grid_of(std::int32_t nlay, std::int32_t nrows, std::int32_t ncols)
   g.nlay = nlay;
   g.nrows = nrows;
   g.ncols = ncols;
-  g.nodes = nlay * nrows * ncols;
+  modflow::count_structured_cells(g);
   return g;
 }
 

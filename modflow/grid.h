@@ -1,11 +1,19 @@
 #pragma once
-// Where the cells of a structured grid lie: the column widths DELR and row widths DELC,
-// and for a MODFLOW 6 grid its origin (the lower-left corner of the grid) and its
-// rotation, counter-clockwise in degrees about that origin; a MODFLOW-2005 grid has its
-// lower-left corner at 0,0 and no rotation. Row 1 is the top (north) row. Widths given
-// only in other files are not read: the vectors are then empty and cells have no
-// coordinates. IDOMAIN, where a MODFLOW 6 file gives it and the reader is asked for it,
-// is kept for every cell, layer by layer, row by row.
+// The model grid: its layers and the cells of a layer, where the cells lie, and the
+// values that the discretization file gives beside them (the stress periods, the time
+// and length units, whether the first period is steady state).
+//
+// The cells of one layer are the grid's primary count. A structured grid has them in
+// nrows rows of ncols columns, row by row with the column running fastest; a grid of
+// another kind would have cells and no rows or columns.
+//
+// Where the cells lie (GridGeometry): the column widths DELR and row widths DELC, and
+// for a MODFLOW 6 grid its origin (the lower-left corner of the grid) and its rotation,
+// counter-clockwise in degrees about that origin; a MODFLOW-2005 grid has its lower-left
+// corner at 0,0 and no rotation. Row 1 is the top (north) row. Widths given only in
+// other files are not read: the vectors are then empty and cells have no coordinates.
+// IDOMAIN, where a MODFLOW 6 file gives it and the reader is asked for it, is kept for
+// every cell, layer by layer, row by row.
 
 #include <cmath>
 #include <cstdint>
@@ -24,6 +32,23 @@ struct GridGeometry {
 
   bool has_widths() const { return !delr.empty() && !delc.empty(); }
 };
+
+struct Grid {
+  std::int32_t nlay = 0;
+  std::int64_t cells_per_layer = 0;  // of a structured grid nrows * ncols, 0 without a cell
+  std::int32_t nrows = 0;            // a structured grid's rows and columns
+  std::int32_t ncols = 0;
+  std::int32_t nper = 0;
+  std::int32_t itmuni = 0;
+  std::int32_t lenuni = 0;
+  std::int32_t nodes = 0;  // nlay * nrows * ncols, wrapped around as 4-byte integers are
+  bool steady = false;     // the first stress period is steady state
+  GridGeometry geometry;
+};
+
+// Counts the cells of a structured grid from its nlay, nrows and ncols: cells_per_layer
+// (none where a row or column count is below 1) and nodes.
+void count_structured_cells(Grid& grid);
 
 // The model coordinates of cell centres, sums of the widths taken once.
 class CellCentres {

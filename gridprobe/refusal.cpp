@@ -1,10 +1,10 @@
-#include "modflow/refusal.h"
+#include "gridprobe/refusal.h"
 
 #include "recio/free_form_writer.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
 
-namespace modflow {
+namespace gridprobe {
 
 namespace {
 bool to_standard_error = false;
@@ -23,4 +23,6 @@ void refuse_input(const std::string& message) {
   recio::failure_stop();
 }
 
-}  // namespace modflow
+void stop_on(const modflow::ReadError& error) { modflow::end_run(error, refuse_input); }
+
+}  // namespace gridprobe
