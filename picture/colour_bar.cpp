@@ -35,7 +35,8 @@ double multiple(double m, Step s) {
   return units * 1e-300 / std::pow(10.0, -s.exponent - 300);
 }
 
-// Whole numbers of 2^52 and above are no longer every one a double.
+// Past 2^52 multiples, their neighbours and their products with a mantissa are no longer
+// all doubles: no step is taken whose multiples in the range run so high.
 constexpr double kMostMultiples = 4503599627370496.0;
 
 // The multiples of a step within the range, first and last.
@@ -232,8 +233,9 @@ void draw_bar_labels(RgbaImage& image, const std::vector<BarLabel>& labels, int 
   const int f = font_scale;
   for (const BarLabel& label : labels) {
     // The tick lies inside the bar, where it cannot be taken for a minus sign: black on
-    // a light colour, white on a dark one.
-    const Rgba under = image.at(bar_right - 1, std::max(label.tick_top, 0));
+    // a light colour, white on a dark one, as the bar is at the value's own row.
+    const int row = std::clamp(label.tick_top + f / 2, 0, image.height() - 1);
+    const Rgba under = image.at(std::clamp(bar_right - 1, 0, image.width() - 1), row);
     const int light = 299 * under.r + 587 * under.g + 114 * under.b;
     const Rgba tick = light >= 128 * 1000 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255};
     image.fill(bar_right - bar_width / 4, label.tick_top, bar_right, label.tick_top + f, tick);

@@ -8,9 +8,11 @@
 // The values labelled (bar_ticks) are multiples of a round step s, 1, 2, 2.5 or 5 times
 // a power of ten, within the range: five of them, equally spaced k multiples apart.
 // The step is the largest that has five multiples in the range, or the next smaller
-// one where its five reach further (multiples 1 to 7 of 1 give 2 to 6; of 0.5, 1 to 7
-// by 1.5); k is as large as the step's multiples allow, and the multiples left over are
-// shared between the two ends, the odd one at the top. Labels are written as
+// one where its five reach further (multiples 0 to 7 of 1 give five in a row; of 0.5,
+// 0 to 6 by 1.5); k is as large as the step's multiples allow. Of the places the
+// multiples left over leave the five, those where they are multiples of k × s too are
+// taken first (0, 1.5, 3, 4.5, 6 rather than 0.5, 2, ..., 6.5), and of those the one
+// nearest the middle, the odd multiple left over at the top. Labels are written as
 // picture_number writes them; where two of them read the same (a range too narrow for
 // its digits), one of them is kept, the one nearest to the value it reads as. A flat
 // range has one label, its value at the bottom of the bar, where the colour of its

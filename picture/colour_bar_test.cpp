@@ -210,8 +210,16 @@ TEST(ColourBar, TicksLieOnTheBarInInkThatShowsAndLabelsBesideIt) {
   RgbaImage image(80, 60, kWhite);
   image.fill(10, 5, 26, 30, {253, 231, 37, 255});
   image.fill(10, 30, 26, 55, {68, 1, 84, 255});
-  const std::vector<BarLabel> labels = {{{1, "1"}, 45, 39}, {{2.5, "2.5"}, 12, 6}};
+  // The tick of 2 stands at row 30 (rows 29 and 30 at font scale 2), the first dark
+  // one: white, though the row above it is light.
+  const std::vector<BarLabel> labels = {
+      {{1, "1"}, 45, 39}, {{2, "2"}, 29, 23}, {{2.5, "2.5"}, 12, 6}};
   draw_bar_labels(image, labels, 26, 16, 30, 2, kBlack);
+  for (int x = 22; x < 26; ++x) {
+    EXPECT_EQ(image.at(x, 29), kWhite) << x;
+    EXPECT_EQ(image.at(x, 30), kWhite) << x;
+  }
+  EXPECT_EQ(image.at(21, 29), (Rgba{253, 231, 37, 255}));
   for (int x = 10; x < 26; ++x) {
     const bool tick = x >= 22;  // the right quarter
     EXPECT_EQ(image.at(x, 45), tick ? kWhite : (Rgba{68, 1, 84, 255})) << x;
@@ -225,6 +233,7 @@ TEST(ColourBar, TicksLieOnTheBarInInkThatShowsAndLabelsBesideIt) {
   }
   RgbaImage expected(80, 60, kWhite);
   draw_text(expected, 30, 39, "1", 2, kBlack);
+  draw_text(expected, 30, 23, "2", 2, kBlack);
   draw_text(expected, 30, 6, "2.5", 2, kBlack);
   for (int y = 0; y < 60; ++y) {
     for (int x = 30; x < 80; ++x) EXPECT_EQ(image.at(x, y), expected.at(x, y)) << x << " " << y;
