@@ -43,9 +43,7 @@ recio::IoStatus read_labels(recio::FileUnit& unit, const recio::RecordLayout& la
 
 }  // namespace
 
-HydmodReader::~HydmodReader() {
-  if (opened_) (void)close();
-}
+HydmodReader::~HydmodReader() { (void)close(); }
 
 std::optional<HydmodError> HydmodReader::open(int unit, std::string_view path) {
   (void)close();
@@ -55,7 +53,7 @@ std::optional<HydmodError> HydmodReader::open(int unit, std::string_view path) {
     const std::string_view name = path.substr(0, path.find_last_not_of(' ') + 1);
     return HydmodError{HydmodStep::open, status, unit, std::string(name)};
   }
-  opened_ = true;
+  opened_ = unit;
   return begin(units.get(unit));
 }
 
@@ -99,9 +97,10 @@ recio::IoStatus HydmodReader::pass_over(double& time) {
 }
 
 recio::IoStatus HydmodReader::close() {
+  // By its number: the end of a run may have closed the unit already.
   recio::IoStatus status;
-  if (opened_) status = recio::UnitTable::instance().close(unit_->number());
-  opened_ = false;
+  if (opened_) status = recio::UnitTable::instance().close(*opened_);
+  opened_.reset();
   unit_ = nullptr;
   return status;
 }

@@ -81,7 +81,7 @@ class HydmodReader {
   std::int64_t time_record_bytes() const;
 
   recio::FileUnit* unit_ = nullptr;
-  bool opened_ = false;  // the unit was connected by open(), and is to be closed
+  std::optional<int> opened_;  // the unit that open() connected, to be closed
   recio::RecordLayout layout_;
   std::int32_t time_unit_ = 0;
   std::vector<std::string> labels_;
