@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "modflow/mf6_blocks.h"
+#include "modflow/unit_numbers.h"
 #include "modflow/words.h"
 #include "recio/fixed_text.h"
 #include "recio/path_text.h"
@@ -15,7 +16,7 @@ namespace modflow {
 namespace {
 
 // One file of the simulation is open at a time, on this unit.
-constexpr int kObsSimulationUnit = 16;
+constexpr int kObsSimulationUnit = unit::kSimulation;
 
 using Words = std::vector<std::string>;
 
