@@ -453,7 +453,7 @@ TEST(Accounting, TheDaysOfTheTimeUnits) {
   }
 }
 
-// `records_per_year` records a year, `step` apart from `first`, of one series.
+// `count` records of one series, `step` apart from `first`.
 std::vector<Record> evenly(int count, double first, double step) {
   return steady(count, first, step, {1.0});
 }
