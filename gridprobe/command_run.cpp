@@ -258,9 +258,12 @@ std::string Extraction::picture_of_layer() {
   }
   const modflow::SavedTime::Pair& pair = pairs_.front();
   walk_->read_pair_of(pair, header_, tables().heads.cells());
-  const picture::HeadsPictureInput input =
+  picture::HeadsPictureInput input =
       picture::layer_picture_input(grid(), grid().geometry, tables(), layer_of(pair), header_,
                                    columns_ != CellColumns::computed, o_.png_size);
+  input.heads_file = o_.heads;
+  if (o_.time->kind == SavedTimeRequest::Kind::month)
+    input.month = picture::month_and_year(o_.time->month, o_.time->year);
   if (const std::string why = picture::picture_refusal(input); !why.empty())
     refuse_input("--png: " + why);
   return picture::png_bytes(picture::draw_heads_picture(input));
