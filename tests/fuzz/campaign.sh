@@ -44,7 +44,9 @@ options_for() {
   local target=$1
   options=(-timeout=30 -rss_limit_mb=2048)
   # The programs' run-time error reports go to standard error on every such input.
-  if [[ $target == tally_run || $target == gridprobe_run ]]; then options+=(-close_fd_mask=2); fi
+  if [[ $target == tally_run || $target == gridprobe_run || $target == gridprobe_values ]]; then
+    options+=(-close_fd_mask=2)
+  fi
 }
 
 failed=0

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -81,8 +82,50 @@ struct Outcome {
   int exit_status = -1;
   int signal = 0;
   std::string out;
-  std::string err;  // only where the run is a child process
+  std::string err;            // only where the run is a child process
+  bool err_captured = false;  // the run was a child process, and `err` what it wrote there
 };
+
+// A run whose messages go to standard output (tally, gridprobe's dialogue): only a
+// run-time error writes to standard error.
+inline void require_only_runtime_errors_on_stderr(const Outcome& outcome) {
+  if (!outcome.err_captured) return;
+  require(outcome.exit_status == 2 || outcome.err.empty(),
+          "only a run-time error writes to standard error");
+}
+
+// A run from gridprobe's command line: a refusal (exit status 1) is one line on standard
+// error that begins with the program's name, and a run that ends well writes nothing
+// there.
+inline void require_command_line_stderr(const Outcome& outcome) {
+  if (!outcome.err_captured) return;
+  const std::string& err = outcome.err;
+  if (outcome.exit_status == 0) require(err.empty(), "a run that ends well writes no message");
+  if (outcome.exit_status != 1) return;
+  const bool refusal = err.starts_with("gridprobe: ");
+  const bool system = err.starts_with("Operating system error: ");
+  require(refusal || system, "a refusal names the program");
+  if (refusal) {
+    require(err.find('\n') == err.size() - 1 || err.find("\r\n") == err.size() - 2,
+            "a refusal is one line");
+  }
+}
+
+// What a file of the workspace holds: its bytes, and for a symbolic link where it points
+// (the bytes are then those of its target).
+struct FileState {
+  std::string bytes;
+  std::string link;
+  bool operator==(const FileState&) const = default;
+};
+
+// No file of a run is left behind under a name that begins with a dot: an output written
+// beside its place is put there or removed by the end of the run.
+inline void require_no_staged_file(const std::map<std::string, FileState>& files) {
+  for (const auto& [name, state] : files) {
+    require(name.empty() || name[0] != '.', "no staged output is left behind");
+  }
+}
 
 // The capture of a run's console, in a folder of the workspace of its own, so that no
 // plain file name that a run is given reaches it.
@@ -90,11 +133,34 @@ inline constexpr char kConsoleFolder[] = "console";
 inline constexpr char kStdoutFile[] = "console/stdout.txt";
 inline constexpr char kStderrFile[] = "console/stderr.txt";
 
+// Every file of the workspace but the console's capture, by name.
+inline std::map<std::string, FileState> files_of(const Workspace& ws) {
+  std::map<std::string, FileState> files;
+  for (const auto& entry : std::filesystem::directory_iterator(ws.folder())) {
+    const std::string name = entry.path().filename().string();
+    if (name == kConsoleFolder) continue;
+    FileState state;
+    if (entry.is_symlink()) state.link = std::filesystem::read_symlink(entry.path()).string();
+    if (entry.is_regular_file()) state.bytes = read_bytes(entry.path().string());
+    files[name] = state;
+  }
+  return files;
+}
+
+// Empties the workspace but for the console's capture.
+inline void clear_workspace(const Workspace& ws) {
+  for (const auto& entry : std::filesystem::directory_iterator(ws.folder())) {
+    if (entry.path().filename() == kConsoleFolder) continue;
+    std::filesystem::remove_all(entry.path());
+  }
+}
+
 namespace detail {
 
 // Connects the console units as a program finds them at start-up: standard input over
-// `input`, standard output to `stdout_fd`.
-inline void connect_console(const std::string& input, int stdout_fd) {
+// `input`, standard output to `stdout_fd`, standard error to `stderr_fd` (none: to
+// memory).
+inline void connect_console(const std::string& input, int stdout_fd, int stderr_fd = -1) {
   auto& units = recio::UnitTable::instance();
   units.discard_all();
   units.attach(
@@ -102,8 +168,14 @@ inline void connect_console(const std::string& input, int stdout_fd) {
   units.attach(std::make_unique<recio::FileUnit>(recio::kStdoutUnit, "stdout", stdout_fd,
                                                  recio::Form::formatted, recio::Access::write_only,
                                                  recio::FileInfo{}, false));
-  units.attach(
-      testing_support::memory_unit({}, recio::Form::formatted, recio::kStderrUnit, "stderr"));
+  if (stderr_fd < 0) {
+    units.attach(
+        testing_support::memory_unit({}, recio::Form::formatted, recio::kStderrUnit, "stderr"));
+    return;
+  }
+  units.attach(std::make_unique<recio::FileUnit>(recio::kStderrUnit, "stderr", stderr_fd,
+                                                 recio::Form::formatted, recio::Access::write_only,
+                                                 recio::FileInfo{}, false));
 }
 
 inline std::vector<char*> argv_of(std::vector<std::string>& args) {
@@ -155,7 +227,7 @@ inline Outcome run_program(const Workspace& workspace, std::vector<std::string> 
       ::_exit(127);
     }
     recio::start_run(args[0], static_cast<int>(args.size()), detail::argv_of(args).data());
-    detail::connect_console(input, out);
+    detail::connect_console(input, out, 2);
     run();
   }
   int status = 0;
@@ -164,11 +236,10 @@ inline Outcome run_program(const Workspace& workspace, std::vector<std::string> 
   if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   outcome.err = read_bytes(stderr_path);
+  outcome.err_captured = true;
   require(outcome.exit_status != 2 ||
               outcome.err.find(args[0] + " runtime error: ") != std::string::npos,
           "exit status 2 comes with the run-time error report");
-  require(outcome.exit_status == 2 || outcome.err.empty(),
-          "only a run-time error writes to standard error");
 #endif
   outcome.out = read_bytes(stdout_path);
   return outcome;

@@ -50,7 +50,9 @@ options_for() {
   local target=$1
   options=(-timeout=30 -rss_limit_mb=2048)
   # The programs' run-time error reports go to standard error on every such input.
-  if [[ $target == tally_run || $target == gridprobe_run ]]; then options+=(-close_fd_mask=2); fi
+  if [[ $target == tally_run || $target == gridprobe_run || $target == gridprobe_values ]]; then
+    options+=(-close_fd_mask=2)
+  fi
 }
 
 # Prints a small input in base64, so that it can be had again from a CI log alone
