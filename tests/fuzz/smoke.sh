@@ -93,6 +93,13 @@ replay() {
   return 1
 }
 
+# The inputs a target fuzzes: `runs`, but a 25th of them for gridprobe_values, whose every
+# input builds a model and runs the whole program on it (some 100 a second under the
+# sanitizers, against thousands for the others).
+runs_for() {
+  if [[ $1 == gridprobe_values ]]; then echo $((runs / 25 > 0 ? runs / 25 : 1)); else echo "$runs"; fi
+}
+
 # Fuzzes the target for `runs` inputs. Everything it is given lies in a folder of its own
 # under the scratch folder, whose path has the same length wherever the tree is.
 fuzz() {
@@ -105,7 +112,7 @@ fuzz() {
   (cd "$place/seeds" && find . -type f -printf "$place/seeds/%P\n" | LC_ALL=C sort | paste -sd, - |
     tr -d '\n') >"$place/seeds.list"
   options_for "$target"
-  options+=(-seed=1 -runs="$runs" -reload=0 -print_final_stats=1
+  options+=(-seed=1 -runs="$(runs_for "$target")" -reload=0 -print_final_stats=1
             -seed_inputs=@"$place/seeds.list" -artifact_prefix="$place/found-")
   if [[ -e $place/dict ]]; then options+=(-dict="$place/dict"); fi
   if env -i PATH=/usr/bin:/bin TMPDIR="$place/tmp" "${fixed_addresses[@]}" "$place/fuzzer" \
@@ -146,7 +153,7 @@ for target in "${targets[@]}"; do
   start=$SECONDS
   if replay "$target" && fuzz "$target"; then
     new=$(find "$work/$target/new" -type f | wc -l)
-    echo "fuzz_$target: $replayed committed inputs, then $runs inputs fuzzed ($new new)," \
+    echo "fuzz_$target: $replayed committed inputs, then $(runs_for "$target") inputs fuzzed ($new new)," \
       "no failure, $((SECONDS - start)) s"
   else
     failed=1
