@@ -15,7 +15,7 @@
 #include "gridprobe/refusal.h"
 #include "gridprobe/saved_time_choice.h"
 #include "gridprobe/saved_time_list.h"
-#include "modflow/dis_file.h"
+#include "modflow/discretization.h"
 #include "modflow/saved_time_walk.h"
 #include "picture/heads_picture.h"
 #include "picture/layer_picture.h"

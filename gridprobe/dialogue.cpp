@@ -11,7 +11,7 @@
 #include "gridprobe/log_values.h"
 #include "gridprobe/refusal.h"
 #include "modflow/calendar.h"
-#include "modflow/dis_file.h"
+#include "modflow/discretization.h"
 #include "modflow/heads_file.h"
 #include "modflow/saved_times.h"
 #include "recio/failure_cleanup.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Parts of the discretization file as modelling programs write them, for the reading
-// that is tried when the plain layout (dis_file.h) does not read:
+// that is tried when the plain layout (mf2005_dis.h) does not read:
 //   - '#' comment lines before line 1;
 //   - each of the arrays DELR, DELC, TOP and BOTM given by an array control record:
 //       CONSTANT cnstnt                     the value; nothing follows

@@ -1,4 +1,4 @@
-#include "modflow/dis_file.h"
+#include "modflow/discretization.h"
 
 #include <gtest/gtest.h>
 
@@ -319,7 +319,7 @@ TEST(DisFileFailure, EachFailureEndsTheRunWithTheReadersMessage) {
     const bool check = c.last_error_line.find("Index") != std::string::npos;
     const std::string placing = result.err.substr(0, last);
     EXPECT_EQ(placing.starts_with("At line "), true) << c.name << ": " << placing;
-    EXPECT_EQ(placing.ends_with("of file dis_file.cpp"), check) << c.name << ": " << placing;
+    EXPECT_EQ(placing.ends_with("of file mf2005_dis.cpp"), check) << c.name << ": " << placing;
     EXPECT_EQ(placing.ends_with(", file = '" + path + "')"), !check) << c.name << ": " << placing;
   }
 }

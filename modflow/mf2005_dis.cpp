@@ -1,47 +1,18 @@
-#include "modflow/dis_file.h"
+#include "modflow/mf2005_dis.h"
 
-#include <new>
 #include <optional>
 #include <vector>
 
+#include "modflow/checked_table.h"
 #include "modflow/dis_file_forms.h"
 #include "modflow/dis_layers.h"
 #include "modflow/files_read.h"
-#include "modflow/mf6_dis.h"
-#include "modflow/mf6_simulation.h"
 #include "modflow/words.h"
-#include "recio/fixed_text.h"
 #include "recio/free_form_reader.h"
-#include "recio/free_form_writer.h"
 #include "recio/source_location.h"
 
 namespace modflow {
 namespace {
-
-constexpr int kDisUnit = 10;
-
-// Bytes of one entry of the stress-period table: tstep, nstep, cmpy, chsstr, chdate.
-constexpr std::int64_t kPeriodEntryBytes = 8 + 4 + 8 + 2 + 8;
-
-// The grid and its per-cell tables, sized by line 1. The stress-period table is sized
-// and checked with them, though only the flag of period 1 is kept from it.
-Result<std::unique_ptr<Discretization>> make_discretization(Grid grid) {
-  count_structured_cells(grid);
-  const std::int64_t cells = grid.cells_per_layer;
-  const std::int64_t periods = grid.nper > 0 ? grid.nper : 0;
-  // heads holds 8 bytes a cell; ibound and node, at 4 bytes, fit whenever heads does.
-  if (!table_size_fits(cells, sizeof(double)) || !table_size_fits(periods, sizeof(double))) {
-    return size_overflow_error();
-  }
-  if (!memory_suffices(cells * (8 + 4 + 4) + periods * kPeriodEntryBytes)) {
-    return memory_shortage_error();
-  }
-  try {
-    return std::make_unique<Discretization>(std::move(grid));
-  } catch (const std::bad_alloc&) {
-    return memory_shortage_error();
-  }
-}
 
 // A read that failed: its status and the statement that made it, so that the run can end
 // as that statement would have ended it.
@@ -73,18 +44,6 @@ Outcome read_grid_line(recio::FileUnit& dis, Grid& grid,
 }
 
 }  // namespace
-
-void write_grid_line(recio::FileUnit& unit, const Grid& grid, recio::source_location where) {
-  recio::FreeFormWriter(unit, where)
-      .item(grid.nlay)
-      .item(grid.nrows)
-      .item(grid.ncols)
-      .item(grid.nper)
-      .item(grid.itmuni)
-      .item(grid.lenuni)
-      .item("[nlay,nrows,ncols,nper,itmuni,lenuni]")
-      .finish_or_stop();
-}
 
 namespace {
 
@@ -198,23 +157,6 @@ bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chs
   return true;
 }
 
-// A MODFLOW 6 model: the grid from its discretization file, the periods from its
-// simulation; the grid line is shown once both are known.
-Result<std::unique_ptr<Discretization>> read_mf6(ModelFile& dis, const std::string& disfile,
-                                                 const DiscretizationOptions& options,
-                                                 FilesRead& files) {
-  Result<Grid> grid = read_mf6_dis(dis.unit(), options.keep_idomain);
-  if (!grid) return std::move(grid).error();
-  dis.close();
-  Result<Mf6Periods> periods = read_mf6_periods(disfile, files);
-  if (!periods) return std::move(periods).error();
-  grid->nper = periods->nper;
-  grid->itmuni = periods->itmuni;
-  grid->steady = periods->steady;
-  if (options.on_grid_line) options.on_grid_line(*grid);
-  return make_discretization(std::move(grid).value());
-}
-
 // The rest of a MODFLOW-2005 file after line 1, into `result`'s grid: the flag of period
 // 1 into `chsstr`, and the widths of a file of one layer into `widths`.
 Result<void> read_mf2005_rest(recio::FileUnit& dis, const std::string& disfile,
@@ -235,21 +177,10 @@ Result<void> read_mf2005_rest(recio::FileUnit& dis, const std::string& disfile,
 // The plain layout is read first, so that every file it reads is read as it always was;
 // the forms that modelling programs write are read only where it fails, and where they
 // fail too the reading fails with the plain layout's failure.
-Result<std::unique_ptr<Discretization>> read_discretization(const std::string& disfile,
-                                                            const DiscretizationOptions& options) {
-  FilesRead files;
-  ModelFile file(kDisUnit, disfile, files);
-  if (!file.status().ok()) {
-    return ReadError::io_error(file.status(), kDisUnit,
-                               std::string(recio::trim_trailing_blanks(disfile)));
-  }
-  recio::FileUnit& dis = file.unit();
-
-  if (is_mf6_file(dis)) {
-    Result<std::unique_ptr<Discretization>> result = read_mf6(file, disfile, options, files);
-    if (result) (*result)->files_read = files.paths();
-    return result;
-  }
+Result<std::unique_ptr<Discretization>> read_mf2005_dis(recio::FileUnit& dis,
+                                                        const std::string& disfile,
+                                                        const DiscretizationOptions& options,
+                                                        FilesRead& files) {
   Grid line1;
   std::string chsstr;
   Widths widths;  // of a file of one layer
@@ -269,7 +200,6 @@ Result<std::unique_ptr<Discretization>> read_discretization(const std::string& d
       return std::move(rest).error();
     }
   }
-  file.close();
   if (grid.nlay <= 1) {
     grid.geometry.delr = std::move(widths.delr);
     grid.geometry.delc = std::move(widths.delc);
@@ -284,7 +214,6 @@ Result<std::unique_ptr<Discretization>> read_discretization(const std::string& d
   } else {
     grid.steady = chsstr == "SS";
   }
-  result.files_read = files.paths();
   return made;
 }
 
