@@ -16,7 +16,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "tally compares a reference run and an impact run of a model through their HYDMOD "
        "files and writes the yearly impacts in acre-feet at named accounting points. "
        "gridprobe extracts the heads of one saved time from a binary heads file, as a heads "
-       "file of one array or as a dbf-style text table.")
+       "file of its arrays, a dbf-style text table, a CSV table or a PNG picture, and lists "
+       "the saved times a heads file holds.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 

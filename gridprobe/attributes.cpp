@@ -1,5 +1,6 @@
 #include "gridprobe/attributes.h"
 
+#include "modflow/unit_numbers.h"
 #include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
 #include "recio/integer_row_read.h"
@@ -8,7 +9,7 @@
 namespace gridprobe {
 namespace {
 
-constexpr int kAttributeUnit = 12;
+constexpr int kAttributeUnit = modflow::unit::kAttributes;
 constexpr std::size_t kHeaderLength = 60;
 
 }  // namespace

@@ -4,8 +4,10 @@
 // option and the reason. Only the checks that need no file are made here; a layer or a
 // saved time that the files do not hold is refused by the run (command_run.h).
 //
-// Adding an output: a member below, its option in command_options.cpp (declared with
-// the others, checked in check_outputs), and its writer in command_run.cpp.
+// Adding an output: a member below; its option in command_options.cpp (named in
+// kValueOptions or kFlagOptions, read and checked in read_outputs); the files it must
+// not be, refused with the others in command_run.cpp before any output is opened; and its
+// writer, called from Extraction::write_outputs in command_run.cpp.
 
 #include <cstdint>
 #include <optional>

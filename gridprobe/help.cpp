@@ -15,7 +15,7 @@ constexpr std::string_view kManualLine = "Manual page: man gridprobe";
 
 constexpr std::string_view kHelp[] = {
     "gridprobe: the heads of one saved time of a MODFLOW heads file, written as a",
-    "heads file of one array or as a dbf-style text table",
+    "heads file of its arrays, a dbf-style text table, a CSV table or a PNG picture",
     "",
     "Usage: gridprobe        then answer its questions at the console",
     "       gridprobe --dis FILE --heads FILE TIME [--layer K|all]",

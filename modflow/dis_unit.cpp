@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "modflow/unit_numbers.h"
 #include "modflow/words.h"
 #include "recio/fixed_text.h"
 #include "recio/os_file.h"
@@ -12,7 +13,7 @@
 namespace modflow {
 namespace {
 
-constexpr int kNameFileUnit = 16;
+constexpr int kNameFileUnit = unit::kNameFile;
 
 // The name of a file without regard to case: its last part in upper case.
 std::string name_of(std::string_view path) { return upper_case(recio::file_name_of(path)); }

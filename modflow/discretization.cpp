@@ -7,13 +7,14 @@
 #include "modflow/mf2005_dis.h"
 #include "modflow/mf6_dis.h"
 #include "modflow/mf6_simulation.h"
+#include "modflow/unit_numbers.h"
 #include "recio/fixed_text.h"
 #include "recio/free_form_writer.h"
 
 namespace modflow {
 namespace {
 
-constexpr int kDisUnit = 10;
+constexpr int kDisUnit = unit::kDiscretization;
 
 // Bytes of one entry of the stress-period table: tstep, nstep, cmpy, chsstr, chdate.
 constexpr std::int64_t kPeriodEntryBytes = 8 + 4 + 8 + 2 + 8;

@@ -1,10 +1,9 @@
 #include "modflow/heads_file.h"
 
-#include <span>
+#include <optional>
 #include <string>
 #include <type_traits>
 
-#include "modflow/calendar.h"
 #include "recio/layout_record.h"
 #include "recio/source_location.h"
 #include "recio/termination.h"
@@ -27,69 +26,61 @@ void read_header(recio::FileUnit& heads_file, PairHeader& header, Where where) {
 
 // A header that does not describe one layer of this grid ends the run: its array would
 // be read with the wrong shape, or a second layer taken for the next month.
-void check_header(recio::FileUnit& heads_file, const PairHeader& header, const CellTables& tables,
+void check_header(recio::FileUnit& heads_file, const PairHeader& header, const Grid& grid,
                   Where where = Where::current()) {
   const bool layer_fits =
-      tables.grid.nlay > 1 ? header.ilay >= 1 && header.ilay <= tables.grid.nlay : header.ilay <= 1;
-  if (header.ncol == tables.grid.ncols && header.nrow == tables.grid.nrows && layer_fits) return;
-  const std::string layers = tables.grid.nlay > 1 ? std::to_string(tables.grid.nlay) + " layers"
-                                                  : std::string("one layer");
+      grid.nlay > 1 ? header.ilay >= 1 && header.ilay <= grid.nlay : header.ilay <= 1;
+  if (header.ncol == grid.ncols && header.nrow == grid.nrows && layer_fits) return;
+  const std::string layers =
+      grid.nlay > 1 ? std::to_string(grid.nlay) + " layers" : std::string("one layer");
   const std::string message =
       "Heads file pair " + std::to_string(header.number) + " does not fit the grid: NCOL " +
       std::to_string(header.ncol) + ", NROW " + std::to_string(header.nrow) + ", ILAY " +
-      std::to_string(header.ilay) + " in the heads file; ncols " +
-      std::to_string(tables.grid.ncols) + ", nrows " + std::to_string(tables.grid.nrows) + " and " +
-      layers + " in the discretization file";
+      std::to_string(header.ilay) + " in the heads file; ncols " + std::to_string(grid.ncols) +
+      ", nrows " + std::to_string(grid.nrows) + " and " + layers + " in the discretization file";
   recio::fatal_io_error(recio::IoStatus::error(recio::code::bad_value, message), &heads_file,
                         where);
 }
 
-// Reads the array into the heads table, or passes over the heads it would take when the
-// pair is not wanted. Either way the same bytes are accounted for and the same statement
-// reports a failure, so a pair passed over ends a run exactly as a pair read.
-void read_array(recio::FileUnit& heads_file, const recio::RecordLayout& form, CellTables& tables,
-                bool wanted) {
-  const std::span<double> heads = tables.heads.cells();
-  const auto bytes = static_cast<std::int64_t>(heads.size()) * form.real_bytes();
+// Reads the array into `heads`, or passes over the `cells` heads it holds when there is
+// nowhere to read them to. Either way the same bytes are accounted for and the same
+// statement reports a failure.
+void read_array(recio::FileUnit& heads_file, const recio::RecordLayout& form, std::int64_t cells,
+                std::optional<std::span<double>> heads) {
+  const std::int64_t bytes = cells * form.real_bytes();
   recio::LayoutReader record(heads_file, form, bytes);
-  if (wanted) {
-    record.items(heads);
+  if (heads) {
+    record.items(*heads);
   } else {
     record.pass_over(bytes);
   }
   record.finish_or_stop();
 }
 
-// Reads the header of the next pair and checks it; its array is left to the caller.
-void read_checked_header(recio::FileUnit& heads_file, PairHeader& header,
-                         const CellTables& tables) {
-  if (header.number == 0)
-    header.form =
-        detect_heads_form(heads_file, tables.grid.ncols, tables.grid.nrows, tables.grid.nlay);
-  ++header.number;
-  read_header(heads_file, header, Where::current());
-  check_header(heads_file, header, tables);
-}
-
 }  // namespace
 
-void read_pair_header(recio::FileUnit& heads_file, PairHeader& header, const CellTables& tables) {
-  read_checked_header(heads_file, header, tables);
+void read_pair_header(recio::FileUnit& heads_file, PairHeader& header, const Grid& grid) {
+  read_header(heads_file, header, Where::current());
+  check_header(heads_file, header, grid);
 }
 
-void read_pair_array(recio::FileUnit& heads_file, const PairHeader& header, CellTables& tables,
-                     bool wanted) {
-  read_array(heads_file, header.form, tables, wanted);
+void read_pair_array(recio::FileUnit& heads_file, const PairHeader& header,
+                     std::span<double> heads) {
+  read_array(heads_file, header.form, static_cast<std::int64_t>(heads.size()), heads);
+}
+
+void pass_over_pair_array(recio::FileUnit& heads_file, const PairHeader& header,
+                          std::int64_t cells) {
+  read_array(heads_file, header.form, cells, std::nullopt);
 }
 
 void pass_over_stream_array(recio::FileUnit& heads_file, const PairHeader& header,
-                            const CellTables& tables, std::int64_t& stream_size) {
+                            std::int64_t cells, std::int64_t& stream_size) {
   if (stream_size < 0) {
     recio::stop_unless_ok(heads_file.size(stream_size), &heads_file,
                           recio::source_location::current());
   }
-  const std::int64_t bytes =
-      static_cast<std::int64_t>(tables.heads.cells().size()) * header.form.real_bytes();
+  const std::int64_t bytes = cells * header.form.real_bytes();
   const recio::IoStatus status = heads_file.position() + bytes > stream_size
                                      ? recio::IoStatus::end_of_file()
                                      : heads_file.skip(bytes);
@@ -101,32 +92,20 @@ void pass_over_stream_array(recio::FileUnit& heads_file, const PairHeader& heade
 }
 
 void read_pair(recio::FileUnit& heads_file, PairHeader& header, CellTables& tables) {
-  read_checked_header(heads_file, header, tables);
-  read_array(heads_file, header.form, tables, /*wanted=*/true);
+  if (header.number == 0)
+    header.form =
+        detect_heads_form(heads_file, tables.grid.ncols, tables.grid.nrows, tables.grid.nlay);
+  ++header.number;
+  read_pair_header(heads_file, header, tables.grid);
+  read_pair_array(heads_file, header, tables.heads.cells());
 }
 
-bool scan_for_month(recio::FileUnit& heads_file, std::int32_t month, std::int32_t year,
-                    std::int32_t bgnyr, std::int32_t endyr, PairHeader& header,
-                    CellTables& tables) {
-  const std::int64_t wanted = calendar_position(month, year, bgnyr, endyr);
-  const std::int64_t months = calendar_months(bgnyr, endyr);
-  for (std::int64_t position = 1; position <= months; ++position) {
-    if (position == wanted) {
-      read_pair(heads_file, header, tables);
-      return true;
-    }
-    read_checked_header(heads_file, header, tables);
-    read_array(heads_file, header.form, tables, /*wanted=*/false);
-  }
-  return false;
-}
-
-void write_pair(recio::FileUnit& output, const PairHeader& header, const CellTables& tables) {
+void write_pair(recio::FileUnit& output, const PairHeader& header, std::span<const double> heads) {
   recio::LayoutWriter head(output, header.form);
   for_each_heads_field(header, [&head](const auto& field) { head.item(field); });
   head.finish_or_stop();
   recio::LayoutWriter array(output, header.form);
-  array.items(tables.heads.cells());
+  array.items(heads);
   array.finish_or_stop();
 }
 

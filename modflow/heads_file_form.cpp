@@ -1,6 +1,5 @@
 #include "modflow/heads_file_form.h"
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,20 +9,13 @@
 namespace modflow {
 namespace {
 
-std::int32_t int_at(std::string_view bytes, std::size_t offset) {
-  std::int32_t value = 0;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
-
-// NCOL, NROW and ILAY stand at the last 12 bytes of a header of either precision. The
-// first array of a file of several layers may be of any layer that output control saved.
+// The first array of a file of several layers may be of any layer that output control
+// saved.
 bool header_of_grid(std::string_view header, std::int32_t ncols, std::int32_t nrows,
                     std::int32_t nlay) {
-  const std::size_t ncol_at = header.size() - 12;
-  const std::int32_t ilay = int_at(header, ncol_at + 8);
-  return int_at(header, ncol_at) == ncols && int_at(header, ncol_at + 4) == nrows &&
-         (ilay == 1 || (nlay > 1 && ilay >= 1 && ilay <= nlay));
+  const HeadsGridFields fields = grid_fields_of_header(header);
+  return fields.ncol == ncols && fields.nrow == nrows &&
+         (fields.ilay == 1 || (nlay > 1 && fields.ilay >= 1 && fields.ilay <= nlay));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "modflow/heads_file_form.h"
+#include "modflow/saved_time_walk.h"
 #include "recio/file_unit.h"
 #include "recio/free_form_writer.h"
 #include "recio/record_file.h"
@@ -83,6 +84,28 @@ std::unique_ptr<recio::FileUnit> unit_over(std::string bytes) {
   return testing_support::memory_unit(std::move(bytes), recio::Form::unformatted, 14, "model.hds");
 }
 
+// The dialogue's reads of a heads file of one layer, by one walk: the steady-state pair,
+// then the scan for a month.
+class DialogueReads {
+ public:
+  DialogueReads(recio::FileUnit& unit, CellTables& tables)
+      : tables_(tables), walk_(unit, tables.grid, SavedTimeWalk::OneLayer::strictly_forward) {}
+  void read_pair(PairHeader& header) {
+    SavedTime time;
+    walk_.next_taking(time, 1, header, tables_.heads.cells());
+  }
+  bool scan_for_month(std::int32_t month, std::int32_t year, std::int32_t bgnyr, std::int32_t endyr,
+                      PairHeader& header) {
+    return modflow::scan_for_month(walk_, month, year, bgnyr, endyr, 1, header,
+                                   tables_.heads.cells())
+        .has_value();
+  }
+
+ private:
+  CellTables& tables_;
+  SavedTimeWalk walk_;
+};
+
 class HeadsFileTest : public ::testing::Test {
  protected:
   CellTables tables_{one_layer_grid()};
@@ -92,9 +115,10 @@ class HeadsFileTest : public ::testing::Test {
 TEST_F(HeadsFileTest, AfterTheSteadyStatePairMarch1951IsThe16thPair) {
   for (std::int64_t limit : {model_files::kMaxSubrecordBytes, std::int64_t{7}}) {
     auto unit = unit_over(heads_file(37, limit));
-    read_pair(*unit, header_, tables_);
+    DialogueReads reads(*unit, tables_);
+    reads.read_pair(header_);
     EXPECT_EQ(header_.kper, 1);
-    ASSERT_TRUE(scan_for_month(*unit, 3, 1951, 1950, 1952, header_, tables_));
+    ASSERT_TRUE(reads.scan_for_month(3, 1951, 1950, 1952, header_));
     EXPECT_EQ(header_.kper, 16) << limit;
     EXPECT_EQ(header_.totim, 480.0);
     EXPECT_EQ(header_.text, "HEAD            ");
@@ -115,7 +139,7 @@ TEST_F(HeadsFileTest, AfterTheSteadyStatePairMarch1951IsThe16thPair) {
 
 TEST_F(HeadsFileTest, WithoutASteadyStatePairMarch1951IsThe15th) {
   auto unit = unit_over(heads_file(36));
-  ASSERT_TRUE(scan_for_month(*unit, 3, 1951, 1950, 1952, header_, tables_));
+  ASSERT_TRUE(DialogueReads(*unit, tables_).scan_for_month(3, 1951, 1950, 1952, header_));
   EXPECT_EQ(header_.kper, 15);
   EXPECT_EQ(values_of(tables_.heads.cells()), heads_of(15));
 }
@@ -131,7 +155,8 @@ TEST_F(HeadsFileTest, AMonthOutsideTheCalendarReadsEveryPairAndFindsNothing) {
   for (const Case& c : cases) {
     const int pairs = c.endyr < 2000 ? 0 : 12 * (c.endyr - 1999);
     auto unit = unit_over(heads_file(pairs));
-    EXPECT_FALSE(scan_for_month(*unit, c.month, c.year, 2000, c.endyr, header_, tables_))
+    EXPECT_FALSE(
+        DialogueReads(*unit, tables_).scan_for_month(c.month, c.year, 2000, c.endyr, header_))
         << c.month << "/" << c.year;
     // Every pair was read: the next read meets the end of the file.
     EXPECT_TRUE(recio::RecordReader(*unit).finish().is_end_of_file()) << c.month << "/" << c.year;
@@ -199,7 +224,7 @@ TEST(HeadsFileFailure, ShortRecordsAndShortFilesEndTheRun) {
       auto unit = unit_over(c.bytes);
       CellTables tables(one_layer_grid());
       PairHeader header;
-      scan_for_month(*unit, 3, 2000, 2000, 2000, header, tables);
+      DialogueReads(*unit, tables).scan_for_month(3, 2000, 2000, 2000, header);
     });
     EXPECT_EQ(result.exit_status, 2) << c.name;
     EXPECT_TRUE(result.err.ends_with(
@@ -213,7 +238,7 @@ TEST_F(HeadsFileTest, APairWrittenOutIsTheHeadsFileLayoutAndReadsBackTheSame) {
   read_pair(*input, header_, tables_);
   read_pair(*input, header_, tables_);
   auto output = testing_support::memory_unit("", recio::Form::unformatted, 13, "out.hds");
-  write_pair(*output, header_, tables_);
+  write_pair(*output, header_, tables_.heads.cells());
   EXPECT_EQ(testing_support::memory_contents(*output), heads_pair(header_of(2), heads_of(2)));
 
   auto again = unit_over(testing_support::memory_contents(*output));
@@ -361,11 +386,12 @@ TEST(HeadsFileForm, EveryFormGivesTheSamePairsAndIsWrittenBackAsRead) {
     auto unit = unit_over(file_in(form, 13));
     CellTables tables(one_layer_grid());
     PairHeader header;
-    read_pair(*unit, header, tables);  // the steady-state pair
+    DialogueReads reads(*unit, tables);
+    reads.read_pair(header);  // the steady-state pair
     EXPECT_EQ(header.form, form) << name_of(form);
     EXPECT_EQ(header.number, 1);
     EXPECT_EQ(values_of(tables.heads.cells()), heads_of(1)) << name_of(form);
-    ASSERT_TRUE(scan_for_month(*unit, 11, 2000, 2000, 2000, header, tables)) << name_of(form);
+    ASSERT_TRUE(reads.scan_for_month(11, 2000, 2000, 2000, header)) << name_of(form);
     EXPECT_EQ(header.number, 12);
     EXPECT_EQ(header.kper, 12) << name_of(form);
     EXPECT_EQ(header.pertim, 30.0);
@@ -373,7 +399,7 @@ TEST(HeadsFileForm, EveryFormGivesTheSamePairsAndIsWrittenBackAsRead) {
     EXPECT_EQ(header.text, "HEAD            ");
     EXPECT_EQ(values_of(tables.heads.cells()), heads_of(12)) << name_of(form);
     auto output = testing_support::memory_unit("", recio::Form::unformatted, 13, "out.hds");
-    write_pair(*output, header, tables);
+    write_pair(*output, header, tables.heads.cells());
     EXPECT_EQ(testing_support::memory_contents(*output), pair_in(form, header_of(12), heads_of(12)))
         << name_of(form);
     // The file stands after pair 12: pair 13 follows.
@@ -404,7 +430,7 @@ void expect_run_ends(const EndCase& c) {
     auto unit = unit_over(c.bytes);
     CellTables tables(one_layer_grid());
     PairHeader header;
-    scan_for_month(*unit, c.month, 2000, 2000, 2000, header, tables);
+    DialogueReads(*unit, tables).scan_for_month(c.month, 2000, 2000, 2000, header);
   });
   EXPECT_EQ(result.exit_status, 2) << c.name;
   EXPECT_TRUE(result.err.starts_with("At line ")) << c.name << ": " << result.err;
@@ -455,7 +481,7 @@ TEST(HeadsGridCheck, LayerNumbersOfOneOrLessFit) {
                             pair_in(form, header_with(2, kCols, kRows, ilay), heads_of(2)));
       CellTables tables(one_layer_grid());
       PairHeader header;
-      ASSERT_TRUE(scan_for_month(*unit, 2, 2000, 2000, 2000, header, tables)) << ilay;
+      ASSERT_TRUE(DialogueReads(*unit, tables).scan_for_month(2, 2000, 2000, 2000, header)) << ilay;
       EXPECT_EQ(header.ilay, ilay);
       EXPECT_EQ(values_of(tables.heads.cells()), heads_of(2)) << ilay << " " << name_of(form);
     }
@@ -526,7 +552,7 @@ using Traversal =
 
 // The scan under test.
 bool scan(recio::FileUnit& heads_file, std::int32_t month, PairHeader& header, CellTables& tables) {
-  return scan_for_month(heads_file, month, kBgnyr, kBgnyr, kEndyr, header, tables);
+  return DialogueReads(heads_file, tables).scan_for_month(month, kBgnyr, kBgnyr, kEndyr, header);
 }
 
 // What the scan stands for: every pair of the calendar read whole, up to the one wanted.
@@ -600,7 +626,7 @@ TEST(HeadsScan, PassingOverArraysEndsAsReadingEveryPairWhole) {
       {"array 1 longer than the grid", pair_one_long, 3, 0, "", " found           3"},
       {"array 2 in three subrecords", pair_two_split, 3, 0, "", " found           3"},
       {"file cut inside array 2", cut_in_array_two, 3, 2, corrupted, ""},
-      {"array 1 announces more than the file holds", array_one_overlong, 3, 2, "End of file", ""},
+      {"array 1 announces more than the file holds", array_one_overlong, 3, 2, corrupted, ""},
       {"continuation of array 2 missing", continuation_missing, 3, 2, "End of file", ""},
       {"file ends after pair 2", pairs(1, 2), 3, 2, "End of file", ""},
       {"header 2 of 44 bytes", header_two_short, 3, 2, past_end, ""},

@@ -8,7 +8,9 @@
 // 52 bytes with 8-byte reals, 44 with 4-byte reals.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "recio/record_layout.h"
 
@@ -44,6 +46,25 @@ void for_each_heads_field(Header& header, Field&& field) {
 // The bytes of a header in `layout`, without record markers.
 constexpr std::int64_t heads_header_bytes(recio::RecordLayout layout) {
   return 5 * 4 + static_cast<std::int64_t>(kHeadsTextLength) + 2 * layout.real_bytes();
+}
+
+// NCOL, NROW and ILAY, which stand at the last 12 bytes of a header of either precision.
+struct HeadsGridFields {
+  std::int32_t ncol = 0;
+  std::int32_t nrow = 0;
+  std::int32_t ilay = 0;
+};
+inline constexpr std::size_t kHeadsGridFieldBytes = 12;
+
+// The grid fields of the header whose bytes end where `header` does (at least
+// kHeadsGridFieldBytes of them).
+inline HeadsGridFields grid_fields_of_header(std::string_view header) {
+  HeadsGridFields fields;
+  const char* at = header.data() + header.size() - kHeadsGridFieldBytes;
+  std::memcpy(&fields.ncol, at, 4);
+  std::memcpy(&fields.nrow, at + 4, 4);
+  std::memcpy(&fields.ilay, at + 8, 4);
+  return fields;
 }
 
 }  // namespace modflow

@@ -7,6 +7,7 @@
 #include "modflow/files_read.h"
 #include "modflow/mf6_blocks.h"
 #include "modflow/text_position.h"
+#include "modflow/unit_numbers.h"
 #include "modflow/words.h"
 #include "recio/fixed_text.h"
 #include "recio/path_text.h"
@@ -15,7 +16,7 @@
 namespace modflow {
 namespace {
 
-constexpr int kSimulationUnit = 15;
+constexpr int kSimulationUnit = unit::kSimulation;
 
 using Words = std::vector<std::string>;
 

@@ -1,27 +1,56 @@
 #include "modflow/saved_time_walk.h"
 
+#include <algorithm>
+#include <numeric>
+
+#include "modflow/calendar.h"
+#include "recio/layout_record.h"
+#include "recio/record_file_form.h"
 #include "recio/termination.h"
 
 namespace modflow {
 
-bool SavedTimeWalk::next(SavedTime& time) {
+const SavedTime::Pair* SavedTime::pair_of_layer(std::int32_t layer) const {
+  for (const Pair& pair : pairs) {
+    if (pair.layer == layer) return &pair;
+  }
+  return nullptr;
+}
+
+bool SavedTimeWalk::next(SavedTime& time) { return walk(time, /*end_allowed=*/true, nullptr); }
+
+void SavedTimeWalk::next_or_stop(SavedTime& time) { walk(time, /*end_allowed=*/false, nullptr); }
+
+bool SavedTimeWalk::next_taking(SavedTime& time, std::int32_t layer, PairHeader& header,
+                                std::span<double> heads) {
+  Take take{layer, header, heads};
+  walk(time, /*end_allowed=*/false, &take);
+  return take.taken;
+}
+
+bool SavedTimeWalk::walk(SavedTime& time, bool end_allowed, Take* take) {
   if (!pending_) {
-    if (file_.peek() == recio::FileUnit::kEof) return false;
-    pending_at_ = file_.position();
-    read_pair_header(file_, state_, tables_);
+    if (end_allowed && file_.peek() == recio::FileUnit::kEof) return false;
+    read_next_header();
   }
   pending_ = false;
+  const bool one_layer = grid_.nlay <= 1;
   time.index = ++index_;
   time.first = state_;
   time.pairs.clear();
   for (;;) {
-    time.pairs.push_back({state_.ilay, pending_at_, state_.number});
-    pass_over_array();
+    time.pairs.push_back({state_.ilay, state_start_, array_start_, state_.number});
+    if (take != nullptr && !take->taken && (one_layer || state_.ilay == take->layer)) {
+      read_pair_array(file_, state_, take->heads);
+      take->header = state_;
+      take->taken = true;
+    } else {
+      pass_over_array();
+    }
+    if (one_layer && one_layer_ == OneLayer::strictly_forward) break;
     if (file_.peek() == recio::FileUnit::kEof) break;
-    pending_at_ = file_.position();
-    read_pair_header(file_, state_, tables_);
-    if (tables_.grid.nlay <= 1 || state_.kstp != time.first.kstp ||
-        state_.kper != time.first.kper) {
+    read_next_header();
+    if (one_layer || state_.kstp != time.first.kstp || state_.kper != time.first.kper) {
       pending_ = true;
       break;
     }
@@ -29,23 +58,84 @@ bool SavedTimeWalk::next(SavedTime& time) {
   return true;
 }
 
+void SavedTimeWalk::read_next_header() {
+  state_start_ = file_.position();
+  if (state_.number == 0) {
+    state_.form = detect_heads_form(file_, grid_.ncols, grid_.nrows, grid_.nlay);
+  }
+  ++state_.number;
+  read_pair_header(file_, state_, grid_);
+  array_start_ = file_.position();
+}
+
 // A framed array is passed over record by record; an array of a plain stream by a move
 // of the position, checked against the size of the file taken once.
 void SavedTimeWalk::pass_over_array() {
   if (state_.form.framed) {
-    read_pair_array(file_, state_, tables_, /*wanted=*/false);
-    return;
+    pass_over_pair_array(file_, state_, grid_.cells_per_layer);
+  } else {
+    pass_over_stream_array(file_, state_, grid_.cells_per_layer, stream_size_);
   }
-  pass_over_stream_array(file_, state_, tables_, stream_size_);
 }
 
-void SavedTimeWalk::read_pair_of(const SavedTime::Pair& pair, PairHeader& header) {
+void SavedTimeWalk::read_pair_of(const SavedTime::Pair& pair, PairHeader& header,
+                                 std::span<double> heads) {
   const std::int64_t back = file_.position();
   recio::stop_unless_ok(file_.seek(pair.start), &file_, recio::source_location::current());
-  header = state_;
-  header.number = pair.number - 1;  // read_pair counts it again
-  read_pair(file_, header, tables_);
+  header.number = pair.number;
+  header.form = state_.form;
+  read_pair_header(file_, header, grid_);
+  read_pair_array(file_, header, heads);
   recio::stop_unless_ok(file_.seek(back), &file_, recio::source_location::current());
+}
+
+void SavedTimeWalk::read_cells_of(const SavedTime::Pair& pair, std::span<const std::int64_t> cells,
+                                  std::span<double> heads) {
+  // The cells in the order of the file, so that the array is read forward once.
+  std::vector<std::size_t> order(cells.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [cells](std::size_t a, std::size_t b) { return cells[a] < cells[b]; });
+  const std::int64_t back = file_.position();
+  recio::stop_unless_ok(file_.seek(pair.array_start), &file_, recio::source_location::current());
+  const recio::RecordLayout form = state_.form;
+  const std::int64_t real_bytes = form.real_bytes();
+  // Each read after a jump takes the bytes it needs alone: the record's marker, then one
+  // head a cell.
+  if (form.framed) file_.fill_next_with(recio::kRecordMarkerBytes);
+  recio::LayoutReader array(file_, form, grid_.cells_per_layer * real_bytes);
+  std::int64_t at = 0;  // the cell the reader stands at
+  const std::size_t* previous = nullptr;
+  for (const std::size_t& i : order) {
+    if (previous != nullptr && cells[i] == cells[*previous]) {
+      heads[i] = heads[*previous];
+      continue;
+    }
+    array.pass_over((cells[i] - at) * real_bytes);
+    file_.fill_next_with(static_cast<std::size_t>(real_bytes));
+    array.item(heads[i]);
+    at = cells[i] + 1;
+    previous = &i;
+  }
+  array.finish_or_stop();
+  recio::stop_unless_ok(file_.seek(back), &file_, recio::source_location::current());
+}
+
+std::optional<SavedTime> scan_for_month(SavedTimeWalk& walk, std::int32_t month, std::int32_t year,
+                                        std::int32_t bgnyr, std::int32_t endyr, std::int32_t layer,
+                                        PairHeader& header, std::span<double> heads) {
+  const std::int64_t wanted = calendar_position(month, year, bgnyr, endyr);
+  const std::int64_t months = calendar_months(bgnyr, endyr);
+  SavedTime time;
+  for (std::int64_t position = 1; position <= months; ++position) {
+    if (position == wanted) {
+      walk.next_taking(time, layer, header, heads);
+      return time;
+    }
+    walk.next_or_stop(time);
+    header = time.first;
+  }
+  return std::nullopt;
 }
 
 }  // namespace modflow

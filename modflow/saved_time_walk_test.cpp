@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "recio/free_form_writer.h"
+#include "recio/record_file.h"
+#include "recio/record_file_form.h"
 #include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
@@ -115,7 +119,7 @@ using Traversal = std::function<void(recio::FileUnit& heads, recio::FileUnit& ou
 void walk_every_time(recio::FileUnit& heads, recio::FileUnit& out) {
   const Grid grid = testing_support::grid_of(kLayers, kRows, kCols);
   CellTables tables(grid);
-  SavedTimeWalk walk(heads, tables);
+  SavedTimeWalk walk(heads, grid);
   SavedTime time;
   SavedTime last;
   while (walk.next(time)) {
@@ -124,7 +128,7 @@ void walk_every_time(recio::FileUnit& heads, recio::FileUnit& out) {
   }
   for (const SavedTime::Pair& pair : last.pairs) {
     PairHeader header;
-    walk.read_pair_of(pair, header);
+    walk.read_pair_of(pair, header, tables.heads.cells());
     report_pair(out, header, tables);
   }
 }
@@ -263,6 +267,370 @@ TEST(SavedTimeWalk, TheLastSavedTimeOfALongWalkHoldsItsOwnValues) {
                 tens + "5.00000000000        1200" + tens + "6.00000000000     \r\n";
   }
   EXPECT_EQ(pairs, expected);
+}
+
+// --- how pairs group into saved times --------------------------------------------------
+
+namespace grouping {
+
+constexpr RecordLayout kFramed8{.framed = true, .four_byte = false};
+constexpr RecordLayout kFramed4{.framed = true, .four_byte = true};
+constexpr RecordLayout kForms[] = {kFramed8, kFramed4, kStream8, kStream4};
+
+std::string name_of(RecordLayout form) {
+  return std::string(form.framed ? "framed" : "stream") + (form.four_byte ? " 4-byte" : " 8-byte");
+}
+
+// A pair of the grid of 3 x 2 cells by its KSTP, KPER and ILAY; its heads tell the pairs
+// apart: 100 times its place in the file plus the cell's.
+struct Pair {
+  std::int32_t kstp;
+  std::int32_t kper;
+  std::int32_t ilay;
+};
+
+HeadsHeader header_for(const Pair& p) {
+  HeadsHeader h;
+  h.kstp = p.kstp;
+  h.kper = p.kper;
+  h.pertim = 1.5 * p.kstp;
+  h.totim = 10.0 * p.kper + p.kstp;
+  h.ncol = kCols;
+  h.nrow = kRows;
+  h.ilay = p.ilay;
+  return h;
+}
+
+std::vector<double> heads_for(int place) {
+  std::vector<double> heads;
+  for (int cell = 1; cell <= kCols * kRows; ++cell) heads.push_back(100.0 * place + cell);
+  return heads;
+}
+
+// The pairs as a file in `form`, each framed record in subrecords of at most `limit` bytes;
+// `starts` takes where each pair starts.
+std::string file_of(const std::vector<Pair>& pairs, RecordLayout form,
+                    std::vector<std::int64_t>* starts = nullptr,
+                    std::int64_t limit = model_files::kMaxSubrecordBytes) {
+  std::string bytes;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (starts != nullptr) starts->push_back(static_cast<std::int64_t>(bytes.size()));
+    bytes += heads_pair(header_for(pairs[i]), heads_for(static_cast<int>(i) + 1), form, limit);
+  }
+  return bytes;
+}
+
+// A saved time as "KSTP,KPER: layers (pair numbers)".
+std::string text_of(const SavedTime& time) {
+  std::string text = std::to_string(time.first.kstp) + "," + std::to_string(time.first.kper) + ":";
+  for (const SavedTime::Pair& pair : time.pairs) {
+    text += " " + std::to_string(pair.layer) + " (" + std::to_string(pair.number) + ")";
+  }
+  return text;
+}
+
+struct GroupingCase {
+  const char* name;
+  std::int32_t nlay;
+  std::vector<Pair> pairs;
+  std::vector<std::string> times;
+};
+
+TEST(SavedTimeGrouping, ConsecutivePairsOfOneStepAndPeriodAreOneSavedTime) {
+  const GroupingCase cases[] = {
+      {"every layer of two saved times",
+       3,
+       {{1, 1, 1}, {1, 1, 2}, {1, 1, 3}, {2, 1, 1}, {2, 1, 2}, {2, 1, 3}},
+       {"1,1: 1 (1) 2 (2) 3 (3)", "2,1: 1 (4) 2 (5) 3 (6)"}},
+      {"some layers saved, the first time without layer 1",
+       3,
+       {{1, 1, 2}, {2, 1, 1}, {2, 1, 3}, {3, 1, 3}},
+       {"1,1: 2 (1)", "2,1: 1 (2) 3 (3)", "3,1: 3 (4)"}},
+      {"the same step of the next period", 2, {{1, 1, 1}, {1, 2, 1}}, {"1,1: 1 (1)", "1,2: 1 (2)"}},
+      {"a step and period that come back after another are a saved time again",
+       2,
+       {{1, 1, 1}, {1, 1, 2}, {2, 1, 1}, {1, 1, 2}},
+       {"1,1: 1 (1) 2 (2)", "2,1: 1 (3)", "1,1: 2 (4)"}},
+      {"layers in the file's order, a layer twice",
+       3,
+       {{1, 1, 3}, {1, 1, 1}, {1, 1, 3}},
+       {"1,1: 3 (1) 1 (2) 3 (3)"}},
+      {"the extremes of KSTP and KPER",
+       2,
+       {{-2147483647 - 1, 2147483647, 1}, {-2147483647 - 1, 2147483647, 2}, {2147483647, 1, 1}},
+       {"-2147483648,2147483647: 1 (1) 2 (2)", "2147483647,1: 1 (3)"}},
+      {"one layer: every pair a saved time, of one step and period or not",
+       1,
+       {{1, 1, 1}, {1, 1, 1}, {1, 1, 0}, {2, 1, -1}},
+       {"1,1: 1 (1)", "1,1: 1 (2)", "1,1: 0 (3)", "2,1: -1 (4)"}},
+      {"an empty file", 2, {}, {}},
+  };
+  for (RecordLayout form : kForms) {
+    for (SavedTimeWalk::OneLayer one_layer :
+         {SavedTimeWalk::OneLayer::header_after_read, SavedTimeWalk::OneLayer::strictly_forward}) {
+      for (const GroupingCase& c : cases) {
+        const std::string trace = std::string(c.name) + ", " + name_of(form);
+        std::vector<std::int64_t> starts;
+        auto unit = testing_support::memory_unit(file_of(c.pairs, form, &starts),
+                                                 recio::Form::unformatted, kHeadsUnit);
+        const Grid grid = testing_support::grid_of(c.nlay, kRows, kCols);
+        SavedTimeWalk walk(*unit, grid, one_layer);
+        std::vector<std::string> times;
+        SavedTime time;
+        while (walk.next(time)) {
+          EXPECT_EQ(time.index, static_cast<std::int64_t>(times.size()) + 1) << trace;
+          EXPECT_EQ(time.first.form, form) << trace;
+          EXPECT_EQ(time.first.number, time.pairs.front().number) << trace;
+          EXPECT_EQ(time.first.ilay, time.pairs.front().layer) << trace;
+          for (const SavedTime::Pair& pair : time.pairs) {
+            const auto place = static_cast<std::size_t>(pair.number - 1);
+            ASSERT_LT(place, starts.size()) << trace;
+            EXPECT_EQ(pair.start, starts[place]) << trace;
+            const std::int64_t header_bytes =
+                heads_header_bytes(form) + (form.framed ? 2 * recio::kRecordMarkerBytes : 0);
+            EXPECT_EQ(pair.array_start, starts[place] + header_bytes) << trace;
+          }
+          times.push_back(text_of(time));
+        }
+        EXPECT_EQ(times, c.times) << trace;
+        EXPECT_FALSE(walk.next(time)) << trace;  // the end stays the end
+      }
+    }
+  }
+}
+
+// A pair taken as the walk passes it is the pair read afterwards, header and heads; a
+// saved time without the layer takes nothing; of one layer the pair is taken whatever its
+// ILAY.
+TEST(SavedTimeGrouping, APairTakenOnTheWayIsThePairReadAfterwards) {
+  struct Case {
+    const char* name;
+    std::int32_t nlay;
+    std::vector<Pair> pairs;
+    std::int32_t layer;
+    std::vector<int> taken;  // the place of the pair taken at each saved time; 0: none
+  };
+  const Case cases[] = {
+      {"layer 2 of three", 3, {{1, 1, 1}, {1, 1, 2}, {1, 1, 3}, {2, 1, 1}, {2, 1, 2}}, 2, {2, 5}},
+      {"layer 3, missing from the second saved time",
+       3,
+       {{1, 1, 1}, {1, 1, 3}, {2, 1, 1}, {2, 1, 2}, {3, 1, 3}},
+       3,
+       {2, 0, 5}},
+      {"the first of a layer saved twice", 2, {{1, 1, 2}, {1, 1, 2}}, 2, {1}},
+      // The first header of a file says layer 1, so that its form is told from it.
+      {"one layer, ILAY 0 and -2147483648",
+       1,
+       {{1, 1, 1}, {2, 1, 0}, {3, 1, -2147483647 - 1}},
+       1,
+       {1, 2, 3}},
+  };
+  for (RecordLayout form : kForms) {
+    for (const Case& c : cases) {
+      const std::string trace = std::string(c.name) + ", " + name_of(form);
+      auto unit = testing_support::memory_unit(file_of(c.pairs, form), recio::Form::unformatted,
+                                               kHeadsUnit);
+      const Grid grid = testing_support::grid_of(c.nlay, kRows, kCols);
+      SavedTimeWalk walk(*unit, grid, SavedTimeWalk::OneLayer::strictly_forward);
+      for (int expected : c.taken) {
+        SavedTime time;
+        PairHeader taken;
+        std::vector<double> heads(kCols * kRows, -1.0);
+        ASSERT_EQ(walk.next_taking(time, c.layer, taken, heads), expected != 0) << trace;
+        if (expected == 0) {
+          EXPECT_EQ(heads, std::vector<double>(kCols * kRows, -1.0)) << trace;
+          EXPECT_EQ(time.pair_of_layer(c.layer), nullptr) << trace;
+          continue;
+        }
+        EXPECT_EQ(heads, heads_for(expected)) << trace;
+        EXPECT_EQ(taken.number, expected) << trace;
+        const SavedTime::Pair& pair = time.pairs[static_cast<std::size_t>(
+            std::find_if(time.pairs.begin(), time.pairs.end(),
+                         [&](const SavedTime::Pair& p) { return p.number == expected; }) -
+            time.pairs.begin())];
+        PairHeader again;
+        std::vector<double> heads_again(kCols * kRows);
+        walk.read_pair_of(pair, again, heads_again);
+        EXPECT_EQ(heads_again, heads) << trace;
+        EXPECT_EQ(again.number, taken.number) << trace;
+        EXPECT_EQ(again.kstp, taken.kstp) << trace;
+        EXPECT_EQ(again.kper, taken.kper) << trace;
+        EXPECT_EQ(again.ilay, taken.ilay) << trace;
+        EXPECT_EQ(again.totim, taken.totim) << trace;
+        EXPECT_EQ(again.text, taken.text) << trace;
+        EXPECT_EQ(again.form, taken.form) << trace;
+      }
+      SavedTime end;
+      EXPECT_FALSE(walk.next(end)) << trace;
+    }
+  }
+}
+
+// Of one layer, a walk strictly forward stops at the end of the saved time it gives; the
+// other walk reads and checks the header after it first.
+TEST(SavedTimeGrouping, StrictlyForwardNothingPastTheSavedTimeIsRead) {
+  const std::string good = file_of({{1, 1, 1}, {2, 1, 1}}, kFramed8);
+  HeadsHeader misfit = header_for({3, 1, 1});
+  misfit.ncol = kCols + 1;
+  const std::string damaged = good.substr(0, good.size() / 2) +
+                              heads_pair(misfit, heads_for(3), kFramed8) +
+                              good.substr(good.size() / 2);
+  struct Case {
+    const char* name;
+    SavedTimeWalk::OneLayer one_layer;
+    int exit_status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"strictly forward", SavedTimeWalk::OneLayer::strictly_forward, 0, " next           3\r\n"},
+      {"the header after read", SavedTimeWalk::OneLayer::header_after_read, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const ChildResult result = run_in_child([&] {
+      auto unit =
+          testing_support::memory_unit(damaged, recio::Form::unformatted, kHeadsUnit, "model.hds");
+      const Grid grid = testing_support::grid_of(1, kRows, kCols);
+      SavedTimeWalk walk(*unit, grid, c.one_layer);
+      SavedTime time;
+      walk.next_or_stop(time);
+      // What follows the first pair in the file: the KSTP of the next record.
+      std::int32_t kstp = 0;
+      recio::RecordReader(*unit).item(kstp).finish_or_stop();
+      recio::FreeFormWriter(recio::UnitTable::instance().get(6))
+          .item("next")
+          .item(kstp)
+          .finish_or_stop();
+    });
+    EXPECT_EQ(result.exit_status, c.exit_status) << c.name << "\n" << result.err;
+    EXPECT_EQ(result.out, c.out) << c.name;
+    if (c.exit_status != 0) {
+      EXPECT_NE(result.err.find("Heads file pair 2 does not fit the grid: NCOL 4"),
+                std::string::npos)
+          << result.err;
+    }
+  }
+}
+
+// What ends a walk: a saved time that must come and does not, a header that does not
+// fit, a file cut inside a pair, reported as reading the pairs whole reports them.
+TEST(SavedTimeGrouping, AFileThatEndsOrDoesNotFitEndsTheRun) {
+  const std::string two = file_of({{1, 1, 1}, {1, 1, 2}}, kStream8);
+  HeadsHeader wide = header_for({2, 1, 2});
+  wide.nrow = kRows + 5;
+  struct Case {
+    const char* name;
+    std::string file;
+    bool must;  // next_or_stop: a saved time must follow
+    int times;  // saved times asked for
+    std::string message;
+  };
+  const Case cases[] = {
+      {"an empty file, a saved time required", "", true, 1, "End of file"},
+      {"an empty file, a saved time if any", "", false, 1, ""},
+      {"one saved time, a second required", two, true, 2, "End of file"},
+      {"the second layer does not fit",
+       file_of({{2, 1, 1}}, kStream8) + heads_pair(wide, heads_for(2), kStream8), false, 1,
+       "Heads file pair 2 does not fit the grid: NCOL 3, NROW 7, ILAY 2 in the heads file; "
+       "ncols 3, nrows 2 and 2 layers in the discretization file"},
+      {"cut inside the array of layer 2", two.substr(0, two.size() - 8), false, 1, "End of file"},
+      {"cut inside the header of layer 2", two.substr(0, two.size() / 2 + 20), false, 1,
+       "End of file"},
+  };
+  for (const Case& c : cases) {
+    const ChildResult result = run_in_child([&] {
+      auto unit =
+          testing_support::memory_unit(c.file, recio::Form::unformatted, kHeadsUnit, "model.hds");
+      const Grid grid = testing_support::grid_of(2, kRows, kCols);
+      SavedTimeWalk walk(*unit, grid);
+      SavedTime time;
+      for (int t = 0; t < c.times; ++t) {
+        if (c.must) {
+          walk.next_or_stop(time);
+        } else if (!walk.next(time)) {
+          break;
+        }
+      }
+    });
+    if (c.message.empty()) {
+      EXPECT_EQ(result.exit_status, 0) << c.name << "\n" << result.err;
+      continue;
+    }
+    EXPECT_EQ(result.exit_status, 2) << c.name;
+    EXPECT_TRUE(
+        result.err.ends_with(" of file heads_file.cpp (unit = 14, file = 'model.hds')\n"
+                             "test runtime error: " +
+                             c.message + "\n"))
+        << c.name << "\n"
+        << result.err;
+  }
+}
+
+}  // namespace grouping
+
+// --- chosen cells of a pair --------------------------------------------------------
+
+// The heads of chosen cells, read without the rest of the array, are those of the whole
+// array read, for cells at both ends, in any order and repeated, in every form (framed
+// arrays in one subrecord and in many), through the special values of a real.
+TEST(SavedTimeCells, ChosenCellsAreTheWholeArraysHeads) {
+  constexpr std::int32_t kWideCols = 7;
+  constexpr std::int32_t kWideRows = 5;
+  constexpr int kCells = kWideCols * kWideRows;
+  std::vector<double> special(kCells);
+  for (int i = 0; i < kCells; ++i) special[static_cast<std::size_t>(i)] = 0.25 * i - 3.0;
+  special[0] = std::numeric_limits<double>::quiet_NaN();
+  special[1] = std::numeric_limits<float>::denorm_min();  // a subnormal in both precisions
+  special[2] = -std::numeric_limits<double>::infinity();
+  special[3] = -0.0;
+  special[4] = std::numeric_limits<float>::max();
+  special[kCells - 1] = std::numeric_limits<float>::lowest();
+  const std::vector<std::vector<std::int64_t>> choices = {
+      {0},          {kCells - 1}, {kCells - 1, 0, 17, 3}, {5, 5, 0, 5, kCells - 1, kCells - 1},
+      {1, 2, 3, 4}, {},
+  };
+  for (RecordLayout form : grouping::kForms) {
+    for (std::int64_t limit : {model_files::kMaxSubrecordBytes, std::int64_t{12}}) {
+      if (!form.framed && limit != model_files::kMaxSubrecordBytes) continue;
+      const std::string trace =
+          grouping::name_of(form) + ", subrecords of " + std::to_string(limit);
+      HeadsHeader header;
+      header.kstp = kLowest;
+      header.kper = kHighest;
+      header.ncol = kWideCols;
+      header.nrow = kWideRows;
+      std::vector<double> second = special;
+      std::reverse(second.begin(), second.end());
+      HeadsHeader next = header;
+      next.kstp = kHighest;
+      auto unit = testing_support::memory_unit(
+          heads_pair(header, special, form, limit) + heads_pair(next, second, form, limit),
+          recio::Form::unformatted, kHeadsUnit);
+      const Grid grid = testing_support::grid_of(1, kWideRows, kWideCols);
+      SavedTimeWalk walk(*unit, grid);
+      SavedTime first;
+      ASSERT_TRUE(walk.next(first)) << trace;
+      PairHeader read_header;
+      std::vector<double> whole(kCells);
+      walk.read_pair_of(first.pairs.front(), read_header, whole);
+      for (const std::vector<std::int64_t>& cells : choices) {
+        std::vector<double> chosen(cells.size(), 12345.0);
+        walk.read_cells_of(first.pairs.front(), cells, chosen);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+          const double expected = whole[static_cast<std::size_t>(cells[i])];
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(chosen[i]), std::bit_cast<std::uint64_t>(expected))
+              << trace << ", cell " << cells[i];
+        }
+      }
+      // The walk goes on from where it was.
+      SavedTime after;
+      ASSERT_TRUE(walk.next(after)) << trace;
+      EXPECT_EQ(after.first.kstp, kHighest) << trace;
+      std::vector<double> last(1);
+      walk.read_cells_of(after.pairs.front(), std::vector<std::int64_t>{0}, last);
+      EXPECT_EQ(last[0], whole[kCells - 1]) << trace;
+      EXPECT_FALSE(walk.next(after)) << trace;
+    }
+  }
 }
 
 }  // namespace

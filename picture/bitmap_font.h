@@ -1,7 +1,8 @@
 #pragma once
-// A small pixel font for the words and numbers of a picture: capital letters, digits,
-// sign, point, exponent and a few marks, each 5 pixels wide and 7 high, drawn at a whole
-// multiple of that size. A character the font lacks is drawn as "?".
+// A small pixel font for the words and numbers of a picture: every printable ASCII
+// character (capital and small letters, digits, marks), each 5 pixels wide and 7 high,
+// drawn at a whole multiple of that size. Any other character is drawn as "?", one for
+// each character of UTF-8 text.
 
 #include <string_view>
 
@@ -13,8 +14,12 @@ inline constexpr int kGlyphWidth = 5;
 inline constexpr int kGlyphHeight = 7;
 inline constexpr int kGlyphAdvance = kGlyphWidth + 1;  // a blank column between characters
 
-// Whether the font has a glyph of its own for `c`.
+// Whether the font has a glyph of its own for `c`: ' ' to '~'.
 bool font_has(char c);
+
+// The characters `text` is drawn as: its bytes, the later bytes of a UTF-8 sequence
+// (0x80 to 0xBF after a byte of 0x80 or above) taken with the one before them.
+int character_count(std::string_view text);
 
 // The width in pixels of `text` drawn at `scale` (no trailing blank column).
 int text_width(std::string_view text, int scale);

@@ -1,7 +1,6 @@
 #include "picture/heads_picture.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -142,17 +141,6 @@ bool cell_has_head(double head, bool active) {
   return active && std::fabs(head) < kNoFlowMagnitude;  // false for NaN too
 }
 
-std::string picture_number(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-  std::string s(text, end.ptr);
-  for (char& c : s) {
-    if (c == 'e') c = 'E';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');  // INF, NAN
-  }
-  return s;
-}
-
 std::string picture_refusal(const HeadsPictureInput& input) {
   if (input.size < kMinPictureSize || input.size > kMaxPictureSize) {
     return "picture size " + count_text(input.size) + " is outside " + count_text(kMinPictureSize) +
@@ -192,14 +180,17 @@ ShownRange shown_range(const HeadsPictureInput& input) {
 }
 
 std::string picture_title(const HeadsPictureInput& input) {
-  return "LAYER " + count_text(input.layer) + "  KSTP " + count_text(input.kstp) + "  KPER " +
-         count_text(input.kper) + "  TOTIM " + picture_number(input.totim);
+  std::string title;
+  for (const std::string& part : {input.heads_file, input.month}) {
+    if (!part.empty()) title += part + "  ";
+  }
+  return title + "LAYER " + count_text(input.layer) + "  KSTP " + count_text(input.kstp) +
+         "  KPER " + count_text(input.kper) + "  TOTIM " + picture_number(input.totim);
 }
 
 namespace {
 
-// The layout of a picture whose shown range, which the labels' widths depend on, is
-// `range`.
+// The layout of a picture whose shown range, which the labels depend on, is `range`.
 PictureLayout layout_with_range(const HeadsPictureInput& input, const ShownRange& range) {
   PictureLayout l;
   const int f = font_scale(input.size);
@@ -216,17 +207,24 @@ PictureLayout layout_with_range(const HeadsPictureInput& input, const ShownRange
   const int grid_width = l.column_edges.back();
   const int grid_height = l.row_edges.back();
   l.bar_left = l.grid_left + grid_width + 2 * margin;
-  l.bar_top = l.grid_top;
+  l.word_left = l.bar_left;
+  l.word_top = l.grid_top;
+  // The bar below the word, its bottom level with the grid's; tall enough for labels at
+  // both ends however flat the grid.
+  l.bar_top = l.word_top + text_height + 2 * margin;
   l.bar_width = 4 * margin;
-  // Room for both labels however flat the grid.
-  l.bar_height = std::max(grid_height, 4 * text_height);
+  l.bar_height = std::max(l.grid_top + grid_height - l.bar_top, 4 * text_height);
   l.labels_left = l.bar_left + l.bar_width + margin;
-  const int labels_width = std::max(text_width(picture_number(range.lowest), f),
-                                    text_width(picture_number(range.highest), f));
-  l.width =
-      std::max(l.labels_left + labels_width, l.title_left + text_width(picture_title(input), f)) +
-      margin;
-  l.height = l.grid_top + std::max(grid_height, l.bar_height) + margin;
+  l.labels = place_bar_labels(range, l.bar_top, l.bar_height, f);
+  int right = std::max(l.title_left + text_width(picture_title(input), f),
+                       l.word_left + text_width(bar_word(input.quantity, input.length_unit), f));
+  int bottom = std::max(l.grid_top + grid_height, l.bar_top + l.bar_height);
+  for (const BarLabel& label : l.labels) {
+    right = std::max(right, l.labels_left + text_width(label.tick.text, f));
+    bottom = std::max(bottom, label.top + text_height);
+  }
+  l.width = right + margin;
+  l.height = bottom + margin;
   return l;
 }
 
@@ -254,9 +252,10 @@ RgbaImage draw_heads_picture(const HeadsPictureInput& input, unsigned threads) {
     painter.paint(image, top, std::min(l.height, top + kBandRows));
   });
   draw_text(image, l.title_left, l.title_top, picture_title(input), l.font_scale, kInk);
-  draw_text(image, l.labels_left, l.bar_top, picture_number(range.highest), l.font_scale, kInk);
-  draw_text(image, l.labels_left, l.bar_top + l.bar_height - kGlyphHeight * l.font_scale,
-            picture_number(range.lowest), l.font_scale, kInk);
+  draw_text(image, l.word_left, l.word_top, bar_word(input.quantity, input.length_unit),
+            l.font_scale, kInk);
+  draw_bar_labels(image, l.labels, l.bar_left + l.bar_width, l.bar_width, l.labels_left,
+                  l.font_scale, kInk);
   return image;
 }
 

@@ -1,27 +1,32 @@
 #pragma once
 // A picture of the heads of one layer at one saved time.
 //
-//   LAYER 1  KSTP 3  KPER 12  TOTIM 365.25          title line, black on white
-//   +--------------------------+   +--+ highest
-//   | one rectangle per cell,  |   |  |
-//   | row 1 at the top, widths |   |  |           colour bar from the highest head
-//   | and heights from DELR    |   |  |           (top) to the lowest (bottom)
-//   | and DELC                 |   +--+ lowest
-//   +--------------------------+
+//   model.hds  March 2001  LAYER 1  KSTP 3  KPER 12  TOTIM 365.25   title, black on white
+//   +--------------------------+  head (meters)   the quantity and the length unit
+//   | one rectangle per cell,  |  +--+            colour bar from the highest head
+//   | row 1 at the top, widths |  | -|  30        (top) to the lowest (bottom), five
+//   | and heights from DELR    |  | -|  20        round values labelled at their
+//   | and DELC                 |  | -|  10        heights, each with a tick on the
+//   +--------------------------+  +--+            bar (colour_bar.h)
 //
-// The grid is scaled so that its longer side is `size` pixels; a cell is never less
-// than one pixel wide or high, so a grid of more columns or rows than that gives a
-// wider or higher picture. Each cell takes the viridis colour of its head between the
-// lowest head shown (the low end) and the highest (the high end); a cell without a head
-// is transparent, and it is the only thing that is: everything around the grid is
-// opaque white. Words and numbers are drawn in the built-in pixel font
-// (bitmap_font.h), larger for larger pictures.
+// The title begins with the heads file's name and, for a saved time chosen as a month of
+// the calendar, the month and year, each where the input gives it. The grid is scaled
+// so that its longer side is `size` pixels; a cell is never less than one pixel wide or
+// high, so a grid of more columns or rows than that gives a wider or higher picture. Each
+// cell takes the viridis colour of its head between the lowest head shown (the low end)
+// and the highest (the high end); a cell without a head is transparent, and it is the
+// only thing that is: everything around the grid is opaque white. The bar's bottom lies
+// level with the grid's, its top below the word; the labels name round values, not the
+// lowest and highest heads, which are the bar's ends. Words and numbers are drawn in the
+// built-in pixel font (bitmap_font.h), larger for larger pictures; the picture is as
+// wide as the longest of the title, the word and the labels needs.
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "picture/colour_bar.h"
 #include "picture/rgba_image.h"
 
 namespace picture {
@@ -46,6 +51,10 @@ struct HeadsPictureInput {
   std::int32_t kper = 0;
   double totim = 0;
   std::int32_t size = kDefaultPictureSize;  // pixels of the grid's longer side
+  std::string heads_file;                   // the name of the heads file as given, or none
+  std::string month;                        // "March 2001" for a month of the calendar, or none
+  std::string quantity = "head";            // the word above the colour bar
+  std::string length_unit;                  // of the model ("meters"), or none when unknown
 };
 
 // Whether a cell shows its head: it is active (`active`: an ibound other than 0, or a
@@ -75,22 +84,16 @@ struct PictureLayout {
   int bar_top = 0;
   int bar_width = 0;
   int bar_height = 0;
-  int labels_left = 0;  // the highest head's label beside the top of the bar, the lowest's
-                        // beside its bottom
+  int word_left = 0;  // the quantity's word above the bar
+  int word_top = 0;
+  int labels_left = 0;
+  std::vector<BarLabel> labels;  // lowest first
 };
 
-// The lowest and highest heads shown.
-struct ShownRange {
-  double lowest = 0;
-  double highest = 0;
-};
-
-// These need an input that picture_refusal accepts.
+// These need an input that picture_refusal accepts. Heads and times are written as
+// picture_number writes them (colour_bar.h).
 ShownRange shown_range(const HeadsPictureInput& input);
 std::string picture_title(const HeadsPictureInput& input);
-// A head or a time as the picture writes it: six significant digits, the exponent
-// written with E where one is needed ("-12.5", "1.5E-05").
-std::string picture_number(double value);
 PictureLayout picture_layout(const HeadsPictureInput& input);
 // A picture is drawn on up to `threads` threads (the calling thread one of them), the
 // same on any number; without `threads`, on as many as the dbf-style table is made on

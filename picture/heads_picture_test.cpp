@@ -80,14 +80,14 @@ TEST(Viridis, GreenRisesAndBlueFallsPastTheMiddleAlongTheMap) {
 
 TEST(BitmapFont, HoldsEveryCharacterOfTitlesAndLabels) {
   for (char c : std::string("LAYERKSTPIMO0123456789+-.ENFI ")) EXPECT_TRUE(font_has(c)) << c;
-  EXPECT_FALSE(font_has('x'));
+  EXPECT_FALSE(font_has('\x7f'));
   EXPECT_EQ(text_width("", 3), 0);
   EXPECT_EQ(text_width("A", 1), 5);
   EXPECT_EQ(text_width("AB", 2), 22);
   // A character the font lacks is drawn as the question mark.
   RgbaImage a(12, 7, {});
   RgbaImage b(12, 7, {});
-  draw_text(a, 0, 0, "x", 1, {0, 0, 0, 255});
+  draw_text(a, 0, 0, "\x7f", 1, {0, 0, 0, 255});
   draw_text(b, 0, 0, "?", 1, {0, 0, 0, 255});
   EXPECT_TRUE(std::ranges::equal(a.pixels(), b.pixels()));
 }
@@ -122,6 +122,29 @@ TEST(HeadsPicture, NumbersAsWritten) {
   odd.kper = 0;
   odd.totim = -kInf;
   EXPECT_EQ(picture_title(odd), "LAYER 2147483647  KSTP -2147483648  KPER 0  TOTIM -INF");
+}
+
+TEST(HeadsPicture, TheTitleNamesTheHeadsFileAndTheMonth) {
+  struct Case {
+    std::string heads_file;
+    std::string month;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"", "", "LAYER 2  KSTP 3  KPER 12  TOTIM 365.25"},
+      {"model.hds", "", "model.hds  LAYER 2  KSTP 3  KPER 12  TOTIM 365.25"},
+      {"", "March 2001", "March 2001  LAYER 2  KSTP 3  KPER 12  TOTIM 365.25"},
+      {"../run 3/Model_B.hds", "December 1999",
+       "../run 3/Model_B.hds  December 1999  LAYER 2  KSTP 3  KPER 12  TOTIM 365.25"},
+  };
+  for (const Case& c : cases) {
+    HeadsPictureInput in = grid_input({1}, {1}, 64);
+    in.heads_file = c.heads_file;
+    in.month = c.month;
+    EXPECT_EQ(picture_title(in), c.title);
+    const PictureLayout l = picture_layout(in);
+    EXPECT_GE(l.width, l.title_left + text_width(c.title, l.font_scale) + 4 * l.font_scale);
+  }
 }
 
 TEST(HeadsPicture, HeadsAtTheLimitsOfTheShownRangeSpanTheMap) {
@@ -231,7 +254,8 @@ TEST(HeadsPicture, TheLongerSideTakesTheSizeAndEveryCellAPixel) {
 }
 
 // The picture as drawn before the drawing was split into bands: everything white, then
-// the title, each cell's rectangle, the colour bar a pixel row at a time and its labels.
+// the title, each cell's rectangle, the colour bar a pixel row at a time, its word, tick
+// marks and labels.
 RgbaImage picture_drawn_in_layers(const HeadsPictureInput& in) {
   const PictureLayout l = picture_layout(in);
   const ShownRange range = shown_range(in);
@@ -257,9 +281,10 @@ RgbaImage picture_drawn_in_layers(const HeadsPictureInput& in) {
     image.fill(l.bar_left, l.bar_top + y, l.bar_left + l.bar_width, l.bar_top + y + 1,
                {c.r, c.g, c.b, 255});
   }
-  draw_text(image, l.labels_left, l.bar_top, picture_number(range.highest), l.font_scale, ink);
-  draw_text(image, l.labels_left, l.bar_top + l.bar_height - kGlyphHeight * l.font_scale,
-            picture_number(range.lowest), l.font_scale, ink);
+  draw_text(image, l.word_left, l.word_top, bar_word(in.quantity, in.length_unit), l.font_scale,
+            ink);
+  draw_bar_labels(image, l.labels, l.bar_left + l.bar_width, l.bar_width, l.labels_left,
+                  l.font_scale, ink);
   return image;
 }
 
@@ -273,6 +298,193 @@ HeadsPictureInput scattered_input(std::vector<double> delr, std::vector<double> 
   }
   in.heads = kept(std::move(heads));
   return in;
+}
+
+// A 4 x 4 grid of heads 0 to 15 at size 320 (font scale 1, margins of 4 pixels), its
+// heads file, month and unit given.
+HeadsPictureInput titled_input() {
+  HeadsPictureInput in = grid_input({1, 1, 1, 1}, {1, 1, 1, 1}, 320);
+  in.heads_file = "run 3/model.hds";
+  in.month = "March 2001";
+  in.length_unit = "meters";
+  return in;
+}
+
+TEST(HeadsPicture, TheBarsWordAndLabelsHaveTheirPlaces) {
+  const HeadsPictureInput in = titled_input();
+  const PictureLayout l = picture_layout(in);
+  // The title at the top-left margin, the grid 320 pixels a side below it, the bar 8
+  // pixels to its right, 16 wide, the word above it and its bottom level with the grid's.
+  EXPECT_EQ(l.font_scale, 1);
+  EXPECT_EQ(l.grid_top, 4 + 7 + 8);
+  EXPECT_EQ(l.bar_left, 4 + 320 + 8);
+  EXPECT_EQ(l.word_left, l.bar_left);
+  EXPECT_EQ(l.word_top, l.grid_top);
+  EXPECT_EQ(l.bar_top, l.grid_top + 7 + 8);
+  EXPECT_EQ(l.bar_width, 16);
+  EXPECT_EQ(l.bar_top + l.bar_height, l.grid_top + 320);
+  EXPECT_EQ(l.labels_left, l.bar_left + 16 + 4);
+  // 0 to 15: seven multiples of 2.5, the middle five, at rows (1 - v / 15) × 304 of the
+  // bar's 305, each label's top three rows above its tick.
+  struct Label {
+    const char* text;
+    int tick_top;
+  };
+  const Label expected[] = {
+      {"2.5", 34 + 253}, {"5", 34 + 203}, {"7.5", 34 + 152}, {"10", 34 + 101}, {"12.5", 34 + 51}};
+  ASSERT_EQ(l.labels.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(l.labels[i].tick.text, expected[i].text);
+    EXPECT_EQ(l.labels[i].tick_top, expected[i].tick_top) << expected[i].text;
+    EXPECT_EQ(l.labels[i].top, expected[i].tick_top - 3) << expected[i].text;
+  }
+  // As wide as "head (meters)" needs (77 pixels from the bar's left edge), wider than
+  // the title of 67 characters (401 pixels from x = 4) and the labels.
+  EXPECT_EQ(l.width, l.bar_left + 77 + 4);
+  EXPECT_EQ(l.height, l.grid_top + 320 + 4);
+  // Without the unit the title is the widest.
+  HeadsPictureInput plain = titled_input();
+  plain.length_unit.clear();
+  EXPECT_EQ(picture_layout(plain).width, 4 + 401 + 4);
+}
+
+// The boxes, a font pixel around each, that the words of a picture take.
+struct TextBox {
+  std::string text;
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+
+std::vector<TextBox> text_boxes(const HeadsPictureInput& in, const PictureLayout& l) {
+  const int f = l.font_scale;
+  auto box = [&](const std::string& text, int x, int y) {
+    return TextBox{text, x - f, y - f, x + text_width(text, f) + f, y + kGlyphHeight * f + f};
+  };
+  std::vector<TextBox> boxes = {
+      box(picture_title(in), l.title_left, l.title_top),
+      box(bar_word(in.quantity, in.length_unit), l.word_left, l.word_top)};
+  for (const BarLabel& label : l.labels)
+    boxes.push_back(box(label.tick.text, l.labels_left, label.top));
+  return boxes;
+}
+
+bool overlap(const TextBox& a, const TextBox& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST(HeadsPicture, LabelsStandInsideThePictureApartAtTheirValuesHeights) {
+  struct Case {
+    const char* what;
+    HeadsPictureInput input;
+  };
+  HeadsPictureInput difference = grid_input({1, 1, 1}, {1, 1}, 700);
+  difference.heads = kept({-0.004, 0.0031, 0, 0.001, -0.002, 0.0005});
+  difference.quantity = "difference";
+  difference.length_unit = "centimeters";
+  HeadsPictureInput flat = grid_input({1, 1}, {1}, 64);
+  flat.heads = kept({-3.25, -3.25});
+  HeadsPictureInput narrow = grid_input({1, 1}, {1}, 64);
+  narrow.heads = kept({123456.1, 123456.9});
+  HeadsPictureInput huge = grid_input({1, 1}, {1, 1}, 1500);
+  huge.heads = kept({-9.99e28, 9.99e28, 1, 2});
+  const std::vector<Case> cases = {
+      {"a square grid", titled_input()},
+      {"the smallest picture, a flat grid", grid_input(std::vector<double>(9, 1.0), {1}, 16)},
+      {"a tall grid in the largest font", scattered_input({1}, {2, 5, 9}, 2048)},
+      {"a wide grid", scattered_input(std::vector<double>(30, 1.0), {1, 1}, 600)},
+      {"a difference across zero", difference},
+      {"a flat field", flat},
+      {"a range narrower than the labels' digits", narrow},
+      {"the widest range", huge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(picture_refusal(c.input), "");
+    const PictureLayout l = picture_layout(c.input);
+    const ShownRange range = shown_range(c.input);
+    const int f = l.font_scale;
+    ASSERT_FALSE(l.labels.empty());
+    for (const BarLabel& label : l.labels) {
+      EXPECT_EQ(label.tick_top, l.bar_top + bar_row(range, label.tick.value, l.bar_height) - f / 2);
+      EXPECT_GE(label.tick_top, l.bar_top - f / 2);
+      EXPECT_LE(label.tick_top + f, l.bar_top + l.bar_height + f / 2 + 1);
+    }
+    // Every word inside the picture, with a margin, and none on another or on the bar.
+    const std::vector<TextBox> boxes = text_boxes(c.input, l);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_GE(boxes[i].left, 0) << boxes[i].text;
+      EXPECT_GE(boxes[i].top, 0) << boxes[i].text;
+      EXPECT_LE(boxes[i].right + 3 * f, l.width) << boxes[i].text;
+      EXPECT_LE(boxes[i].bottom + 3 * f, l.height) << boxes[i].text;
+      const TextBox bar{"bar", l.bar_left, l.bar_top, l.bar_left + l.bar_width,
+                        l.bar_top + l.bar_height};
+      EXPECT_FALSE(overlap(boxes[i], bar)) << boxes[i].text;
+      for (std::size_t j = 0; j < i; ++j) {
+        EXPECT_FALSE(overlap(boxes[i], boxes[j])) << boxes[i].text << " on " << boxes[j].text;
+      }
+    }
+  }
+}
+
+// Whether the pixels of `box` in `image` are those of its text alone on white.
+void expect_text_at(const RgbaImage& image, const TextBox& box, int f) {
+  SCOPED_TRACE("\"" + box.text + "\" at " + std::to_string(box.left + f) + ", " +
+               std::to_string(box.top + f));
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  RgbaImage expected(width, height, {255, 255, 255, 255});
+  draw_text(expected, f, f, box.text, f, {0, 0, 0, 255});
+  int differ = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      differ += image.at(box.left + x, box.top + y) != expected.at(x, y);
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(HeadsPicture, TheGlyphsOfTitleWordAndLabelsAreDrawnWhereTheyBelong) {
+  const HeadsPictureInput in = titled_input();
+  const RgbaImage image = draw_heads_picture(in);
+  // The places worked out above: the title at (4, 4), the word at (332, 19), the labels
+  // from x = 352, each three rows above its tick.
+  const std::vector<TextBox> boxes = {
+      {"run 3/model.hds  March 2001  LAYER 2  KSTP 3  KPER 12  TOTIM 365.25", 3, 3, 4 + 401 + 1,
+       12},
+      {"head (meters)", 331, 18, 332 + 77 + 1, 27},
+      {"2.5", 351, 283, 352 + 17 + 1, 292},
+      {"5", 351, 233, 352 + 5 + 1, 242},
+      {"7.5", 351, 182, 352 + 17 + 1, 191},
+      {"10", 351, 131, 352 + 11 + 1, 140},
+      {"12.5", 351, 81, 352 + 23 + 1, 90},
+  };
+  for (const TextBox& box : boxes) expect_text_at(image, box, 1);
+  EXPECT_EQ(text_boxes(in, picture_layout(in)).size(), boxes.size());
+  // The ticks on the bar's right quarter (x = 344 to 347), one row each: of 7.5 at row
+  // 186, white on the map's middle colour; of 12.5 at row 85, black on its light green.
+  struct Tick {
+    int row;
+    Rgba ink;
+  };
+  for (const Tick& t : {Tick{186, {255, 255, 255, 255}}, Tick{85, {0, 0, 0, 255}}}) {
+    SCOPED_TRACE(t.row);
+    const Rgb c = viridis(1.0 - (t.row - 34) / 304.0);
+    const Rgba bar{c.r, c.g, c.b, 255};
+    EXPECT_EQ(image.at(332, t.row), bar);
+    EXPECT_EQ(image.at(343, t.row), bar);
+    for (int x = 344; x < 348; ++x) EXPECT_EQ(image.at(x, t.row), t.ink) << x;
+    EXPECT_NE(image.at(347, t.row - 1), t.ink);
+    EXPECT_NE(image.at(347, t.row + 1), t.ink);
+    EXPECT_EQ(image.at(348, t.row), (Rgba{255, 255, 255, 255}));
+  }
+  EXPECT_EQ(viridis(0.5), viridis_colour(128));
+  // In the largest font, as the layout places them.
+  const HeadsPictureInput large = scattered_input({3, 1, 2}, {2, 5}, 2048);
+  const PictureLayout l = picture_layout(large);
+  ASSERT_EQ(l.font_scale, 4);
+  const RgbaImage drawn = draw_heads_picture(large);
+  for (const TextBox& box : text_boxes(large, l)) expect_text_at(drawn, box, 4);
 }
 
 TEST(HeadsPicture, BandsOnAnyNumberOfThreadsDrawWhatLayersDrew) {
@@ -439,6 +651,38 @@ TEST(HeadsPicturePng, APictureDeflatedInPartsDecodesRowForRow) {
     }
   }
   EXPECT_EQ(png_facts(image, queries), expected);
+}
+
+// What png_facts.py's ink query prints of the box of `text` drawn alone on white.
+std::string ink_lines(const TextBox& box, int f) {
+  RgbaImage expected(box.right - box.left, box.bottom - box.top, {255, 255, 255, 255});
+  draw_text(expected, f, f, box.text, f, {0, 0, 0, 255});
+  std::string lines = "ink " + std::to_string(box.left) + " " + std::to_string(box.top) + " " +
+                      std::to_string(box.right) + " " + std::to_string(box.bottom) + "\n";
+  for (int y = 0; y < expected.height(); ++y) {
+    for (int x = 0; x < expected.width(); ++x) {
+      lines += expected.at(x, y) == Rgba{0, 0, 0, 255} ? '#' : '.';
+    }
+    lines += '\n';
+  }
+  return lines;
+}
+
+TEST(HeadsPicturePng, TheTitleWordAndLabelsReadBackFromTheDecodedPicture) {
+  // The titled picture decoded: in each text's box its glyphs and white, nothing else.
+  const HeadsPictureInput in = titled_input();
+  const PictureLayout l = picture_layout(in);
+  std::vector<std::string> queries;
+  std::string expected;
+  for (const TextBox& box : text_boxes(in, l)) {
+    for (int v : {box.left, box.top, box.right, box.bottom}) {
+      if (queries.size() % 5 == 0) queries.push_back("ink");
+      queries.push_back(std::to_string(v));
+    }
+    expected += ink_lines(box, l.font_scale);
+  }
+  EXPECT_EQ(queries.size(), 7u * 5);
+  EXPECT_EQ(png_facts(draw_heads_picture(in), queries), expected);
 }
 
 TEST(HeadsPicturePng, EqualHeadsAllTakeTheLowEnd) {

@@ -5,6 +5,23 @@
 
 namespace picture {
 
+std::string length_unit_name(std::int32_t lenuni) {
+  switch (lenuni) {
+    case 1: return "feet";
+    case 2: return "meters";
+    case 3: return "centimeters";
+    default: return {};
+  }
+}
+
+std::string month_and_year(std::int32_t month, std::int32_t year) {
+  static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
+  if (month < 1 || month > 12) return {};
+  return std::string(kMonths[month - 1]) + " " + std::to_string(year);
+}
+
 HeadsPictureInput layer_picture_input(const modflow::Grid& grid,
                                       const modflow::GridGeometry& geometry,
                                       const modflow::CellTables& tables, std::int32_t layer,
@@ -32,6 +49,7 @@ HeadsPictureInput layer_picture_input(const modflow::Grid& grid,
   in.kper = header.kper;
   in.totim = header.totim;
   in.size = size;
+  in.length_unit = length_unit_name(grid.lenuni);
   return in;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/support/grids.h"
@@ -69,6 +70,57 @@ TEST(LayerPicture, TakesTheWidthsHeadsAndHeaderOfTheLayer) {
             (std::vector<double>{10, 10, 10, 1.0e30}));
   EXPECT_EQ(picture_title(in), "LAYER 2  KSTP 7  KPER 3  TOTIM 99.5");
   EXPECT_EQ(in.size, 300);
+  EXPECT_EQ(in.quantity, "head");
+  EXPECT_EQ(in.length_unit, "");
+  EXPECT_EQ(in.heads_file, "");
+  EXPECT_EQ(in.month, "");
+}
+
+TEST(LayerPicture, TheLengthUnitOfTheGrid) {
+  struct Case {
+    std::int32_t lenuni;
+    std::string unit;
+  };
+  const Case cases[] = {{0, ""}, {1, "feet"}, {2, "meters"},    {3, "centimeters"},
+                        {4, ""}, {-1, ""},    {2147483647, ""}, {-2147483647 - 1, ""}};
+  for (const Case& c : cases) {
+    TwoLayers m;
+    m.grid.lenuni = c.lenuni;
+    EXPECT_EQ(length_unit_name(c.lenuni), c.unit) << c.lenuni;
+    const HeadsPictureInput in =
+        layer_picture_input(m.grid, m.geometry, m.tables, 1, m.header, false, 300);
+    EXPECT_EQ(in.length_unit, c.unit) << c.lenuni;
+    EXPECT_EQ(bar_word(in.quantity, in.length_unit),
+              c.unit.empty() ? "head" : "head (" + c.unit + ")");
+  }
+}
+
+TEST(LayerPicture, MonthsAndYears) {
+  struct Case {
+    std::int32_t month;
+    std::int32_t year;
+    std::string text;
+  };
+  const Case cases[] = {
+      {1, 2000, "January 2000"},
+      {2, 2000, "February 2000"},
+      {3, 2001, "March 2001"},
+      {4, 1, "April 1"},
+      {5, 1999, "May 1999"},
+      {6, 1999, "June 1999"},
+      {7, 1999, "July 1999"},
+      {8, 1999, "August 1999"},
+      {9, 1999, "September 1999"},
+      {10, 1999, "October 1999"},
+      {11, 1999, "November 1999"},
+      {12, -45, "December -45"},
+      {0, 2000, ""},
+      {13, 2000, ""},
+      {-2147483647 - 1, 2000, ""},
+      {2147483647, 2000, ""},
+      {12, 2147483647, "December 2147483647"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(month_and_year(c.month, c.year), c.text) << c.month;
 }
 
 }  // namespace

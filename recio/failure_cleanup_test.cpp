@@ -20,8 +20,9 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 // Every way a run ends: an output the run created goes when the run fails and stays
-// when it succeeds; a file that was there before keeps its old content either way,
-// and a file the run only wrote without registering it (a run log) is kept.
+// when it succeeds; a file that was there before keeps its old content when the run
+// fails and holds what the run wrote (here nothing) when it succeeds, and a file written
+// in place without registering it (a run log) is kept.
 TEST(FailureCleanup, AFailedRunRemovesTheOutputsItCreatedAndNothingElse) {
   struct Ending {
     const char* name;
@@ -49,14 +50,14 @@ TEST(FailureCleanup, AFailedRunRemovesTheOutputsItCreatedAndNothingElse) {
       if (made) remove_if_run_fails(created);
       ASSERT_TRUE(units.open_output(14, existing, "FORMATTED", &made).ok());
       if (made) remove_if_run_fails(existing);
-      ASSERT_TRUE(units.open_output(11, log).ok());
+      ASSERT_TRUE(units.open_in_place(11, log).ok());
       (void)units.get(11).write("log line\r\n");
       (void)units.get(11).end_write_statement();
       e.end();
     });
     EXPECT_EQ(result.exit_status, e.exit_status) << e.name;
     EXPECT_EQ(file_exists(created), e.exit_status == 0) << e.name;
-    EXPECT_EQ(read_file(existing), "old content\n") << e.name;
+    EXPECT_EQ(read_file(existing), e.exit_status == 0 ? "" : "old content\n") << e.name;
     EXPECT_EQ(read_file(log), "log line\r\n") << e.name;
   }
 }

@@ -130,9 +130,15 @@ int FreeFormReader::fetch() {
     if (c < 0) {
       c = kEnd;
       source_ended_ = true;
+    } else if (++line_length_ > kMaxLineLength) {
+      // A line that never ends: the source is given up, as at a failed read.
+      fail(IoStatus::error(code::line_too_long));
+      c = kEnd;
+      source_ended_ = true;
     }
   }
   at_line_end_ = is_line_end(c) || c == kEnd;
+  if (at_line_end_) line_length_ = 0;
   return c;
 }
 

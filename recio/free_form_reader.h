@@ -114,6 +114,7 @@ class FreeFormReader {
   bool source_ended_ = false;  // the end of the source once met stays met in this operation
 
   bool at_line_end_ = false;
+  std::size_t line_length_ = 0;  // characters fetched since the last line end
   bool comma_ = false;
   bool input_complete_ = false;
   bool first_item_ = true;

@@ -28,6 +28,7 @@ std::string_view status_text(int status) {
     case code::direct_record_length: return "Write exceeds length of DIRECT access record";
     case code::past_end_of_record: return "I/O past end of record on unformatted file";
     case code::structure_corrupted: return "Unformatted file structure has been corrupted";
+    case code::line_too_long: return "Line longer than 268435456 characters";
     default: return "Unknown error code";
   }
 }

@@ -10,6 +10,7 @@
 // and there any outcome but ok ends the run with the condition's message
 // (stop_unless_ok in termination.h).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,13 @@ inline constexpr int internal_unit = 5013;
 inline constexpr int direct_record_length = 5015;
 inline constexpr int past_end_of_record = 5016;
 inline constexpr int structure_corrupted = 5017;
+inline constexpr int line_too_long = 5018;
 }  // namespace code
+
+// The longest text line any reader takes, far above any model file (a layer of a million
+// values on one line is some 20 MB): an input that never ends a line, such as a device
+// of zeros, is refused there rather than read until memory runs out.
+inline constexpr std::size_t kMaxLineLength = std::size_t{1} << 28;
 
 // The fixed text of a status code ("Unknown error code" for codes without one).
 // Operating-system error numbers have no fixed text: the system gives theirs

@@ -13,8 +13,9 @@
 //   end of file (-1)      the file ends before the bytes an item or a pass-over wants
 //   system error (errno)  the system refuses a read, a reposition or a write
 // A stream record's bytes that no item took are passed over by finish(), by moving the
-// position: beyond the end of a cut-off file that is not an error, as for a framed
-// record, and the next record then meets end of file.
+// position: beyond the end of a cut-off file that is not an error (a stream has no
+// markers to say how long its record is, unlike a framed one), and the next record then
+// meets end of file.
 
 #include <cstdint>
 #include <optional>

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -72,6 +74,7 @@ void fill(const struct _stat64& st, FileInfo& info) {
   info.regular = (st.st_mode & _S_IFMT) == _S_IFREG;
   info.directory = (st.st_mode & _S_IFMT) == _S_IFDIR;
   info.size = static_cast<std::int64_t>(st.st_size);
+  info.mode = static_cast<unsigned>(st.st_mode & (_S_IREAD | _S_IWRITE));
 }
 
 bool seek_to(int fd, std::int64_t offset, int& err) {
@@ -178,6 +181,28 @@ int SystemCalls::remove(const std::string& path, int& err) {
   return 0;
 }
 
+int SystemCalls::create_new(const std::string& path, int& err) {
+  const int fd = ::_open(path.c_str(), _O_BINARY | _O_NOINHERIT | _O_RDWR | _O_CREAT | _O_EXCL,
+                         _S_IREAD | _S_IWRITE);
+  if (fd < 0) err = errno;
+  return fd;
+}
+
+int SystemCalls::set_mode(int, unsigned, int&) {
+  // A file that Windows marks read-only could not be replaced: the new one stays writable.
+  return 0;
+}
+
+int SystemCalls::rename(const std::string& from, const std::string& to, int& err) {
+  if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    err = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return -1;
+  }
+  return 0;
+}
+
+std::string SystemCalls::real_path(const std::string& path) { return path; }
+
 #else
 
 namespace {
@@ -186,6 +211,7 @@ void fill(const struct stat& st, FileInfo& info) {
   info.regular = S_ISREG(st.st_mode);
   info.directory = S_ISDIR(st.st_mode);
   info.size = static_cast<std::int64_t>(st.st_size);
+  info.mode = static_cast<unsigned>(st.st_mode & 07777);
   info.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
@@ -287,6 +313,39 @@ int SystemCalls::remove(const std::string& path, int& err) {
     return -1;
   }
   return 0;
+}
+
+int SystemCalls::create_new(const std::string& path, int& err) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_EXCL, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) err = errno;
+  return fd;
+}
+
+int SystemCalls::set_mode(int fd, unsigned mode, int& err) {
+  if (::fchmod(fd, static_cast<mode_t>(mode)) < 0) {
+    err = errno;
+    return -1;
+  }
+  return 0;
+}
+
+int SystemCalls::rename(const std::string& from, const std::string& to, int& err) {
+  if (::rename(from.c_str(), to.c_str()) < 0) {
+    err = errno;
+    return -1;
+  }
+  return 0;
+}
+
+std::string SystemCalls::real_path(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
 }
 
 #endif

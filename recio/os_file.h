@@ -26,6 +26,7 @@ struct FileInfo {
   bool regular = false;  // a regular disk file: buffered and repositionable
   bool directory = false;
   std::int64_t size = 0;
+  unsigned mode = 0;  // the permission bits
   FileIdentity identity;
 };
 
@@ -47,6 +48,15 @@ class SystemCalls {
   // The names of what folder `path` holds, "." and ".." left out, in no order; on a
   // failure `names` keeps those listed before it.
   virtual int list_folder(const std::string& path, std::vector<std::string>& names, int& err);
+  // Creates `path` for reading and writing; fails with EEXIST when it is there already.
+  virtual int create_new(const std::string& path, int& err);
+  // Gives the file on `fd` the permission bits `mode`.
+  virtual int set_mode(int fd, unsigned mode, int& err);
+  // Puts the file `from` in the place of `to`, replacing whatever `to` named.
+  virtual int rename(const std::string& from, const std::string& to, int& err);
+  // The path of the file that the existing `path` names, symbolic links followed; `path`
+  // itself where there are none to follow or it cannot be worked out.
+  virtual std::string real_path(const std::string& path);
 };
 
 // The calls in force; `install_system_calls(nullptr)` restores the real ones.

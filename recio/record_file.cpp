@@ -43,18 +43,35 @@ void RecordReader::begin_subrecord() {
     return;
   }
   more_follow_ = marker < 0;
-  bytes_left_ = more_follow_ ? -static_cast<std::int64_t>(marker) : marker;
+  length_ = more_follow_ ? -static_cast<std::int64_t>(marker) : marker;
+  bytes_left_ = length_;
 }
 
-// Called when the current subrecord is used up and more data is wanted: steps over its
+// Reads the trailing marker of a subrecord whose data is used up: it must repeat the
+// leading one's length, negated on a continuation. A file that ends before it holds less
+// than the leading marker announced.
+void RecordReader::end_subrecord() {
+  std::int32_t marker = 0;
+  const std::size_t got = unit_.read(&marker, sizeof marker);
+  if (got < sizeof marker) {
+    fail_short_read();
+    return;
+  }
+  if (marker != (continuation_ ? -length_ : length_)) {
+    status_ = IoStatus::error(code::corrupt_file);
+  }
+}
+
+// Called when the current subrecord is used up and more data is wanted: checks its
 // trailing marker and opens the next subrecord, or fails when the record has no more.
 bool RecordReader::next_subrecord() {
-  status_.keep_first(unit_.skip(kMarkerBytes));
+  end_subrecord();
   if (!status_.ok()) return false;
   if (!more_follow_) {
     status_ = IoStatus::error(code::past_end_of_record);
     return false;
   }
+  continuation_ = true;
   begin_subrecord();
   return status_.ok();
 }
@@ -152,12 +169,14 @@ void RecordReader::drop_by_reading(std::int64_t count) {
 IoStatus RecordReader::finish() {
   if (finished_) return status_;
   finished_ = true;
-  // The rest of each subrecord and its trailing marker are passed over by moving the
-  // position; beyond the end of a cut-off file that is not an error here.
+  // The rest of each subrecord is passed over by moving the position, and its trailing
+  // marker is checked.
   while (status_.ok()) {
-    status_.keep_first(unit_.skip(bytes_left_ + kMarkerBytes));
+    if (bytes_left_ > 0) pass_over_subrecord_data(bytes_left_);
     bytes_left_ = 0;
+    if (status_.ok()) end_subrecord();
     if (!status_.ok() || !more_follow_) break;
+    continuation_ = true;
     begin_subrecord();
   }
   return status_;

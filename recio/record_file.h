@@ -21,22 +21,24 @@
 //   last of several      +n       -n
 //
 // An empty record is two zero markers (8 zero bytes). The reader goes by the sign of the
-// leading marker alone: it steps over trailing markers without looking at them.
+// leading marker, and checks that each trailing marker repeats its leading one.
 //
 // Values are stored as the machine holds them, little-endian: int32 two's complement,
 // float and double IEEE 754, a text of n characters as its n bytes.
 //
 // Reading meets these conditions, which finish() returns:
 //   end of file (-1)            no byte at all where a leading marker should start
-//   corrupt file (5009)         only 1 to 3 bytes of a leading marker, or a refused read of one
+//   corrupt file (5009)         only 1 to 3 bytes of a leading marker, or a refused read of one;
+//                               a trailing marker that does not repeat its leading one
 //   past end of record (5016)   an item wants more than the record holds: the destination's
 //                               first bytes hold what was left, the file is at the next record
-//   structure corrupted (5017)  the file ends inside data that a leading marker announced
+//   structure corrupted (5017)  the file ends inside data that a leading marker announced, or
+//                               inside the trailing marker after it
 //   system error (errno)        the system refuses a read or a reposition
 // The leading marker of a continuation follows the same rules, so a record whose further
 // subrecords are missing altogether meets end of file. What is passed over is passed by
-// moving the position: beyond the end of a cut-off file that is not an error, and the next
-// record then meets end of file.
+// moving the position, the file's size telling whether the data is there; a file that ends
+// exactly after a record's trailing marker is a clean end for the next one.
 //
 // Each operation covers exactly one record: the constructor begins it, one item call per
 // value follows in record order, and finish() ends it. Once an operation has met a
@@ -89,6 +91,7 @@ class RecordReader {
 
  private:
   void begin_subrecord();
+  void end_subrecord();
   bool next_subrecord();
   void take(void* destination, std::int64_t count);
   void pass_over_subrecord_data(std::int64_t count);
@@ -98,8 +101,10 @@ class RecordReader {
   FileUnit& unit_;
   recio::source_location where_;
   IoStatus status_;
+  std::int64_t length_ = 0;      // data bytes of the current subrecord
   std::int64_t bytes_left_ = 0;  // data bytes not yet taken from the current subrecord
   bool more_follow_ = false;     // the current subrecord is not the last of its record
+  bool continuation_ = false;    // the current subrecord continues an earlier one
   bool finished_ = false;
 };
 

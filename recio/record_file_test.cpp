@@ -360,15 +360,15 @@ struct ReadCase {
 TEST_P(RecordReadTest, ReaderMeetsEachConditionAndLeavesTheFileWhereItShould) {
   const std::string seventy_seven = framed(int_bytes(77));
   const std::string record52 = pattern(52);
-  const std::string split12 = subrecord(-4, "ABCD", 12345) + subrecord(8, "EFGHIJKL", -999);
+  const std::string split12 = subrecord(-4, "ABCD", 4) + subrecord(8, "EFGHIJKL", -8);
   const std::string cut_at_400 = int_bytes(1000) + std::string(400, 'a');
   const ReadCase cases[] = {
       {"empty file", "", {4}, -1, {"~~~~"}, -1},
       {"file of 2 bytes", "\x01\x00", {}, 5009, {}},
       {"file of 3 bytes", std::string("\x04\x00\x00", 3), {4}, 5009, {"~~~~"}},
       {"1000 announced, 400 held, 500 read", cut_at_400, {500}, 5017, {}, -1},
-      {"1000 announced, 400 held, 100 read", cut_at_400, {100}, 0, {std::string(100, 'a')}, -1},
-      {"1000 announced, 400 held, none read", cut_at_400, {}, 0, {}, -1},
+      {"1000 announced, 400 held, 100 read", cut_at_400, {100}, 5017, {std::string(100, 'a')}, -1},
+      {"1000 announced, 400 held, none read", cut_at_400, {}, 5017, {}, -1},
       {"52-byte record, 44 read",
        framed(record52) + seventy_seven,
        {20, 24},
@@ -428,7 +428,7 @@ TEST_P(RecordReadTest, ReaderMeetsEachConditionAndLeavesTheFileWhereItShould) {
        0,
        int_bytes(77)},
       {"three subrecords passed over",
-       subrecord(-2, "ab", 0) + subrecord(-3, "cde", 0) + subrecord(1, "f", 0) + seventy_seven,
+       subrecord(-2, "ab", 2) + subrecord(-3, "cde", -3) + subrecord(1, "f", -1) + seventy_seven,
        {},
        0,
        {},
@@ -445,7 +445,33 @@ TEST_P(RecordReadTest, ReaderMeetsEachConditionAndLeavesTheFileWhereItShould) {
        {4},
        -1,
        {"ABCD"}},
-      {"last trailing marker missing", int_bytes(4) + "ABCD", {4}, 0, {"ABCD"}, -1},
+      {"last trailing marker missing", int_bytes(4) + "ABCD", {4}, 5017, {"ABCD"}, -1},
+      {"trailing marker of 2 bytes", int_bytes(4) + "ABCD" + "\x04\x00", {4}, 5017, {"ABCD"}, -1},
+      {"trailing marker not the leading one",
+       int_bytes(4) + "ABCD" + int_bytes(5) + seventy_seven,
+       {4},
+       5009,
+       {"ABCD"},
+       0,
+       int_bytes(77)},
+      {"first trailing marker of a split record negated",
+       subrecord(-4, "ABCD", -4) + subrecord(8, "EFGHIJKL", -8) + seventy_seven,
+       {12},
+       5009,
+       {"ABCD~~~~~~~~"}},
+      {"last trailing marker of a split record not negated",
+       subrecord(-4, "ABCD", 4) + subrecord(8, "EFGHIJKL", 8) + seventy_seven,
+       {2},
+       5009,
+       {"AB"},
+       0,
+       int_bytes(77)},
+      {"a marker that announces more than the file holds",
+       int_bytes(4) + "ABCD" + int_bytes(4) + int_bytes(1 << 20) + "tail",
+       {4},
+       0,
+       {"ABCD"},
+       5017},
       {"largest negative marker", int_bytes(INT32_MIN) + "ABCD", {8}, 5017, {}, -1},
   };
   for (bool passing_over : {false, true}) {
@@ -583,8 +609,9 @@ struct Layout {
           case Part::first_leading: return {r, 5009};
           case Part::next_leading: return {r, cut == s.begin ? -1 : 5009};
           case Part::data: return {r, 5017};
-          case Part::inner_trailing: return {r, -1};  // the next marker is not there at all
-          case Part::last_trailing: return {r + 1, -1};
+          // A trailing marker cut short, or not there at all: the record is not whole.
+          case Part::inner_trailing: return {r, 5017};
+          case Part::last_trailing: return {r, 5017};
         }
       }
     }

@@ -22,7 +22,8 @@ void (*g_end_of_run_hook)(int) = nullptr;
 enum class Closing { check, quiet };
 
 // Closes every connection and leaves. Files keep what was written to them, except
-// the outputs a failed run created (failure_cleanup.h). Data that
+// the outputs a failed run created and the staged outputs, which are put in place only
+// when the run ends well (failure_cleanup.h). Data that
 // cannot be written out at a normal end must not pass for success; a stop has already
 // said why the run ends, and a failure report must not be replaced by another.
 [[noreturn]] void leave(int exit_status, Closing closing = Closing::quiet) {
@@ -30,7 +31,11 @@ enum class Closing { check, quiet };
   if (!closed.ok() && closing == Closing::check && !g_reporting) {
     fatal_unplaced_error(closed.message());
   }
-  settle_files_of_run(exit_status != 0);
+  // An output whose last bytes could not be written out is not put in place.
+  const Settling settled = settle_files_of_run(exit_status != 0 || !closed.ok());
+  if (settled.error != 0) {
+    os_error(settled.error, "Cannot put the output '" + settled.target + "' in place");
+  }
 #if defined(MT_FUZZING)
   if (g_end_of_run_hook != nullptr) {
     g_reporting = 0;  // the next run in the same process starts afresh

@@ -40,6 +40,10 @@ bool InputRecord::fetch_through(std::size_t index, IoStatus& status) {
       break;
     }
     started_ = true;
+    if (line_.size() >= kMaxLineLength) {
+      status = IoStatus::error(code::line_too_long);
+      return false;
+    }
     line_.push_back(static_cast<char>(c));
   }
   return true;

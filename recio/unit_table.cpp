@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <random>
 
+#include "recio/failure_cleanup.h"
 #include "recio/fixed_text.h"
 #include "recio/termination.h"
 
@@ -36,6 +39,33 @@ IoStatus open_refusal(int err, const std::string& path, bool must_exist) {
 
 bool is_console_unit(int unit) {
   return unit == kStdinUnit || unit == kStdoutUnit || unit == kStderrUnit;
+}
+
+// A new file beside `target`, ".NAME.XXXXXX" in its folder: a name no result takes, made
+// for this open alone. Sets `made` to its path; -1 and `err` when none can be made.
+int create_beside(const std::string& target, std::string& made, int& err) {
+  static std::mt19937_64 random{std::random_device{}()};
+  constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+#if defined(_WIN32)
+  const std::size_t slash = target.find_last_of("/\\");
+#else
+  const std::size_t slash = target.rfind('/');
+#endif
+  const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+  // A long name is shortened so that the new one stays within the system's limit.
+  const std::string stem = target.substr(0, name_at) + "." + target.substr(name_at, 200) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = stem;
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % kLetters.size()];
+    const int fd = system_calls().create_new(name, err);
+    if (fd >= 0) {
+      made = std::move(name);
+      return fd;
+    }
+    if (err != EEXIST) return -1;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -74,6 +104,11 @@ IoStatus UnitTable::open_input(int unit, std::string_view path, std::string_view
 
 IoStatus UnitTable::open_output(int unit, std::string_view path, std::string_view form,
                                 bool* created) {
+  return open_for(Use::staged_output, unit, path, "UNKNOWN", form, created);
+}
+
+IoStatus UnitTable::open_in_place(int unit, std::string_view path, std::string_view form,
+                                  bool* created) {
   return open_for(Use::output, unit, path, "UNKNOWN", form, created);
 }
 
@@ -120,6 +155,15 @@ IoStatus UnitTable::open_for(Use use, int unit, std::string_view path_text,
 
   if (status == "OLD" && !exists && err == ENOENT) return open_refusal(ENOENT, path, true);
   if (exists && existing.directory) return open_refusal(EISDIR, path, true);
+  if (use == Use::staged_output) {
+    if (!exists || existing.regular) {
+      if (std::optional<IoStatus> staged = open_staged(unit, path, form, exists, existing)) {
+        if (staged->ok() && created != nullptr) *created = !exists;
+        return *staged;
+      }
+    }
+    use = Use::output;  // written in place
+  }
 
   // Read and write first; then read only, then write only, as permissions
   // allow. An input asks for reading alone and an output never settles for
@@ -152,6 +196,42 @@ IoStatus UnitTable::open_for(Use use, int unit, std::string_view path_text,
   return {};
 }
 
+std::optional<IoStatus> UnitTable::open_staged(int unit, const std::string& path, Form form,
+                                               bool exists, const FileInfo& existing) {
+  int err = 0;
+  std::string target = path;
+  if (exists) {
+    // An output that cannot be written is refused at its open, as one written in place is.
+    const int fd = system_calls().open(path, false, Access::write_only, err);
+    if (fd < 0) return open_refusal(err, path, false);
+    int ignored = 0;
+    system_calls().close(fd, ignored);
+    target = system_calls().real_path(path);  // a link stays, its target is replaced
+  }
+  if (is_staged_target(target)) return IoStatus::error(code::already_open);
+  std::string temporary;
+  const int fd = create_beside(target, temporary, err);
+  if (fd < 0) {
+    // A folder that takes no new file: an existing output is written in place instead.
+    if (exists && (err == EACCES || err == EROFS || err == EPERM || err == ENAMETOOLONG)) {
+      return std::nullopt;
+    }
+    return open_refusal(err, path, false);
+  }
+  FileInfo info;
+  int ignored = 0;
+  if ((exists && system_calls().set_mode(fd, existing.mode, err) < 0) ||
+      system_calls().inspect(fd, info, err) < 0) {
+    system_calls().close(fd, ignored);
+    system_calls().remove(temporary, ignored);
+    return IoStatus::system(err);
+  }
+  units_[unit] = std::make_unique<FileUnit>(unit, path, fd, form, Access::read_write, info, true);
+  staged_[unit] = temporary;
+  stage_output(std::move(temporary), std::move(target));
+  return IoStatus{};
+}
+
 void UnitTable::open_or_stop(int unit, std::string_view path, std::string_view status,
                              std::string_view form, source_location where) {
   IoStatus result = open(unit, path, status, form);
@@ -173,10 +253,20 @@ void UnitTable::open_output_or_stop(int unit, std::string_view path, std::string
   if (!result.ok()) fatal_io_error(result, unit, std::string(trim_trailing_blanks(path)), where);
 }
 
+void UnitTable::open_in_place_or_stop(int unit, std::string_view path, source_location where) {
+  IoStatus result = open_in_place(unit, path);
+  if (!result.ok()) fatal_io_error(result, unit, std::string(trim_trailing_blanks(path)), where);
+}
+
 IoStatus UnitTable::close_and_remove(int unit) {
   auto it = units_.find(unit);
   if (it == units_.end()) return {};
-  const std::string path = it->second->path();
+  std::string path = it->second->path();
+  if (auto staged = staged_.find(unit); staged != staged_.end()) {
+    path = staged->second;  // the new file goes; the output keeps what it held
+    drop_staged_output(path);
+    staged_.erase(staged);
+  }
   it->second->abandon();
   units_.erase(it);
   int err = 0;
@@ -187,6 +277,7 @@ IoStatus UnitTable::close_and_remove(int unit) {
 IoStatus UnitTable::close(int unit) {
   auto it = units_.find(unit);
   if (it == units_.end()) return {};
+  staged_.erase(unit);  // put in place, or removed, at the end of the run
   IoStatus status = it->second->close();
   units_.erase(it);
   return status;
@@ -225,6 +316,7 @@ IoStatus UnitTable::close_all() {
     if (first.ok() && !status.ok()) first = status;
   }
   units_.clear();
+  staged_.clear();
   return first;
 }
 
@@ -232,6 +324,7 @@ void UnitTable::discard_all() {
   // Nothing is flushed: the buffers belong to another process.
   for (auto& [number, unit] : units_) unit->abandon();
   units_.clear();
+  staged_.clear();
 }
 
 }  // namespace recio

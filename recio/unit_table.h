@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,13 +48,24 @@ class UnitTable {
   IoStatus open_input(int unit, std::string_view path, std::string_view form = "FORMATTED");
   void open_input_or_stop(int unit, std::string_view path, std::string_view form = "FORMATTED",
                           source_location where = source_location::current());
-  // Opens a file the program writes: created when absent, never cut by the
-  // open, and refused here when it cannot be written, not at the first write.
-  // `created` tells whether this open made the file.
+  // Opens an output of the program, refused here when it cannot be written, not at the
+  // first write. An output that is a regular file, or not there yet, is staged: written
+  // to a new file beside it (".NAME.XXXXXX" in the same folder, the old file's
+  // permissions, a link's target in place of the link) that takes its place only when
+  // the run ends well (failure_cleanup.h), so that it then holds exactly what this run
+  // wrote and otherwise keeps what it held. Any other output (a FIFO, a terminal, a
+  // device) is written directly. `created` tells whether the output was not there before.
   IoStatus open_output(int unit, std::string_view path, std::string_view form = "FORMATTED",
                        bool* created = nullptr);
   void open_output_or_stop(int unit, std::string_view path, std::string_view form = "FORMATTED",
                            source_location where = source_location::current());
+  // Opens an output written in place, such as a run log: created when absent, never cut
+  // by the open, refused here when it cannot be written, and keeping what a failing run
+  // wrote to it.
+  IoStatus open_in_place(int unit, std::string_view path, std::string_view form = "FORMATTED",
+                         bool* created = nullptr);
+  void open_in_place_or_stop(int unit, std::string_view path,
+                             source_location where = source_location::current());
 
   // Flushes and closes the file on `unit` and keeps it; nothing happens when
   // the unit is not connected.
@@ -80,12 +92,17 @@ class UnitTable {
 
  private:
   // What the open is for: anything (read and write as permissions allow),
-  // reading alone, or writing.
-  enum class Use { any, input, output };
+  // reading alone, writing in place, or writing a staged output.
+  enum class Use { any, input, output, staged_output };
   IoStatus open_for(Use use, int unit, std::string_view path, std::string_view status,
                     std::string_view form, bool* created);
+  // The staged open of an output `path` that is a regular file (`exists`) or not there;
+  // none when it is to be written in place instead (its folder takes no new file).
+  std::optional<IoStatus> open_staged(int unit, const std::string& path, Form form, bool exists,
+                                      const FileInfo& existing);
 
   std::map<int, std::unique_ptr<FileUnit>> units_;
+  std::map<int, std::string> staged_;  // unit number to the new file written for it
 };
 
 }  // namespace recio

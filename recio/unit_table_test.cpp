@@ -346,7 +346,7 @@ TEST_F(UnitTableTest, InputsAreOnlyReadAndOutputsMustBeWritable) {
     FakeSystemCalls fake;
     fake.refuse_open = c.refusals;
     bool created = true;
-    const IoStatus status = c.output ? table.open_output(kUnit, path, "FORMATTED", &created)
+    const IoStatus status = c.output ? table.open_in_place(kUnit, path, "FORMATTED", &created)
                                      : table.open_input(kUnit, path);
     EXPECT_EQ(status.code(), c.expected_code) << c.name;
     const std::string message = *c.expected_message != '\0' ? with_path(c.expected_message, path)

@@ -1,6 +1,7 @@
 #include "tally/params.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "recio/unit_table.h"
 #include "recio/whole_line.h"
@@ -13,9 +14,11 @@ namespace {
 constexpr int kParameterUnit = 1;
 
 // Reads one line whole, padded to at least 1024 characters; false at the end of
-// the file or on any other read failure.
-bool read_line(recio::FileUnit& unit, std::string& line) {
-  return recio::read_whole_line(unit, line, kLineLength).ok();
+// the file. A line that cannot be read (one that never ends, from a device) stops the run.
+bool read_line(recio::FileUnit& unit, std::string& line, const std::string& par) {
+  const recio::IoStatus read = recio::read_whole_line(unit, line, kLineLength);
+  if (read.is_error()) utl::error("Error reading file " + par);
+  return read.ok();
 }
 
 void read_span(const std::string& line, Parameters& params) {
@@ -51,6 +54,16 @@ void read_point(const std::string& line, int point, Parameters& params) {
     const std::string token = utl::charin(line, position, position, status);
     field = token.substr(0, std::max<std::size_t>(kGageFieldLength, utl::length0(token)));
   }
+  // A field beyond the last one would be dropped from the sums without a word.
+  if (utl::length0(utl::charin(line, position, position, status)) > 0) {
+    utl::error("Too many gage fields (at most 16) " + line);
+  }
+}
+
+// The byte-order mark that some editors put at the start of a text file.
+void drop_byte_order_mark(std::string& line) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (line.starts_with(kMark)) line.erase(0, kMark.size());
 }
 
 }  // namespace
@@ -68,10 +81,11 @@ Parameters read_parameters(const std::string& par) {
 
   // An empty file reads as a blank first line.
   std::string line(kLineLength, ' ');
-  (void)read_line(unit, line);
+  (void)read_line(unit, line, par);
+  drop_byte_order_mark(line);
   read_span(line, params);
 
-  while (read_line(unit, line)) {
+  while (read_line(unit, line, par)) {
     ++params.npoint;
     if (params.npoint > kMaxPoints) utl::error("Too many accounting points");
     read_point(line, params.npoint - 1, params);

@@ -58,7 +58,7 @@ TEST_F(ParameterFile, EachFurtherLineIsAPointWithItsGageFields) {
       "*Mainstem_point_with_a_long_name +ITEM1 -SO_RIVER\r\n"
       "P2\r\n"
       "P3 " +
-      long_token + " +A +B +C +D +E +F +G +H +I +J +K +L +M +N +O +P\n");
+      long_token + " +A +B +C +D +E +F +G +H +I +J +K +L +M +N +O\n");
   ASSERT_EQ(p.npoint, 3);
   // Names cut to 24 characters; a point may have no gage.
   EXPECT_EQ(p.pointname[0], "*Mainstem_point_with_a_l");
@@ -69,10 +69,20 @@ TEST_F(ParameterFile, EachFurtherLineIsAPointWithItsGageFields) {
   EXPECT_EQ(p.gagefld[0][1], blank_padded("-SO_RIVER", 21));
   EXPECT_EQ(p.gagefld[0][2], std::string(21, ' '));
   EXPECT_EQ(p.gagefld[1][0], std::string(21, ' '));
-  // A token longer than a sign and a label is held whole; tokens beyond 16 are not read.
+  // A token longer than a sign and a label is held whole; 16 fields fill a point.
   EXPECT_EQ(p.gagefld[2][0], long_token);
   EXPECT_EQ(p.gagefld[2][1], blank_padded("+A", 21));
   EXPECT_EQ(p.gagefld[2][15], blank_padded("+O", 21));
+}
+
+TEST_F(ParameterFile, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
+  const Parameters p = read(
+      "\xEF\xBB\xBF"
+      "3 1990 1992\r\nP1 +ITEM1\r\n");
+  EXPECT_EQ(p.skip, 3);
+  EXPECT_EQ(p.iyr0, 1989);
+  EXPECT_EQ(p.nyrs, 3);
+  EXPECT_EQ(p.npoint, 1);
 }
 
 TEST_F(ParameterFile, ThirtyTwoPointsAreTaken) {
@@ -94,6 +104,9 @@ TEST_F(ParameterFile, AFaultStopsTheRunWithItsMessage) {
       {"a blank point line", "0 2000 2000\nP1\n   \nP3\n", " Error reading account name\r\n"},
       {"an end year before the start", "0 2000 1999\n", " Invalid end year 0 2000 1999\r\n"},
       {"SKIP beyond 4 bytes", "2147483648 2000 2000\n", " Invalid SKIP 2147483648 2000 2000\r\n"},
+      {"17 gage fields", "0 2000 2000\nP1 +A +B +C +D +E +F +G +H +I +J +K +L +M +N +O +P -Q\n",
+       " Too many gage fields (at most 16) P1 +A +B +C +D +E +F +G +H +I +J +K +L +M +N +O +P "
+       "-Q\r\n"},
   };
   for (const Case& c : cases) {
     const auto result = run_in_child([&] { (void)read(c.text); });
@@ -102,6 +115,15 @@ TEST_F(ParameterFile, AFaultStopsTheRunWithItsMessage) {
     EXPECT_EQ(result.exit_status, 1) << c.name;
   }
 }
+
+#if !defined(_WIN32)
+// A file whose line never ends is refused once the line passes the readers' bound.
+TEST_F(ParameterFile, AnInputThatNeverEndsItsLineIsRefused) {
+  const auto result = run_in_child([&] { (void)read_parameters("/dev/zero"); });
+  EXPECT_EQ(result.out, " Error reading file /dev/zero\r\n");
+  EXPECT_EQ(result.exit_status, 1);
+}
+#endif
 
 }  // namespace
 }  // namespace tally

@@ -88,7 +88,7 @@ void storemonth(std::span<const double> grid, double scale, std::int32_t nrows, 
   const std::string name = file_name(year, month, directory, suffix);
   auto& units = recio::UnitTable::instance();
   const std::string_view form = binary != 0 ? "UNFORMATTED" : "FORMATTED";
-  if (!units.open_output(kDataUnit, name, form).ok()) error("Cannot open file " + name);
+  if (!units.open_in_place(kDataUnit, name, form).ok()) error("Cannot open file " + name);
   recio::FileUnit& unit = units.get(kDataUnit);
   const std::string path = unit.path();
   if (binary != 0) {

@@ -3,7 +3,9 @@
 // command line ends with one line and creates nothing; and the picture of a real
 // MODFLOW 6 layer (tests/data/multilayer: refined rows and columns, lake cells outside
 // the IDOMAIN), decoded by Python's imaging library through tests/support/png_facts.py,
-// shows its cells where the CSV of the same run puts them.
+// shows its cells where the CSV of the same run puts them, and the title and colour bar
+// of real MODFLOW 6 models name the heads file, the month and the model's length unit in
+// the font's glyphs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/bitmap_font.h"
+#include "picture/rgba_image.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 
@@ -343,6 +347,85 @@ TEST(GridprobePng, APictureOfAModflow6LayerShowsItsCellsWhereTheCsvPutsThem) {
   }
   ASSERT_FALSE(lengths.empty());
   EXPECT_EQ(lengths.front(), 5);
+}
+
+// What png_facts.py's ink query prints of `text` drawn at scale 1 from (x, y) on white,
+// a pixel of white around it.
+std::vector<std::string> ink_query(const std::string& text, int x, int y) {
+  return {"ink", std::to_string(x - 1), std::to_string(y - 1),
+          std::to_string(x + picture::text_width(text, 1) + 1),
+          std::to_string(y + picture::kGlyphHeight + 1)};
+}
+
+std::string ink_of(const std::string& text, int x, int y) {
+  const int width = picture::text_width(text, 1) + 2;
+  picture::RgbaImage image(width, picture::kGlyphHeight + 2, {255, 255, 255, 255});
+  picture::draw_text(image, 1, 1, text, 1, {0, 0, 0, 255});
+  std::string lines = "ink " + std::to_string(x - 1) + " " + std::to_string(y - 1) + " " +
+                      std::to_string(x - 1 + width) + " " +
+                      std::to_string(y + picture::kGlyphHeight + 1) + "\n";
+  for (int row = 0; row < image.height(); ++row) {
+    for (int col = 0; col < width; ++col) {
+      lines += image.at(col, row) == picture::Rgba{0, 0, 0, 255} ? '#' : '.';
+    }
+    lines += '\n';
+  }
+  return lines;
+}
+
+TEST(GridprobePng, TheTitleAndColourBarNameTheHeadsFileTheMonthAndTheLengthUnit) {
+  // Pictures of 200 pixels (font scale 1, margins of 4): the title at (4, 4), the word
+  // above the colour bar 8 pixels right of the grid, level with its top.
+  struct Case {
+    std::string folder;
+    std::string stem;
+    std::vector<std::string> time;
+    std::string word;
+    std::string title;  // when checked
+  };
+  const std::string dir = "tests/data/multilayer/mf6/";
+  const Case cases[] = {
+      // LENGTH_UNITS METERS; March of 2000, the third saved time: KPER 3 of 50 days each.
+      {"test001e_noUZF_3lay",
+       "test001e_noUZF",
+       {"--month", "3", "--year", "2000", "--first-year", "2000", "--last-year", "2000"},
+       "head (meters)",
+       "test001e_noUZF.hds.cmp  March 2000  LAYER 1  KSTP 10  KPER 3  TOTIM 150"},
+      // The same saved time by its index: no month.
+      {"test001e_noUZF_3lay",
+       "test001e_noUZF",
+       {"--saved", "3"},
+       "head (meters)",
+       "test001e_noUZF.hds.cmp  LAYER 1  KSTP 10  KPER 3  TOTIM 150"},
+      {"test028_sfr", "test1tr", {"--saved", "1"}, "head (feet)", ""},
+      // LENGTH_UNITS UNDEFINED.
+      {"test045_lake2tr", "lakeex2a", {"--saved", "1"}, "head", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stem + " " + c.time.front());
+    TempDir run_dir;
+    for (const auto& entry : std::filesystem::directory_iterator(source_path(dir + c.folder))) {
+      write_file(run_dir.file(entry.path().filename().string()), read_file(entry.path().string()));
+    }
+    std::vector<std::string> args = {
+        "--dis", c.stem + ".dis", "--heads", c.stem + ".hds.cmp", "--layer",
+        "1",     "--png",         "p.png",   "--png-size",        "200"};
+    args.insert(args.end(), c.time.begin(), c.time.end());
+    const ChildResult run = gridprobe(args, run_dir);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    const std::string png = run_dir.file("p.png");
+    const std::vector<std::string> grid = split(png_facts(png, {"grid"}), ' ');
+    ASSERT_EQ(grid.size(), 5u);
+    EXPECT_EQ(grid[1], "4");
+    EXPECT_EQ(grid[3], "19");
+    const int word_left = std::stoi(grid[2]) + 8;
+    EXPECT_EQ(png_facts(png, ink_query(c.word, word_left, 19)), ink_of(c.word, word_left, 19));
+    if (!c.title.empty()) {
+      EXPECT_EQ(png_facts(png, ink_query(c.title, 4, 4)), ink_of(c.title, 4, 4));
+    }
+  }
 }
 
 #endif

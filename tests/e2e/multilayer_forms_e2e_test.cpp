@@ -174,7 +174,7 @@ TEST_F(MultilayerForms, ASavedTimeWithoutTheLayerEndsTheRunAndLeavesNoOutput) {
     ChildResult missing = run(2, 2);
     EXPECT_EQ(missing.exit_status, 2) << form;
     const std::regex report(
-        "At line [0-9]+ of file saved_times\\.cpp \\(unit = 14, file = 'model\\.hds'\\)\n"
+        "At line [0-9]+ of file dialogue\\.cpp \\(unit = 14, file = 'model\\.hds'\\)\n"
         "gridprobe runtime error: Saved time KSTP 1, KPER 2 of the heads file holds no array of "
         "layer 2\n");
     EXPECT_TRUE(std::regex_match(missing.err, report)) << form << missing.err;
@@ -321,6 +321,65 @@ TEST_F(MultilayerForms, TheStoFileDecidesTheFirstPeriodOfAModflow6Model) {
     EXPECT_EQ(r.exit_status, 0) << c.name << r.err;
     // Month 1 is the second saved time after a steady one, else the first.
     EXPECT_EQ(file("out"), pair_of(1, c.steady ? 2 : 1, 1)) << c.name;
+  }
+}
+
+// An output that is one of the files the grid is read from besides the discretization file
+// (the files of a MODFLOW 6 simulation, the name file of a MODFLOW-2005 model) is refused
+// as an output that is the discretization or the heads file is, before any file is
+// written: by the dialogue on the console, by the command line on standard error, with
+// exit status 1 and every file as it was.
+TEST_F(MultilayerForms, AnOutputThatIsAFileOfTheSimulationIsRefused) {
+  put("sim/model.dis", kMf6Dis);
+  put("sim/mfsim.nam",
+      "BEGIN TIMING\n  TDIS6 sim.tdis\nEND TIMING\nBEGIN MODELS\n  GWF6 flow.nam flow\nEND "
+      "MODELS\n");
+  put("sim/sim.tdis",
+      "BEGIN OPTIONS\n TIME_UNITS days\nEND OPTIONS\nBEGIN DIMENSIONS\n NPER 3\nEND DIMENSIONS\n"
+      "BEGIN PERIODDATA\n 1 1 1\n 1 1 1\n 1 1 1\nEND PERIODDATA\n");
+  put("sim/flow.nam", "BEGIN PACKAGES\n  DIS6 model.dis\n  STO6 model.sto\nEND PACKAGES\n");
+  put("sim/model.sto", "BEGIN PERIOD 1\n  TRANSIENT\nEND PERIOD\n");
+  put("m/model.dis", dis_every_form(26));
+  put("m/model.nam", "LIST 7 model.lst\nDIS 26 model.dis\n");
+  put("model.hds", pair_of(1, 1, 1) + pair_of(1, 1, 2));
+  const std::vector<std::string> before = dir.names();
+  struct Case {
+    const char* dis;
+    const char* name;  // the output, a file the grid is read from
+  };
+  const Case cases[] = {{"sim/model.dis", "sim/mfsim.nam"},
+                        {"sim/model.dis", "sim/sim.tdis"},
+                        {"sim/model.dis", "sim/flow.nam"},
+                        {"sim/model.dis", "sim/model.sto"},
+                        {"m/model.dis", "m/model.nam"}};
+  for (const auto& [dis, name] : cases) {
+    const std::string old = file(name);
+    const std::string message =
+        std::string("Output file '") + name + "' is the same file as the model file '" + name + "'";
+    ChildResult dialogue =
+        gridprobe(answer_lines({dis, "model.hds", "1", "2000 2000", name, "u", "y"}));
+    EXPECT_EQ(dialogue.exit_status, 1) << name << "\n" << dialogue.out << dialogue.err;
+    EXPECT_TRUE(dialogue.out.ends_with(" " + message + "\r\n")) << name << "\n" << dialogue.out;
+    EXPECT_EQ(dialogue.err, "") << name;
+    const std::vector<std::vector<std::string>> outputs = {
+        {"--output", name, "--as", "heads"},
+        {"--output", "out.hds", "--as", "heads", "--log", name},
+        {"--png", name},
+    };
+    for (const std::vector<std::string>& output : outputs) {
+      std::string option;  // the options of the outputs, for the messages
+      for (const std::string& word : output) option += word + " ";
+      std::vector<std::string> args = {"--dis",   dis, "--heads", "model.hds",
+                                       "--layer", "1", "--saved", "1"};
+      args.insert(args.end(), output.begin(), output.end());
+      const ChildResult command =
+          testing_support::run_program(built_program("gridprobe"), args, "", dir.path().string());
+      EXPECT_EQ(command.exit_status, 1) << name << " " << option << "\n" << command.err;
+      EXPECT_EQ(command.err, "gridprobe: " + message + "\n") << name << " " << option;
+      EXPECT_EQ(command.out, "") << name << " " << option;
+    }
+    EXPECT_EQ(file(name), old) << name;
+    EXPECT_EQ(dir.names(), before) << name;
   }
 }
 

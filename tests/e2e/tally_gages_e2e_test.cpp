@@ -1,5 +1,5 @@
 // How tally's gage fields name HYDMOD items: repeated labels, fields that
-// repeat or cancel an item, and the fields past the 16th of a point.
+// repeat or cancel an item, and a field past the 16th of a point, which is refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,10 +64,10 @@ TEST(TallyGages, EachFieldCountsItsItemAndALabelGivenTwiceNamesTheLaterItem) {
        {43560.0, 0.0, 87120.0},
        "P +A\n",
        "2000       720         0       720"},
-      {"a 17th field is not read",
+      {"sixteen fields",
        {"A"},
        {43560.0},
-       "P" + sixteen_a + " +NOSUCHLABEL\n",
+       "P" + sixteen_a + "\n",
        "2000      5760         0      5760"},
   };
   for (const Case& c : cases) {
@@ -82,6 +82,24 @@ TEST(TallyGages, EachFieldCountsItsItemAndALabelGivenTwiceNamesTheLaterItem) {
     EXPECT_EQ(r.exit_status, 0) << c.name;
     EXPECT_EQ(read_file(dir.file("out.dat")), crlf_lines({"T", c.year_line, "END"})) << c.name;
   }
+}
+
+// A 17th field would be left out of the sums: the line is refused before any output.
+TEST(TallyGages, AFieldPastTheSixteenthIsRefusedWithItsLine) {
+  std::string line = "P";
+  for (int i = 0; i < 16; ++i) line += " +A";
+  line += " +NOSUCHLABEL";
+  TempDir dir;
+  write_file(dir.file("par.txt"), "1 2000 2000\n" + line + "\n");
+  write_file(dir.file("ref.hyd"), one_year({"A"}, {0.0}));
+  write_file(dir.file("imp.hyd"), one_year({"A"}, {43560.0}));
+  ChildResult r = testing_support::run_program(built_program("tally"),
+                                               {"par.txt", "ref.hyd", "imp.hyd", "T", "out"}, "",
+                                               dir.path().string());
+  EXPECT_EQ(r.out, " Too many gage fields (at most 16) " + line + "\r\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"imp.hyd", "par.txt", "ref.hyd"}));
 }
 
 }  // namespace

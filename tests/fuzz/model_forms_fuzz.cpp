@@ -22,10 +22,10 @@
 #include <string>
 
 #include "modflow/heads_file_form.h"
+#include "modflow/hydmod_form.h"
 #include "recio/file_unit.h"
 #include "recio/record_file_form.h"
 #include "recio/record_layout.h"
-#include "tally/hydmod_form.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/memory_files.h"
 
@@ -130,10 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(form.framed == !(stream8 || stream4), "a header of the grid makes a stream");
   }
 
-  const bool hydmod_stream = tally::is_hydmod_stream(*unit);
+  const bool hydmod_stream = modflow::is_hydmod_stream(*unit);
   fuzz::require(unit->position() == 0, "the HYDMOD probe leaves the file at its start");
   fuzz::require(hydmod_stream == model_hydmod_stream(file), "a HYDMOD stream is told as modelled");
-  fuzz::require(tally::hydmod_stream(whole) == hydmod_stream,
+  fuzz::require(modflow::hydmod_stream(whole) == hydmod_stream,
                 "the HYDMOD decision from the first bytes is the one from all bytes");
 
   for (std::size_t at = 0; at + 4 <= file.size() && at < 4096; at += 4) {

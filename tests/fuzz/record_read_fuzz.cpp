@@ -57,7 +57,8 @@ std::vector<Step> plan_from(fuzz::FuzzInput& input) {
 }
 
 // The data of every record of `file`, or nothing when the file is not a clean sequence
-// of complete records ending at a record boundary.
+// of complete records, each trailing marker repeating its leading one, ending at a record
+// boundary.
 std::optional<std::vector<std::string>> model_records(const std::string& file) {
   std::vector<std::string> records;
   std::size_t at = 0;
@@ -70,16 +71,19 @@ std::optional<std::vector<std::string>> model_records(const std::string& file) {
   while (at < file.size()) {
     std::string data;
     bool more = true;
+    bool continuation = false;
     while (more) {
       std::int32_t leading = 0;
       std::int32_t trailing = 0;
       if (!marker(leading) || leading == INT32_MIN) return std::nullopt;
       more = leading < 0;
-      const auto length = static_cast<std::size_t>(more ? -leading : leading);
-      if (file.size() - at < length) return std::nullopt;
-      data.append(file, at, length);
-      at += length;
-      if (!marker(trailing)) return std::nullopt;
+      const std::int32_t length = more ? -leading : leading;
+      if (file.size() - at < static_cast<std::size_t>(length)) return std::nullopt;
+      data.append(file, at, static_cast<std::size_t>(length));
+      at += static_cast<std::size_t>(length);
+      // The trailing marker repeats the length, negated on a continuation.
+      if (!marker(trailing) || trailing != (continuation ? -length : length)) return std::nullopt;
+      continuation = true;
     }
     records.push_back(std::move(data));
   }

@@ -12,6 +12,9 @@ Each query prints lines:
     transparent      "transparent" then one line "X0 X1 Y0 Y1" (half-open) for each
                      stretch of rows whose pixels of alpha 0 lie in the same spans
                      X0 to X1; one line per span
+    ink X0 Y0 X1 Y1  "ink X0 Y0 X1 Y1" then the rows Y0 to Y1 (half-open) of the columns
+                     X0 to X1, one a line: "#" for opaque black, "." for opaque white
+                     and "+" for any other pixel
     grid             "grid X0 X1 Y0 Y1" (half-open): the rectangle of the cells, found
                      from the first pixel, in reading order, that is neither opaque
                      white nor opaque black (the margin and the text), to the right and
@@ -68,6 +71,12 @@ def main(argv):
             for spans, y0, y1 in blocks:
                 for x0, x1 in spans:
                     print(x0, x1, y0, y1)
+        elif query == "ink":
+            x0, y0, x1, y1 = (int(args.pop(0)) for _ in range(4))
+            print("ink", x0, y0, x1, y1)
+            marks = {(0, 0, 0, 255): "#", (255, 255, 255, 255): "."}
+            for y in range(y0, y1):
+                print("".join(marks.get(at[x, y], "+") for x in range(x0, x1)))
         elif query == "grid":
             plain = {(255, 255, 255, 255), (0, 0, 0, 255)}
             first = next(((x, y) for y in range(height) for x in range(width)

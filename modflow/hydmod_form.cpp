@@ -1,4 +1,4 @@
-#include "tally/hydmod_form.h"
+#include "modflow/hydmod_form.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "recio/record_layout.h"
 
-namespace tally {
+namespace modflow {
 
 bool hydmod_stream(const recio::FileHead& head) {
   if (recio::starts_with_framed_record(head)) return false;
@@ -34,4 +34,4 @@ bool has_four_byte_time_records(recio::FileUnit& unit, std::int64_t items) {
   return recio::framed_record_length(unit, /*ceiling=*/bytes) == bytes;
 }
 
-}  // namespace tally
+}  // namespace modflow

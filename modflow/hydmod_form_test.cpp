@@ -1,4 +1,4 @@
-#include "tally/hydmod_form.h"
+#include "modflow/hydmod_form.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "tests/support/memory_files.h"
 #include "tests/support/model_files.h"
 
-namespace tally {
+namespace modflow {
 namespace {
 
 using model_files::framed;
@@ -149,4 +149,4 @@ TEST(HydmodForm, FramedTimeRecordsOfItemsPlusOneFourByteValuesAreFourByte) {
 }
 
 }  // namespace
-}  // namespace tally
+}  // namespace modflow

@@ -18,7 +18,7 @@
 #include "recio/file_unit.h"
 #include "recio/record_file_form.h"
 
-namespace tally {
+namespace modflow {
 
 inline constexpr std::int64_t kHydmodCountBytes = 8;      // the count and a second integer
 inline constexpr std::int64_t kHydmodDirectoryField = 4;  // the directory's leading field
@@ -43,4 +43,4 @@ bool is_hydmod_stream(recio::FileUnit& unit);
 // bytes: a file of 4-byte reals. The position is left as it was.
 bool has_four_byte_time_records(recio::FileUnit& unit, std::int64_t items);
 
-}  // namespace tally
+}  // namespace modflow
