@@ -33,6 +33,7 @@ struct Discretization {
   // order first opened: the discretization file, a MODFLOW 6 simulation's mfsim.nam, the
   // name files it tried, its TDIS and STO files, and the MODFLOW-2005 name files looked
   // at for the file's own unit. An output that is any of them would overwrite the model.
+  // The files that OPEN/CLOSE and EXTERNAL records name are not opened, and not listed.
   std::vector<std::string> files_read;
 };
 

@@ -206,8 +206,9 @@ Result<std::unique_ptr<Discretization>> read_mf2005_dis(recio::FileUnit& dis,
   }
 
   // The table of periods has nper entries: period 1 must be one of them.
-  if (grid.nper < 1)
+  if (grid.nper < 1) {
     return ReadError::check_error(out_of_bounds_message("chsstr", 1, 1, grid.nper));
+  }
   if (grid.nlay > 1) {
     // Of several layers: the flag as MODFLOW reads it, without regard to case.
     grid.steady = (chsstr[0] == 'S' || chsstr[0] == 's') && (chsstr[1] == 'S' || chsstr[1] == 's');
