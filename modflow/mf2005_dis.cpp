@@ -109,7 +109,12 @@ bool read_modelling_layout(recio::FileUnit& dis, const Grid& grid, std::string& 
   const ArrayShape shapes[] = {ArrayShape::columns, ArrayShape::rows, ArrayShape::layer,
                                ArrayShape::layer};
   for (int array = 0; array < 4; ++array) {
-    std::vector<double>* keep = array == 0 ? &widths.delr : array == 1 ? &widths.delc : nullptr;
+    // The widths of a grid without a cell would place none.
+    const bool cells = grid.ncols > 0 && grid.nrows > 0;
+    std::vector<double>* keep = !cells       ? nullptr
+                                : array == 0 ? &widths.delr
+                                : array == 1 ? &widths.delc
+                                             : nullptr;
     if (!read_array_input(dis, shapes[array], grid.ncols, grid.nrows, array < 2, keep)) {
       return false;
     }
