@@ -13,6 +13,9 @@
 #   bash bench/run.sh --png [ROUNDS]  gridprobe --png of one 1000 x 1000 layer against the
 #                                     dbf-style table of it (bench/picture.py), then the
 #                                     same in memory (picture_bench)
+#   bash bench/run.sh --tally [ROUNDS]  tally on MODFLOW 6 observation text (1000 x 2400)
+#                                     and on HYDMOD files of 16384 items, each against cat
+#                                     of its two files, in paired rounds (bench/tally_bench.py)
 #
 # Needs /usr/bin/python3 with numpy (Debian: python3-numpy), and /usr/bin/time for the
 # peak memory (Debian: time; without it the figures come from wait4).
@@ -22,6 +25,7 @@ inputs=${MT_BENCH_DIR:-/tmp/mt-bench}
 layers=no
 cli=no
 png=no
+tally=no
 if [ "${1:-}" = --layers ]; then
   layers=yes
   shift
@@ -30,6 +34,9 @@ elif [ "${1:-}" = --cli ]; then
   shift
 elif [ "${1:-}" = --png ]; then
   png=yes
+  shift
+elif [ "${1:-}" = --tally ]; then
+  tally=yes
   shift
 fi
 rounds=${1:-7}
@@ -44,6 +51,13 @@ if [ $layers = yes ]; then
   echo "making the layered inputs in $root/build/bench-layers (kept between runs)"
   "$build/bench/make_inputs" "$root/build/bench-layers" --layers
   /usr/bin/python3 "$root/bench/layers.py" "$build" "$root/build/bench-layers" "$rounds"
+  exit 0
+fi
+
+if [ $tally = yes ]; then
+  echo "load: $(uptime)"
+  echo "making the tally inputs in $inputs/tally (kept between runs)"
+  /usr/bin/python3 "$root/bench/tally_bench.py" "$build" "$inputs" "${1:-11}"
   exit 0
 fi
 

@@ -1,5 +1,8 @@
 #include "gridprobe/attributes.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "modflow/unit_numbers.h"
 #include "recio/format_runner.h"
 #include "recio/free_form_reader.h"
@@ -36,6 +39,33 @@ void read_ibound_layer(const std::string& ibfmt, const modflow::Grid& grid,
 }
 
 void close_ibound_array() { recio::UnitTable::instance().close(kAttributeUnit); }
+
+IboundLayers::IboundLayers(std::string ibfmt, const modflow::Grid& grid,
+                           modflow::CellTables& tables, std::vector<std::int32_t> layers)
+    : ibfmt_(std::move(ibfmt)), grid_(grid), tables_(tables), layers_(std::move(layers)) {
+  for (std::size_t turn = 0; turn < layers_.size(); ++turn) last_turn_[layers_[turn]] = turn;
+}
+
+void IboundLayers::take_next() {
+  const std::size_t turn = turn_++;
+  const std::int32_t layer = layers_.at(turn);
+  const auto cells = tables_.ibound.cells();
+  if (layer != in_table_) {
+    if (auto kept = kept_.find(layer); kept != kept_.end()) {
+      std::copy(kept->second.begin(), kept->second.end(), cells.begin());
+    } else {
+      // Not read yet: every array read on the way that has a turn still to come is kept.
+      while (read_ < layer) {
+        read_ibound_layer(ibfmt_, grid_, tables_);
+        ++read_;
+        if (auto last = last_turn_.find(read_); last != last_turn_.end() && last->second > turn)
+          kept_[read_].assign(cells.begin(), cells.end());
+      }
+    }
+    in_table_ = layer;
+  }
+  if (last_turn_.at(layer) == turn) kept_.erase(layer);
+}
 
 // The layer's nodes run on by one from its first: they are counted as the table is
 // written instead of filling the node table (a quarter of a million cells, 4 million

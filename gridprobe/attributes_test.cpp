@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "recio/free_form_writer.h"
+#include "recio/unit_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/grids.h"
@@ -57,6 +61,60 @@ TEST_F(AttributesTest, AnIboundRowOfTwentyFiveCellsTakesThreeLinesOfTenFields) {
   }
   // An ibound array gives no node numbers: cell n is node n.
   EXPECT_TRUE(tables.nodes_in_order);
+}
+
+// An ibound file of every layer is read forward once, and each turn gets the array of its
+// own layer, whatever the order of the turns: a file of as many arrays as the highest
+// layer taken is enough (a read past its end would end the run).
+TEST_F(AttributesTest, EachLayerTakesItsOwnArrayOfAnIboundFileOfEveryLayer) {
+  constexpr int kLayers = 4;
+  const modflow::Grid grid = grid_of(kLayers, 2, 3);
+  // Layer k holds 10 k plus the cell's place, 1 to 6; a row a line.
+  const auto file_of = [](int layers) {
+    std::string text;
+    for (int k = 1; k <= layers; ++k) {
+      for (int row = 0; row < 2; ++row) {
+        for (int column = 1; column <= 3; ++column)
+          text += " " + std::to_string(10 * k + 3 * row + column);
+        text += "\n";
+      }
+    }
+    return text;
+  };
+  // What a turn shows: its layer and the table's values.
+  const auto shown = [](int layer, std::span<const std::int32_t> values) {
+    std::string line = std::to_string(layer) + ":";
+    for (std::int32_t v : values) line += " " + std::to_string(v);
+    return line;
+  };
+  const std::vector<std::vector<std::int32_t>> orders = {
+      {1, 2, 3, 4}, {3, 2, 1}, {2}, {4}, {3, 1, 3, 1}, {2, 2}, {1, 3}, {4, 1, 2, 3}, {2, 4, 1, 3},
+  };
+  for (const std::vector<std::int32_t>& order : orders) {
+    std::string expected;
+    std::int32_t highest = 0;
+    for (std::int32_t layer : order) {
+      std::vector<std::int32_t> values;
+      for (int cell = 1; cell <= 6; ++cell) values.push_back(10 * layer + cell);
+      expected += " " + shown(layer, values) + "\r\n";
+      highest = std::max(highest, layer);
+    }
+    write_file(path_, file_of(highest));
+    const auto result = run_in_child([&] {
+      modflow::CellTables tables(grid);
+      open_ibound_array(path_);
+      IboundLayers ibound("(3I3)", grid, tables, order);
+      for (std::int32_t layer : order) {
+        ibound.take_next();
+        recio::FreeFormWriter(recio::UnitTable::instance().get(6))
+            .item(shown(layer, tables.ibound.cells()))
+            .finish_or_stop();
+      }
+      close_ibound_array();
+    });
+    EXPECT_EQ(result.exit_status, 0) << expected << result.err;
+    EXPECT_EQ(result.out, expected);
+  }
 }
 
 TEST_F(AttributesTest, ShortLinesReadAsZerosAndCommasEndFields) {

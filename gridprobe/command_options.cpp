@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "modflow/heads_header.h"
 #include "picture/heads_picture.h"
+#include "recio/fixed_text.h"
 
 namespace gridprobe {
 namespace {
@@ -28,10 +30,10 @@ struct Collected {
 };
 
 constexpr const char* kValueOptions[] = {
-    "--dis",        "--heads",  "--month", "--year",    "--first-year",
-    "--last-year",  "--period", "--step",  "--time",    "--saved",
-    "--layer",      "--output", "--as",    "--ibound",  "--ibound-format",
-    "--attributes", "--log",    "--png",   "--png-size"};
+    "--dis",        "--heads",  "--month", "--year",     "--first-year",
+    "--last-year",  "--period", "--step",  "--time",     "--saved",
+    "--layer",      "--output", "--as",    "--ibound",   "--ibound-format",
+    "--attributes", "--log",    "--png",   "--png-size", "--text"};
 constexpr const char* kFlagOptions[] = {"--steady", "--list"};
 
 struct Refused {
@@ -139,6 +141,18 @@ void read_years(const Collected& c, CommandOptions& o) {
   }
 }
 
+// A TEXT names the arrays of one kind: one to 16 characters, blanks around them aside.
+void read_text(const Collected& c, CommandOptions& o) {
+  if (!c.has("--text")) return;
+  const std::string& typed = c.value("--text");
+  o.text = recio::trim_blanks(typed);
+  if (o.text.empty()) throw Refused{"--text: \"" + typed + "\" names no TEXT"};
+  if (o.text.size() > modflow::kHeadsTextLength) {
+    throw Refused{"--text: \"" + o.text + "\" is longer than the " +
+                  std::to_string(modflow::kHeadsTextLength) + " characters of a TEXT"};
+  }
+}
+
 void read_list(const Collected& c, CommandOptions& o) {
   const char* outputs[] = {"--output",     "--as",     "--ibound", "--ibound-format",
                            "--attributes", "--log",    "--steady", "--month",
@@ -147,6 +161,7 @@ void read_list(const Collected& c, CommandOptions& o) {
   refuse_with(c, outputs, "with --list");
   require(c, "--heads", "with --list");
   o.heads = c.value("--heads");
+  read_text(c, o);
   if (c.has("--dis")) o.dis = c.value("--dis");
   read_years(c, o);
   if (o.first_year && o.dis.empty()) throw Refused{"--first-year needs --dis with --list"};
@@ -243,6 +258,7 @@ CommandOptions read_options(const Collected& c) {
   require(c, "--heads", "(the heads file)");
   o.dis = c.value("--dis");
   o.heads = c.value("--heads");
+  read_text(c, o);
   o.time = read_saved_time(c);
   read_years(c, o);
   if (o.time->kind == SavedTimeRequest::Kind::month &&

@@ -41,6 +41,9 @@ struct CommandOptions {
   bool list = false;  // --list: the saved times of the heads file on standard output
   std::string dis;    // empty only with --list
   std::string heads;
+  // --text: the TEXT of the arrays that are the saved times, without leading and trailing
+  // blanks; empty: that of the file's first array.
+  std::string text;
   std::optional<SavedTimeRequest> time;  // none with --list
   // The calendar: the first and last year of the simulation (both or neither).
   std::optional<std::int32_t> first_year;

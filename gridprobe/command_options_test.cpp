@@ -112,6 +112,25 @@ TEST(CommandOptions, ListTakesTheHeadsFileAndOptionallyTheGridAndTheCalendar) {
   EXPECT_EQ(dated.last_year, 2000);
 }
 
+// --text names the arrays of one TEXT, for an extraction and for the list; the blanks
+// around it are not part of it, and it is no longer than a TEXT.
+TEST(CommandOptions, TextNamesTheArraysTakenWithoutTheBlanksAroundIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string text;
+  };
+  const Case cases[] = {
+      {with_files({"--as", "heads", "--saved", "1"}), ""},
+      {with_files({"--as", "heads", "--saved", "1", "--text", "DRAWDOWN"}), "DRAWDOWN"},
+      {with_files({"--as", "heads", "--saved", "1", "--text=  drawdown  "}), "drawdown"},
+      {with_files({"--as", "csv", "--saved", "1", "--text", "CRITICAL HEAD"}), "CRITICAL HEAD"},
+      {with_files({"--as", "csv", "--saved", "1", "--text", " 0123456789ABCDEF "}),
+       "0123456789ABCDEF"},
+      {{"--list", "--heads", "h", "--text", "SUBSIDENCE"}, "SUBSIDENCE"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(accepted(c.args).text, c.text) << c.text;
+}
+
 // Refusals that need a file are the run's (command_run); these need none.
 TEST(CommandOptions, RefusalsNameTheOption) {
   struct Case {
@@ -165,6 +184,13 @@ TEST(CommandOptions, RefusalsNameTheOption) {
       {{"--list", "--heads", "h", "--steady"}, "--steady cannot be given with --list"},
       {{"--list", "--heads", "h", "--dis", "d", "--first-year", "1"},
        "--first-year needs --last-year"},
+      {with_files({"--as", "csv", "--saved", "1", "--text", "   "}),
+       "--text: \"   \" names no TEXT"},
+      {with_files({"--as", "csv", "--saved", "1", "--text="}), "--text needs a value"},
+      {with_files({"--as", "csv", "--saved", "1", "--text", "0123456789ABCDEFG"}),
+       "--text: \"0123456789ABCDEFG\" is longer than the 16 characters of a TEXT"},
+      {{"--list", "--heads", "h", "--text", "HEAD", "--text", "DRAWDOWN"},
+       "--text is given more than once"},
   };
   for (const Case& c : cases) {
     auto parsed = parse(c.args);

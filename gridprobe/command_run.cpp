@@ -90,7 +90,8 @@ std::unique_ptr<modflow::Discretization> grid_of_first_header(recio::FileUnit& h
   if (!dis) dis = grid_of_first_header(heads);
   recio::FileUnit& out = unit(recio::kStdoutUnit);
   std::string text = saved_time_list_header(calendar.has_value()) + "\r\n";
-  modflow::SavedTimeWalk walk(heads, dis->grid);
+  modflow::SavedTimeWalk walk(heads, dis->grid, modflow::SavedTimeWalk::OneLayer::header_after_read,
+                              o.text);
   modflow::SavedTime time;
   while (walk.next(time)) {
     text += saved_time_list_line(time, calendar) + "\r\n";
@@ -99,6 +100,8 @@ std::unique_ptr<modflow::Discretization> grid_of_first_header(recio::FileUnit& h
       text.clear();
     }
   }
+  // Nothing was written yet: a file without a saved time lists none.
+  if (!o.text.empty() && !walk.found_text()) refuse_input(missing_text_refusal(o.text, walk));
   recio::stop_unless_ok(out.write(text), &out, recio::source_location::current());
   recio::normal_end();
 }
@@ -195,12 +198,20 @@ void Extraction::check_layer() const {
 }
 
 void Extraction::choose_saved_time() {
-  walk_.emplace(open_heads(o_.heads), grid());
+  walk_.emplace(open_heads(o_.heads), grid(), modflow::SavedTimeWalk::OneLayer::header_after_read,
+                o_.text);
   const SavedTimeCalendar calendar{grid().steady, o_.first_year.value_or(0),
                                    o_.last_year.value_or(0)};
   auto chosen = gridprobe::choose_saved_time(
       *o_.time, calendar, [this](modflow::SavedTime& t) { return walk_->next(t); });
-  if (auto* refusal = std::get_if<std::string>(&chosen)) refuse_input(*refusal);
+  if (auto* refusal = std::get_if<std::string>(&chosen)) {
+    // A TEXT the file does not hold is said first: it is why no saved time answers.
+    if (!o_.text.empty() && !walk_->found_text()) {
+      modflow::SavedTime t;
+      if (!walk_->next(t)) refuse_input(missing_text_refusal(o_.text, *walk_));
+    }
+    refuse_input(*refusal);
+  }
   time_ = std::get<modflow::SavedTime>(std::move(chosen));
   pairs_ = chosen_pairs();
 }
@@ -277,25 +288,24 @@ void Extraction::write_log_head() const {
   session_.write_log_head(head, grid());
 }
 
-// An ibound file of every layer holds them in order: those of layers the saved time
-// does not hold are read and passed over.
+// An ibound file of every layer holds them in order, and each pair takes the array of its
+// own layer, whatever the order of the pairs; of one layer, the file's first array.
 void Extraction::write_csv() {
   CsvTable csv(unit(modflow::unit::kOutput), grid(), grid().geometry, time_.first.form.four_byte);
   csv.begin();
   const bool ibound_by_layer = columns_ == CellColumns::ibound_file;
-  std::int32_t ibound_layers = ibound_first_ ? 1 : 0;
+  std::optional<IboundLayers> ibound;
+  if (ibound_by_layer && !ibound_first_) {
+    std::vector<std::int32_t> layers;
+    for (const modflow::SavedTime::Pair& pair : pairs_)
+      layers.push_back(o_.all_layers ? layer_of(pair) : 1);
+    ibound.emplace(o_.ibound_format, grid(), tables(), std::move(layers));
+  }
   for (const modflow::SavedTime::Pair& pair : pairs_) {
     walk_->read_pair_of(pair, header_, tables().heads.cells());
     session_.log_pair_values(header_);
-    const std::int32_t layer = layer_of(pair);
-    if (ibound_by_layer) {
-      const std::int32_t wanted = o_.all_layers ? layer : 1;
-      while (ibound_layers < wanted) {
-        read_ibound_layer(o_.ibound_format, grid(), tables());
-        ++ibound_layers;
-      }
-    }
-    csv.layer(layer, tables(), columns_);
+    if (ibound) ibound->take_next();
+    csv.layer(layer_of(pair), tables(), columns_);
   }
   csv.finish();
   if (ibound_by_layer) close_ibound_array();

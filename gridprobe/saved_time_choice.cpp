@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "modflow/calendar.h"
+#include "recio/fixed_text.h"
 
 namespace gridprobe {
 namespace {
@@ -50,17 +52,30 @@ std::variant<modflow::SavedTime, std::string> by_period(const SavedTimeRequest& 
          " is not saved; its saved steps are " + steps;
 }
 
+// Only a finite TOTIM is a time: an infinite or NaN one matches nothing and is no
+// nearest time either. Of the times within the tolerance the nearest is taken, the first
+// of equally near ones. TOTIM grows through a file, so that once a time is in hand the
+// search ends at the first time past the tolerance (or at one equal to the time wanted).
 std::variant<modflow::SavedTime, std::string> by_time(double wanted, const SavedTimeSource& next) {
   modflow::SavedTime t;
+  std::optional<modflow::SavedTime> match;
   std::optional<modflow::SavedTime> before;
   std::optional<modflow::SavedTime> after;
   bool four_byte = false;
   while (next(t)) {
     four_byte = t.first.form.four_byte;
-    if (same_time(t.first.totim, wanted)) return t;
-    if (t.first.totim < wanted && (!before || t.first.totim >= before->first.totim)) before = t;
-    if (t.first.totim > wanted && (!after || t.first.totim < after->first.totim)) after = t;
+    const double totim = t.first.totim;
+    if (!std::isfinite(totim)) continue;
+    if (same_time(totim, wanted)) {
+      if (!match || std::abs(totim - wanted) < std::abs(match->first.totim - wanted)) match = t;
+      if (totim == wanted) break;
+      continue;
+    }
+    if (match && totim > wanted) break;
+    if (totim < wanted && (!before || totim >= before->first.totim)) before = t;
+    if (totim > wanted && (!after || totim < after->first.totim)) after = t;
   }
+  if (match) return *match;
   return "--time: no saved time at TOTIM " + shortest_decimal(wanted, four_byte) +
          "; the nearest before is " + (before ? time_text(*before) : std::string("none")) +
          ", after " + (after ? time_text(*after) : std::string("none"));
@@ -68,8 +83,22 @@ std::variant<modflow::SavedTime, std::string> by_time(double wanted, const Saved
 
 }  // namespace
 
+std::string missing_text_refusal(std::string_view text, const modflow::SavedTimeWalk& walk) {
+  std::string message = "--text: the heads file holds no array of TEXT \"" +
+                        std::string(recio::trim_blanks(text)) + "\"";
+  const std::vector<std::string>& texts = walk.other_texts();
+  if (texts.empty()) return message + "; it holds no array";
+  message += "; its arrays are of TEXT ";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) message += i + 1 == texts.size() && !walk.more_other_texts() ? " and " : ", ";
+    message += "\"" + texts[i] + "\"";
+  }
+  return walk.more_other_texts() ? message + " and others" : message;
+}
+
 bool same_time(double a, double b) {
-  return std::abs(a - b) <= 1e-6 * std::max(std::abs(a), std::abs(b));
+  return std::isfinite(a) && std::isfinite(b) &&
+         std::abs(a - b) <= 1e-6 * std::max(std::abs(a), std::abs(b));
 }
 
 std::string shortest_decimal(double value, bool four_byte) {

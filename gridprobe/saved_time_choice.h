@@ -6,7 +6,8 @@
 //                 year, after the steady-state solution when there is one
 //   period, step  the saved time of that KPER and KSTP; without a step, the last saved
 //                 step of the period
-//   time          the saved time whose TOTIM equals the time to within a relative 1e-6
+//   time          the saved time whose TOTIM equals the time to within a relative 1e-6,
+//                 the nearest when several do; an infinite or NaN TOTIM equals no time
 //   saved         the N-th
 // A request that no saved time answers is refused with a message that says what the
 // file holds instead.
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "gridprobe/command_options.h"
@@ -36,7 +38,11 @@ std::variant<modflow::SavedTime, std::string> choose_saved_time(const SavedTimeR
                                                                 const SavedTimeCalendar& calendar,
                                                                 const SavedTimeSource& next);
 
-// TOTIM `a` equals `b` to within a relative 1e-6.
+// The refusal of `--text text` once `walk` has read the whole file without finding an
+// array of that TEXT: it names the TEXTs the file holds.
+std::string missing_text_refusal(std::string_view text, const modflow::SavedTimeWalk& walk);
+
+// TOTIM `a` equals `b` to within a relative 1e-6; a time that is not finite equals none.
 bool same_time(double a, double b);
 
 // The shortest decimal that reads back as `value` (as a 4-byte real when `four_byte`).

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "gridprobe/saved_time_list.h"
+#include "tests/support/grids.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/model_files.h"
 
 namespace gridprobe {
 namespace {
@@ -158,6 +161,127 @@ TEST(SavedTimeChoice, TimesAreTheSameToWithinARelativeMillionth) {
   EXPECT_FALSE(same_time(1e6, 1e6 + 1.1));
   EXPECT_TRUE(same_time(-5.0, -5.000004));
   EXPECT_FALSE(same_time(std::nan(""), std::nan("")));
+  // A time that is not finite is the same as none, itself included.
+  const double inf = std::numeric_limits<double>::infinity();
+  const double max = std::numeric_limits<double>::max();
+  for (double other : {0.0, 451.0, max, -max, inf, -inf}) {
+    EXPECT_FALSE(same_time(inf, other)) << other;
+    EXPECT_FALSE(same_time(other, -inf)) << other;
+    EXPECT_FALSE(same_time(std::nan(""), other)) << other;
+  }
+  EXPECT_TRUE(same_time(max, max));
+  EXPECT_FALSE(same_time(max, -max));
+  const double subnormal = std::numeric_limits<double>::denorm_min();
+  EXPECT_TRUE(same_time(subnormal, subnormal));
+  EXPECT_FALSE(same_time(subnormal, 2 * subnormal));
+}
+
+// Only a finite TOTIM can be the time asked for; of several within the tolerance the
+// nearest is taken, and the search ends once a time lies past the tolerance.
+TEST(SavedTimeChoice, TheTimeIsTheNearestFiniteTotimWithinTheTolerance) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<double> totims;  // of saved times 1, 2, ...
+    double time;
+    std::string expected;
+    std::size_t taken;
+  };
+  const Case cases[] = {
+      {"an infinite TOTIM matches no time",
+       {1.0, inf, 500.0},
+       451.0,
+       "--time: no saved time at TOTIM 451; the nearest before is 1 (KPER 1, KSTP 1), after 500 "
+       "(KPER 3, KSTP 3)",
+       3},
+      {"nor does minus infinity or a NaN, nor are they nearest",
+       {-inf, nan, 365.0},
+       400.0,
+       "--time: no saved time at TOTIM 400; the nearest before is 365 (KPER 3, KSTP 3), after "
+       "none",
+       3},
+      {"the finite time after an infinite one", {1.0, inf, 451.0, 480.0}, 451.0, "saved time 3", 3},
+      {"the nearer of two within the tolerance, the second",
+       {1000.0, 1000.0008, 1000.05},
+       1000.0007,
+       "saved time 2",
+       3},
+      {"the nearer of two within the tolerance, the first",
+       {1000.0002, 1000.0009, 1000.05},
+       1000.0001,
+       "saved time 1",
+       3},
+      // Half a unit either side of a million, within its tolerance of one, exactly.
+      {"the first of two as near", {1e6 - 0.5, 1e6 + 0.5, 1e6 + 2.0}, 1e6, "saved time 1", 3},
+      {"a time equal to the time asked for ends the search",
+       {1000.0, 1000.0002, 1000.0004},
+       1000.0002,
+       "saved time 2",
+       2},
+      {"the search goes on to the end while times lie within the tolerance",
+       {999.9991, 999.9996, 1000.0002},
+       1000.0,
+       "saved time 3",
+       3},
+      {"a time before the one asked for does not end the search",
+       {5.0, 1000.0001, 999.0, 1000.0},
+       1000.0,
+       "saved time 4",
+       4},
+  };
+  for (const Case& c : cases) {
+    Source s;
+    for (std::size_t i = 0; i < c.totims.size(); ++i) {
+      const auto n = static_cast<std::int32_t>(i + 1);
+      s.times.push_back(saved(n, n, n, c.totims[i]));
+    }
+    SavedTimeRequest r = request(SavedTimeRequest::Kind::time);
+    r.time = c.time;
+    EXPECT_EQ(chosen(r, s), c.expected) << c.name;
+    EXPECT_EQ(s.taken, c.taken) << c.name;
+  }
+}
+
+// A TEXT the heads file does not hold is refused with the TEXTs it holds, each once.
+TEST(SavedTimeChoice, ATextTheFileDoesNotHoldNamesTheTextsItHolds) {
+  const auto heads_file = [](const std::vector<std::string>& texts) {
+    std::string bytes;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      model_files::HeadsHeader h;
+      h.kstp = static_cast<std::int32_t>(i + 1);
+      h.text = texts[i];
+      h.ncol = 2;
+      h.nrow = 1;
+      bytes += model_files::heads_pair(h, {1.0, 2.0});
+    }
+    return bytes;
+  };
+  struct Case {
+    std::vector<std::string> texts;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "--text: the heads file holds no array of TEXT \"Drawdown\"; it holds no array"},
+      {{"            HEAD", "            HEAD"},
+       "--text: the heads file holds no array of TEXT \"Drawdown\"; its arrays are of TEXT "
+       "\"HEAD\""},
+      {{"            HEAD", "      SUBSIDENCE", "            HEAD", "      COMPACTION"},
+       "--text: the heads file holds no array of TEXT \"Drawdown\"; its arrays are of TEXT "
+       "\"HEAD\", \"SUBSIDENCE\" and \"COMPACTION\""},
+      {{"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+       "--text: the heads file holds no array of TEXT \"Drawdown\"; its arrays are of TEXT "
+       "\"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\", \"8\" and others"},
+  };
+  const modflow::Grid grid = testing_support::grid_of(1, 1, 2);
+  for (const Case& c : cases) {
+    auto unit = testing_support::memory_unit(heads_file(c.texts), recio::Form::unformatted, 14);
+    modflow::SavedTimeWalk walk(*unit, grid, modflow::SavedTimeWalk::OneLayer::header_after_read,
+                                "Drawdown");
+    modflow::SavedTime t;
+    ASSERT_FALSE(walk.next(t)) << c.message;
+    EXPECT_EQ(missing_text_refusal("  Drawdown ", walk), c.message);
+  }
 }
 
 TEST(SavedTimeChoice, ShortestDecimalsReadBackInTheirOwnPrecision) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "recio/fixed_text.h"
 #include "recio/record_layout.h"
 
 namespace modflow {
@@ -28,6 +29,19 @@ struct HeadsHeader {
   std::int32_t nrow = 0;
   std::int32_t ilay = 0;
 };
+
+// Whether `text` (as a header holds it) and `name` are the same TEXT: the same but for
+// leading and trailing blanks and the case of letters ("            HEAD" is "head").
+inline bool same_heads_text(std::string_view text, std::string_view name) {
+  const std::string_view a = recio::trim_blanks(text);
+  const std::string_view b = recio::trim_blanks(name);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
 
 // Calls `field` on each field of `header` in file order (`Header` is HeadsHeader, const
 // or not, or a type derived from it).

@@ -14,12 +14,11 @@ constexpr auto kLabelLength = static_cast<std::size_t>(kHydmodLabelBytes);
 // costs no more memory than the file holds.
 constexpr std::size_t kLabelsAtOnce = 4096;
 
-// The count record: the count, and a second integer that is not used.
+// The count record: the count, and the time unit.
 recio::IoStatus read_count(recio::FileUnit& unit, const recio::RecordLayout& layout,
-                           std::int32_t& nitems) {
-  std::int32_t unused = 0;
+                           std::int32_t& nitems, std::int32_t& time_unit) {
   recio::LayoutReader count(unit, layout, kHydmodCountBytes);
-  count.item(nitems).item(unused);
+  count.item(nitems).item(time_unit);
   return count.finish();
 }
 
@@ -68,7 +67,8 @@ std::optional<HydmodError> HydmodReader::begin(recio::FileUnit& unit) {
   };
 
   std::int32_t nitems = 0;
-  const recio::IoStatus count = read_count(unit, layout_, nitems);
+  time_unit_ = 0;
+  const recio::IoStatus count = read_count(unit, layout_, nitems, time_unit_);
   if (!count.ok()) return failed(HydmodStep::count, count);
   const std::int64_t items = recio::magnitude(nitems);
   if (!layout_.framed) layout_.four_byte = nitems > 0;

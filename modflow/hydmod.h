@@ -3,7 +3,8 @@
 //
 // A HYDMOD file holds, as length-framed binary records or as a plain stream of the same
 // fields (hydmod_form.h tells which):
-//   count record      nitems (4-byte integer), a second integer (not used)
+//   count record      nitems (4-byte integer), the model's time unit (ITMUNI: 1 seconds,
+//                     2 minutes, 3 hours, 4 days, 5 years; anything else unknown)
 //   directory record  a 4-byte field (not used), then |nitems| labels of 20 characters
 //   time records      time, then |nitems| values: reals of 8 bytes, or of 4 bytes
 // A negative count stands for its absolute value; any number of items is taken. A time
@@ -55,6 +56,8 @@ class HydmodReader {
   [[nodiscard]] std::optional<HydmodError> begin(recio::FileUnit& unit);
 
   recio::RecordLayout layout() const { return layout_; }
+  // The second integer of the count record: the model's time unit as its code.
+  std::int32_t time_unit() const { return time_unit_; }
   // The items' labels, 20 characters each, item 1 first.
   const std::vector<std::string>& labels() const { return labels_; }
 
@@ -80,6 +83,7 @@ class HydmodReader {
   recio::FileUnit* unit_ = nullptr;
   std::optional<int> opened_;  // the unit that open() connected, to be closed
   recio::RecordLayout layout_;
+  std::int32_t time_unit_ = 0;
   std::vector<std::string> labels_;
   std::vector<double> values_;
 };

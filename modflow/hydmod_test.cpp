@@ -286,6 +286,25 @@ Records read_all(const std::string& bytes, recio::RecordLayout layout) {
   return records;
 }
 
+TEST(HydmodReader, TheCountRecordsSecondIntegerIsTheModelsTimeUnit) {
+  for (const LayoutCase& c : kLayouts) {
+    if (c.limit != model_files::kMaxSubrecordBytes) continue;  // a count record split in two
+    for (std::int32_t itmuni : {0, 4, -2147483647 - 1, 2147483647}) {
+      auto unit = unit_over(model_files::with_time_unit(file_in(c), itmuni, c.layout.framed));
+      HydmodReader reader;
+      ASSERT_EQ(reader.begin(*unit), std::nullopt) << c.name;
+      EXPECT_EQ(reader.time_unit(), itmuni) << c.name;
+      EXPECT_EQ(reader.labels().size(), 3u) << c.name;
+    }
+  }
+  // The real file says days.
+  auto unit = unit_over(testing_support::read_file(
+      testing_support::source_path("tests/data/mf2005-hydmod/freyberg_pcg.hyd.bin")));
+  HydmodReader reader;
+  ASSERT_EQ(reader.begin(*unit), std::nullopt);
+  EXPECT_EQ(reader.time_unit(), 4);
+}
+
 TEST(HydmodReader, TheRealStreamAndItsFramedCopyGiveTheSameRecords) {
   const Records stream = read_all(real_file("freyberg_pcg.hyd.bin"), kStream4);
   const Records framed = read_all(real_file("freyberg_pcg.framed.hyd"), kFramed8);

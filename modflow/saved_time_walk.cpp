@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "modflow/calendar.h"
+#include "recio/fixed_text.h"
 #include "recio/layout_record.h"
 #include "recio/record_file_form.h"
 #include "recio/termination.h"
@@ -29,10 +30,7 @@ bool SavedTimeWalk::next_taking(SavedTime& time, std::int32_t layer, PairHeader&
 }
 
 bool SavedTimeWalk::walk(SavedTime& time, bool end_allowed, Take* take) {
-  if (!pending_) {
-    if (end_allowed && file_.peek() == recio::FileUnit::kEof) return false;
-    read_next_header();
-  }
+  if (!pending_ && !read_header_of_text(end_allowed)) return false;
   pending_ = false;
   const bool one_layer = grid_.nlay <= 1;
   time.index = ++index_;
@@ -48,14 +46,43 @@ bool SavedTimeWalk::walk(SavedTime& time, bool end_allowed, Take* take) {
       pass_over_array();
     }
     if (one_layer && one_layer_ == OneLayer::strictly_forward) break;
-    if (file_.peek() == recio::FileUnit::kEof) break;
-    read_next_header();
+    if (!read_header_of_text(/*end_allowed=*/true)) break;
     if (one_layer || state_.kstp != time.first.kstp || state_.kper != time.first.kper) {
       pending_ = true;
       break;
     }
   }
   return true;
+}
+
+// Reads headers on from the file's position, passing over the pairs of another TEXT, up
+// to the next pair of the walk's TEXT; false at the end of the file when the end is
+// allowed there (else the end ends the run as a header cut short does).
+bool SavedTimeWalk::read_header_of_text(bool end_allowed) {
+  for (;;) {
+    if (end_allowed && file_.peek() == recio::FileUnit::kEof) return false;
+    read_next_header();
+    if (!text_known_) {
+      text_ = recio::trim_blanks(state_.text);
+      text_known_ = true;
+    }
+    if (same_heads_text(state_.text, text_)) {
+      found_text_ = true;
+      return true;
+    }
+    note_other_text();
+    pass_over_array();
+  }
+}
+
+void SavedTimeWalk::note_other_text() {
+  const std::string_view text = recio::trim_blanks(state_.text);
+  if (std::find(other_texts_.begin(), other_texts_.end(), text) != other_texts_.end()) return;
+  if (other_texts_.size() == kOtherTextsKept) {
+    more_other_texts_ = true;
+  } else {
+    other_texts_.emplace_back(text);
+  }
 }
 
 void SavedTimeWalk::read_next_header() {

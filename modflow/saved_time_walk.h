@@ -8,10 +8,18 @@
 // it (next_taking), or afterwards by a move back to it (read_pair_of, and read_cells_of
 // for a few cells of it). Every header is checked against the grid (heads_file.h); a file
 // that does not read ends the run.
+//
+// Output control may save arrays of several kinds to one file, each kind named by the
+// TEXT of its headers ("HEAD", "DRAWDOWN", "SUBSIDENCE", ...). The saved times are those
+// of one TEXT: the one the walk is given, or else that of the file's first array. A pair
+// of another TEXT is passed over as an array not asked for is, its header checked all the
+// same, and belongs to no saved time: it neither starts one nor ends one.
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "modflow/grid.h"
@@ -44,9 +52,15 @@ class SavedTimeWalk {
   enum class OneLayer { header_after_read, strictly_forward };
 
   // Every header must fit `grid`; the walk reads arrays only into the spans it is given.
+  // It takes the arrays of TEXT `text` (same_heads_text), or of the first array's TEXT when
+  // `text` is empty.
   SavedTimeWalk(recio::FileUnit& heads_file, const Grid& grid,
-                OneLayer one_layer = OneLayer::header_after_read)
-      : file_(heads_file), grid_(grid), one_layer_(one_layer) {}
+                OneLayer one_layer = OneLayer::header_after_read, std::string text = {})
+      : file_(heads_file),
+        grid_(grid),
+        one_layer_(one_layer),
+        text_(std::move(text)),
+        text_known_(!text_.empty()) {}
 
   // The next saved time; false at the end of the file.
   bool next(SavedTime& time);
@@ -68,6 +82,15 @@ class SavedTimeWalk {
   void read_cells_of(const SavedTime::Pair& pair, std::span<const std::int64_t> cells,
                      std::span<double> heads);
 
+  // Whether a pair of the walk's TEXT has been read.
+  bool found_text() const { return found_text_; }
+  // The other TEXTs of the pairs passed over so far, without leading and trailing blanks,
+  // each once in the order they came: the first kOtherTextsKept of them, and whether
+  // there were more.
+  static constexpr std::size_t kOtherTextsKept = 8;
+  const std::vector<std::string>& other_texts() const { return other_texts_; }
+  bool more_other_texts() const { return more_other_texts_; }
+
  private:
   // What next_taking reads as it passes.
   struct Take {
@@ -77,12 +100,19 @@ class SavedTimeWalk {
     bool taken = false;
   };
   bool walk(SavedTime& time, bool end_allowed, Take* take);
+  bool read_header_of_text(bool end_allowed);
+  void note_other_text();
   void read_next_header();
   void pass_over_array();
 
   recio::FileUnit& file_;
   const Grid& grid_;
   OneLayer one_layer_;
+  std::string text_;  // the TEXT taken, once known
+  bool text_known_ = false;
+  bool found_text_ = false;
+  std::vector<std::string> other_texts_;
+  bool more_other_texts_ = false;
   PairHeader state_;              // the header last read, and the file's form
   std::int64_t state_start_ = 0;  // where that pair starts
   std::int64_t array_start_ = 0;  // and its array

@@ -567,6 +567,243 @@ TEST(SavedTimeGrouping, AFileThatEndsOrDoesNotFitEndsTheRun) {
 
 }  // namespace grouping
 
+// --- the TEXT of the arrays -------------------------------------------------------------
+
+// One file may hold arrays of several kinds, each named by its TEXT; the saved times are
+// those of one TEXT, and every other array is passed over as if it were not there.
+struct TextPair {
+  std::int32_t kstp;
+  std::int32_t kper;
+  std::int32_t ilay;
+  const char* text;
+};
+
+constexpr const char* kHead = "            HEAD";
+constexpr const char* kDrawdown = "        DRAWDOWN";
+
+std::string file_of_texts(const std::vector<TextPair>& pairs, RecordLayout form,
+                          std::vector<std::int64_t>* starts = nullptr) {
+  std::string bytes;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (starts != nullptr) starts->push_back(static_cast<std::int64_t>(bytes.size()));
+    HeadsHeader h = grouping::header_for({pairs[i].kstp, pairs[i].kper, pairs[i].ilay});
+    h.text = pairs[i].text;
+    bytes += heads_pair(h, grouping::heads_for(static_cast<int>(i) + 1), form);
+  }
+  return bytes;
+}
+
+TEST(SavedTimeTexts, TheSavedTimesAreThoseOfOneText) {
+  struct Case {
+    const char* name;
+    std::int32_t nlay;
+    std::vector<TextPair> pairs;
+    std::string text;  // given to the walk; empty: the first array's
+    std::vector<std::string> times;
+    std::vector<std::string> other_texts;
+    bool more_other_texts = false;
+  };
+  const std::vector<TextPair> alternating = {{1, 1, 1, kHead}, {1, 1, 1, kDrawdown},
+                                             {2, 1, 1, kHead}, {2, 1, 1, kDrawdown},
+                                             {3, 1, 1, kHead}, {3, 1, 1, kDrawdown}};
+  std::vector<TextPair> ten_texts;
+  const char* const names[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
+  for (std::int32_t i = 0; i < 10; ++i) ten_texts.push_back({i + 1, 1, 1, names[i]});
+  const Case cases[] = {
+      {"one layer, heads and drawdowns: the heads, the first array's",
+       1,
+       alternating,
+       "",
+       {"1,1: 1 (1)", "2,1: 1 (3)", "3,1: 1 (5)"},
+       {"DRAWDOWN"}},
+      {"the drawdowns, named in small letters",
+       1,
+       alternating,
+       "drawdown",
+       {"1,1: 1 (2)", "2,1: 1 (4)", "3,1: 1 (6)"},
+       {"HEAD"}},
+      {"a name with blanks around it and letters of both cases",
+       1,
+       alternating,
+       "  DrawDown ",
+       {"1,1: 1 (2)", "2,1: 1 (4)", "3,1: 1 (6)"},
+       {"HEAD"}},
+      {"a file whose first array is a drawdown gives its drawdowns",
+       1,
+       {{1, 1, 1, kDrawdown}, {1, 1, 1, kHead}, {2, 1, 1, kDrawdown}, {2, 1, 1, kHead}},
+       "",
+       {"1,1: 1 (1)", "2,1: 1 (3)"},
+       {"HEAD"}},
+      {"three layers, every layer's heads, then its drawdowns",
+       3,
+       {{1, 1, 1, kHead},
+        {1, 1, 2, kHead},
+        {1, 1, 3, kHead},
+        {1, 1, 1, kDrawdown},
+        {1, 1, 2, kDrawdown},
+        {1, 1, 3, kDrawdown},
+        {2, 1, 1, kHead},
+        {2, 1, 2, kHead},
+        {2, 1, 3, kHead},
+        {2, 1, 1, kDrawdown},
+        {2, 1, 2, kDrawdown},
+        {2, 1, 3, kDrawdown}},
+       "",
+       {"1,1: 1 (1) 2 (2) 3 (3)", "2,1: 1 (7) 2 (8) 3 (9)"},
+       {"DRAWDOWN"}},
+      {"an array of another TEXT between two layers of one step does not split them",
+       2,
+       {{1, 1, 1, kHead}, {1, 1, 1, kDrawdown}, {1, 1, 2, kHead}, {2, 1, 1, kHead}},
+       "HEAD",
+       {"1,1: 1 (1) 2 (3)", "2,1: 1 (4)"},
+       {"DRAWDOWN"}},
+      {"a step saved only as drawdowns is no saved time",
+       2,
+       {{1, 1, 1, kHead}, {1, 1, 1, kDrawdown}, {2, 1, 1, kDrawdown}, {3, 1, 1, kHead}},
+       "",
+       {"1,1: 1 (1)", "3,1: 1 (4)"},
+       {"DRAWDOWN"}},
+      {"a TEXT the file does not hold",
+       1,
+       {{1, 1, 1, kHead}, {1, 1, 1, kDrawdown}, {2, 1, 1, "      SUBSIDENCE"}, {2, 1, 1, kHead}},
+       "COMPACTION",
+       {},
+       {"HEAD", "DRAWDOWN", "SUBSIDENCE"}},
+      {"ten other TEXTs: the first eight are kept",
+       1,
+       ten_texts,
+       "J",
+       {"10,1: 1 (10)"},
+       {"A", "B", "C", "D", "E", "F", "G", "H"},
+       true},
+      {"a first TEXT of blanks alone is a TEXT too",
+       1,
+       {{1, 1, 1, "                "}, {2, 1, 1, kHead}, {3, 1, 1, "                "}},
+       "",
+       {"1,1: 1 (1)", "3,1: 1 (3)"},
+       {"HEAD"}},
+      {"an empty file", 2, {}, "HEAD", {}, {}},
+  };
+  for (RecordLayout form : grouping::kForms) {
+    for (SavedTimeWalk::OneLayer one_layer :
+         {SavedTimeWalk::OneLayer::header_after_read, SavedTimeWalk::OneLayer::strictly_forward}) {
+      for (const Case& c : cases) {
+        const std::string trace =
+            std::string(c.name) + ", " + grouping::name_of(form) +
+            (one_layer == SavedTimeWalk::OneLayer::strictly_forward ? ", strictly forward" : "");
+        std::vector<std::int64_t> starts;
+        const std::string bytes = file_of_texts(c.pairs, form, &starts);
+        auto unit = testing_support::memory_unit(bytes, recio::Form::unformatted, kHeadsUnit);
+        const Grid grid = testing_support::grid_of(c.nlay, kRows, kCols);
+        SavedTimeWalk walk(*unit, grid, one_layer, c.text);
+        std::vector<std::string> times;
+        SavedTime time;
+        while (walk.next(time)) {
+          EXPECT_EQ(time.index, static_cast<std::int64_t>(times.size()) + 1) << trace;
+          EXPECT_TRUE(
+              same_heads_text(time.first.text, c.text.empty() ? c.pairs.at(0).text : c.text))
+              << trace;
+          times.push_back(grouping::text_of(time));
+          // Strictly forward, nothing past the pair of a saved time of one layer is read.
+          if (c.nlay == 1 && one_layer == SavedTimeWalk::OneLayer::strictly_forward) {
+            const auto after = static_cast<std::size_t>(time.pairs.back().number);
+            EXPECT_EQ(unit->position(), after < starts.size()
+                                            ? starts[after]
+                                            : static_cast<std::int64_t>(bytes.size()))
+                << trace;
+          }
+        }
+        EXPECT_EQ(times, c.times) << trace;
+        EXPECT_EQ(walk.found_text(), !c.times.empty()) << trace;
+        EXPECT_EQ(walk.other_texts(), c.other_texts) << trace;
+        EXPECT_EQ(walk.more_other_texts(), c.more_other_texts) << trace;
+      }
+    }
+  }
+}
+
+// A pair taken on the way is one of the walk's TEXT, though an array of another TEXT and
+// of the same layer comes first.
+TEST(SavedTimeTexts, APairTakenOnTheWayIsOfTheWalksText) {
+  const std::vector<TextPair> pairs = {{1, 1, 1, kDrawdown}, {1, 1, 2, kDrawdown},
+                                       {1, 1, 1, kHead},     {1, 1, 2, kHead},
+                                       {2, 1, 2, kDrawdown}, {2, 1, 2, kHead}};
+  for (RecordLayout form : grouping::kForms) {
+    auto unit = testing_support::memory_unit(file_of_texts(pairs, form), recio::Form::unformatted,
+                                             kHeadsUnit);
+    const Grid grid = testing_support::grid_of(2, kRows, kCols);
+    SavedTimeWalk walk(*unit, grid, SavedTimeWalk::OneLayer::strictly_forward, "head");
+    for (int expected : {4, 6}) {
+      SavedTime time;
+      PairHeader taken;
+      std::vector<double> heads(kCols * kRows);
+      ASSERT_TRUE(walk.next_taking(time, 2, taken, heads)) << grouping::name_of(form);
+      EXPECT_EQ(taken.number, expected) << grouping::name_of(form);
+      EXPECT_EQ(taken.text, kHead) << grouping::name_of(form);
+      EXPECT_EQ(heads, grouping::heads_for(expected)) << grouping::name_of(form);
+    }
+    SavedTime end;
+    EXPECT_FALSE(walk.next(end)) << grouping::name_of(form);
+  }
+}
+
+// An array of another TEXT is passed over as any array not asked for is: a header that does
+// not fit the grid, or a file cut inside it, ends the run; and a saved time that must come
+// ends the run when the file holds only arrays of another TEXT after the last one.
+TEST(SavedTimeTexts, AnArrayOfAnotherTextIsCheckedAsItIsPassedOver) {
+  const std::vector<TextPair> good = {{1, 1, 1, kHead}, {1, 1, 1, kDrawdown}, {2, 1, 1, kHead}};
+  const std::string whole = file_of_texts(good, grouping::kFramed8);
+  HeadsHeader wide = grouping::header_for({1, 1, 1});
+  wide.text = kDrawdown;
+  wide.ncol = kCols + 2;
+  const std::string misfit = file_of_texts({good[0]}, grouping::kFramed8) +
+                             heads_pair(wide, grouping::heads_for(2), grouping::kFramed8) +
+                             file_of_texts({good[2]}, grouping::kFramed8);
+  const std::string head_then_drawdown = file_of_texts({good[0], good[1]}, grouping::kFramed8);
+  struct Case {
+    const char* name;
+    std::string file;
+    bool must;  // next_or_stop: both saved times must come
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a drawdown that does not fit the grid", misfit, false,
+       "Heads file pair 2 does not fit the grid: NCOL 5, NROW 2, ILAY 1 in the heads file; "
+       "ncols 3, nrows 2 and one layer in the discretization file"},
+      {"a file cut inside the drawdown's array",
+       head_then_drawdown.substr(0, head_then_drawdown.size() - 9), false,
+       "Unformatted file structure has been corrupted"},
+      {"only a drawdown after the first saved time, two required", head_then_drawdown, true,
+       "End of file"},
+      {"only a drawdown after the first saved time, two if any", head_then_drawdown, false, ""},
+      {"the intact file, two required", whole, true, ""},
+  };
+  for (const Case& c : cases) {
+    const ChildResult result = run_in_child([&] {
+      auto unit =
+          testing_support::memory_unit(c.file, recio::Form::unformatted, kHeadsUnit, "model.hds");
+      const Grid grid = testing_support::grid_of(1, kRows, kCols);
+      SavedTimeWalk walk(*unit, grid, SavedTimeWalk::OneLayer::strictly_forward);
+      SavedTime time;
+      for (int t = 0; t < 2; ++t) {
+        if (c.must) {
+          walk.next_or_stop(time);
+        } else if (!walk.next(time)) {
+          break;
+        }
+      }
+    });
+    if (c.message.empty()) {
+      EXPECT_EQ(result.exit_status, 0) << c.name << "\n" << result.err;
+      continue;
+    }
+    EXPECT_EQ(result.exit_status, 2) << c.name;
+    EXPECT_NE(result.err.find("runtime error: " + c.message + "\n"), std::string::npos)
+        << c.name << "\n"
+        << result.err;
+  }
+}
+
 // --- chosen cells of a pair --------------------------------------------------------
 
 // The heads of chosen cells, read without the rest of the array, are those of the whole

@@ -19,6 +19,11 @@ class HydmodSeries final : public SeriesSource {
       : reader_(reader), path_(path) {}
 
   const std::vector<std::string>& names() const override { return reader_.labels(); }
+  double days_per_time_unit() const override { return days_of_time_unit(reader_.time_unit()); }
+  bool four_byte_times() const override { return reader_.layout().four_byte; }
+  std::string description() const override {
+    return path_.substr(0, path_.find_last_not_of(' ') + 1);
+  }
 
   double pass_over() override {
     double time = 0.0;
@@ -52,12 +57,21 @@ const char* message_of(modflow::HydmodStep step) {
 
 }  // namespace
 
-void readsfi(const std::string& path, const Parameters& params, RunVolumes& volumes) {
+void readsfi(const std::string& path, const Parameters& params, RunVolumes& volumes,
+             const AccountingRules& rules) {
   modflow::HydmodReader reader;
   if (const auto error = reader.open(kHydmodUnit, path)) utl::error2(message_of(error->step), path);
   HydmodSeries series(reader, path);
-  tally_volumes(series, params, volumes);
+  tally_volumes(series, params, volumes, rules);
   (void)reader.close();
+}
+
+void tally_hydmod(recio::FileUnit& unit, const std::string& path, const Parameters& params,
+                  RunVolumes& volumes, const AccountingRules& rules) {
+  modflow::HydmodReader reader;
+  if (const auto error = reader.begin(unit)) utl::error2(message_of(error->step), path);
+  HydmodSeries series(reader, path);
+  tally_volumes(series, params, volumes, rules);
 }
 
 }  // namespace tally

@@ -176,5 +176,47 @@ TEST_F(HydmodRead, FailuresStopTheRunWithTheirMessage) {
   }
 }
 
+// Two years of monthly records, 30.4375 days apart from time 0, one item whose rate is
+// one acre-foot a day: each year 365.25 acre-feet.
+model_files::Hydmod monthly() {
+  model_files::Hydmod h{{"ITEM1"}, {}, {}, false};
+  for (int k = 1; k <= 24; ++k) {
+    h.times.push_back(30.4375 * k);
+    h.values.push_back({43560.0});
+  }
+  return h;
+}
+
+TEST_F(HydmodRead, AKnownTimeUnitChecksTheYearsAndAnUnknownOneDoesNot) {
+  const Parameters one_year = points(0, 1, {{"+ITEM1"}});
+  const Parameters two_years = points(0, 2, {{"+ITEM1"}});
+  const std::string path = path_;
+  for (const recio::RecordLayout layout :
+       {recio::RecordLayout{.framed = true, .four_byte = false},
+        recio::RecordLayout{.framed = false, .four_byte = true}}) {
+    const std::string days =
+        model_files::with_time_unit(model_files::hydmod_file(monthly(), layout), 4, layout.framed);
+    // 24 months to a year: the year spans two.
+    const auto refused = run_in_child([&] { (void)read(days, one_year); });
+    EXPECT_EQ(refused.out, " Year 2000 of " + path +
+                               " spans 730.50 days in 24 records, not 360 to 366 days: give "
+                               "the records of a year with --per-year N\r\n");
+    EXPECT_EQ(refused.exit_status, 1);
+    // 12 a year: two years of 365.25 acre-feet.
+    write_file(path_, days);
+    RunVolumes v{};
+    AccountingRules twelve;
+    twelve.records_per_year = 12;
+    readsfi(path_, two_years, v, twelve);
+    EXPECT_DOUBLE_EQ(v[0][0], 365.25);
+    EXPECT_DOUBLE_EQ(v[0][1], 365.25);
+    // The same file of an unknown time unit reads as before: one "year" of 24 months.
+    write_file(path_, model_files::hydmod_file(monthly(), layout));
+    RunVolumes zero{};
+    readsfi(path_, one_year, zero);
+    EXPECT_DOUBLE_EQ(zero[0][0], 730.5);
+  }
+}
+
 }  // namespace
 }  // namespace tally

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -92,6 +93,45 @@ std::string hydmod_file(const Hydmod& hydmod, recio::RecordLayout layout, std::i
 
 std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit) {
   return hydmod_file(hydmod, recio::RecordLayout{}, limit);
+}
+
+std::string with_time_unit(std::string file, std::int32_t itmuni, bool framed) {
+  file.replace(framed ? 8 : 4, 4, int_bytes(itmuni));
+  return file;
+}
+
+std::string obs_binary_file(const ObsTable& table, bool four_byte, std::size_t name_length,
+                            std::string length_field) {
+  if (length_field.empty()) length_field = std::to_string(name_length);
+  std::string header =
+      std::string("cont ") + (four_byte ? "single" : "double") + " " + length_field;
+  std::string out;
+  put_text(out, header, 100);
+  put_int(out, static_cast<std::int32_t>(table.names.size()));
+  for (const std::string& name : table.names) put_text(out, name, name_length);
+  const recio::RecordLayout layout{.framed = false, .four_byte = four_byte};
+  for (std::size_t t = 0; t < table.times.size(); ++t) {
+    put_real(out, table.times[t], layout);
+    for (double v : table.values[t]) put_real(out, v, layout);
+  }
+  return out;
+}
+
+std::string obs_text_file(const ObsTable& table, std::string_view line_end) {
+  std::string out = "time";
+  for (const std::string& name : table.names) out += "," + name;
+  out += line_end;
+  char number[40];
+  for (std::size_t t = 0; t < table.times.size(); ++t) {
+    std::snprintf(number, sizeof number, "%.17g", table.times[t]);
+    out += number;
+    for (double v : table.values[t]) {
+      std::snprintf(number, sizeof number, ",%.17g", v);
+      out += number;
+    }
+    out += line_end;
+  }
+  return out;
 }
 
 std::string heads_header_data(const modflow::HeadsHeader& header, recio::RecordLayout layout) {

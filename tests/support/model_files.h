@@ -43,6 +43,26 @@ std::string hydmod_file(const Hydmod& hydmod, recio::RecordLayout layout,
                         std::int64_t limit = kMaxSubrecordBytes);
 // Framed, with 8-byte reals.
 std::string hydmod_file(const Hydmod& hydmod, std::int64_t limit = kMaxSubrecordBytes);
+// The HYDMOD file `file` (made by hydmod_file, its count record in one subrecord when
+// framed) with `itmuni` as the count record's second integer, the model's time unit
+// (hydmod_file writes 0, not known).
+std::string with_time_unit(std::string file, std::int32_t itmuni, bool framed = true);
+
+// The continuous output of observations: names, and per time record a time and one value
+// a name.
+struct ObsTable {
+  std::vector<std::string> names;
+  std::vector<double> times;
+  std::vector<std::vector<double>> values;  // per time record, one per name
+};
+// The binary form: the 100-character header ("cont", the precision word, the name length
+// as `length_field` gives it, or as a number when it is empty), NOBS, the names
+// blank-padded to `name_length`, then the records in 4-byte or 8-byte reals.
+std::string obs_binary_file(const ObsTable& table, bool four_byte = false,
+                            std::size_t name_length = 40, std::string length_field = {});
+// The text form: "time,NAME1,...", then one line a record of numbers written with 17
+// significant digits (they read back as the very reals), each line ended by `line_end`.
+std::string obs_text_file(const ObsTable& table, std::string_view line_end = "\n");
 
 // A heads header of the first time step of stress period 1, layer 1, "HEAD" (cut or
 // blank-padded to 16 characters when written).
