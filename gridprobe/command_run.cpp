@@ -15,7 +15,7 @@
 #include "gridprobe/saved_time_choice.h"
 #include "gridprobe/saved_time_list.h"
 #include "gridprobe/session.h"
-#include "modflow/dis_file.h"
+#include "modflow/discretization.h"
 #include "modflow/heads_header.h"
 #include "modflow/saved_time_walk.h"
 #include "modflow/unit_numbers.h"

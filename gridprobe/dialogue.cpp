@@ -13,7 +13,7 @@
 #include "gridprobe/refusal.h"
 #include "gridprobe/session.h"
 #include "modflow/calendar.h"
-#include "modflow/dis_file.h"
+#include "modflow/discretization.h"
 #include "modflow/saved_time_walk.h"
 #include "modflow/unit_numbers.h"
 #include "recio/fixed_text.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "gridprobe/dbf_table.h"
-#include "modflow/dis_file.h"
+#include "modflow/discretization.h"
 #include "modflow/heads_file.h"
 #include "modflow/saved_time_walk.h"
 #include "recio/file_unit.h"

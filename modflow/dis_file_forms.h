@@ -1,8 +1,9 @@
 #pragma once
 // Parts of the discretization file as modelling programs write them, for the reading
-// that is tried when the plain layout (dis_file.h) does not read:
+// that is tried when the plain layout (mf2005_dis.h) does not read:
 //   - '#' comment lines before line 1;
-//   - each of the arrays DELR, DELC, TOP and BOTM given by an array control record:
+//   - each of the arrays DELR, DELC, TOP and BOTM given by an array control record
+//     (array_input.h):
 //       CONSTANT cnstnt                     the value; nothing follows
 //       INTERNAL cnstnt fmtin iprn          the values follow: DELR's ncols values and
 //                                           DELC's nrows values in one read each, TOP's and

@@ -134,10 +134,14 @@ Result<std::string> read_layered_dis(recio::FileUnit& dis, Grid& grid, const std
     if (!status.ok()) return error_at(dis, start, status.message() + " in LAYCBD (item 2)");
   }
   const std::int64_t layer_rows = grid.nrows;
-  if (Result<void> a = read_array(r, 1, grid.ncols, "DELR", &geometry.delr); !a) {
+  // The widths of a grid without a cell would place none.
+  const bool widths = grid.ncols > 0 && grid.nrows > 0;
+  if (Result<void> a = read_array(r, 1, grid.ncols, "DELR", widths ? &geometry.delr : nullptr);
+      !a) {
     return std::move(a).error();
   }
-  if (Result<void> a = read_array(r, 1, grid.nrows, "DELC", &geometry.delc); !a) {
+  if (Result<void> a = read_array(r, 1, grid.nrows, "DELC", widths ? &geometry.delc : nullptr);
+      !a) {
     return std::move(a).error();
   }
   if (Result<void> a = read_array(r, layer_rows, grid.ncols, "TOP"); !a) {

@@ -7,7 +7,7 @@
 //   BOTM         for each layer k, its bottom, then, where LAYCBD(k) is not 0 and k is
 //                not the last layer, the bottom of its confining bed
 //   nper period lines (dis_file_forms.h); lines after them are not read
-// Each array is given by a control record:
+// Each array is given by a control record (array_input.h):
 //   CONSTANT cnstnt                   nothing follows
 //   INTERNAL cnstnt fmtin iprn        the values follow: in free form for (FREE), all of
 //                                     the array in one read; else through the format

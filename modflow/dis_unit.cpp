@@ -19,7 +19,7 @@ constexpr int kNameFileUnit = unit::kNameFile;
 std::string name_of(std::string_view path) { return upper_case(recio::file_name_of(path)); }
 
 // The name files of `folder` ("" for the working folder), the one of stem `first` first.
-// A folder that cannot be listed holds none.
+// A listing that fails gives the names found before it failed.
 std::vector<std::string> name_files(const std::string& folder, const std::string& first) {
   std::vector<std::string> names;
   int err = 0;

@@ -5,12 +5,12 @@
 //                XORIGIN, YORIGIN, ANGROT (grid.h)
 //   DIMENSIONS   NLAY NROW NCOL
 //   GRIDDATA     DELR DELC TOP BOTM IDOMAIN, each [LAYERED] and given by control lines
+//                (array_input.h)
 //                  CONSTANT value
 //                  INTERNAL [FACTOR f] [IPRN i]   the values follow, in free form
 //                  OPEN/CLOSE path [FACTOR f] [(BINARY)] [IPRN i]   not opened
 //                DELR, DELC, and when asked for IDOMAIN, kept where they are in the file
-//                (grid.h),
-//                the others passed over value by value
+//                (grid.h), the others passed over value by value
 // A vertex or unstructured grid (DIMENSIONS with NCPL or NODES) is refused at once; a
 // file that does not read gives the run-time error that names its line. Keywords are
 // read without regard to case.

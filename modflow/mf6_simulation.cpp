@@ -30,10 +30,9 @@ std::string in_simulation(const std::string& folder, const std::string& entry) {
   return recio::is_absolute_path(entry) ? entry : folder + entry;
 }
 
-// A file of the simulation, opened on the simulation unit: a refusal that names it, as
-// `what`, when it is missing.
-Result<void> open_simulation_file(ModelFile& file, const std::string& path,
-                                  const std::string& what) {
+// How the open of a file of the simulation went: a refusal that names it, as `what`,
+// when it is missing.
+Result<void> check_opened(const ModelFile& file, const std::string& path, const std::string& what) {
   const recio::IoStatus& status = file.status();
   if (status.is_system_error() && status.code() == ENOENT) {
     return ReadError::refused("The " + what + " " + path + " is missing", path);
@@ -79,8 +78,7 @@ struct Simulation {
 Result<Simulation> read_mfsim(const std::string& path, const std::string& folder,
                               FilesRead& files) {
   ModelFile file(kSimulationUnit, path, files);
-  if (Result<void> open = open_simulation_file(file, path, "MODFLOW 6 simulation name file");
-      !open) {
+  if (Result<void> open = check_opened(file, path, "MODFLOW 6 simulation name file"); !open) {
     return std::move(open).error();
   }
   Simulation sim;
@@ -119,7 +117,7 @@ std::int32_t time_unit(const std::string& word) {
 
 Result<void> read_tdis(const std::string& path, Mf6Periods& periods, FilesRead& files) {
   ModelFile file(kSimulationUnit, path, files);
-  if (Result<void> open = open_simulation_file(file, path, "MODFLOW 6 TDIS file"); !open) {
+  if (Result<void> open = check_opened(file, path, "MODFLOW 6 TDIS file"); !open) {
     return open;
   }
   recio::FileUnit& unit = file.unit();
@@ -152,8 +150,7 @@ Result<void> read_tdis(const std::string& path, Mf6Periods& periods, FilesRead& 
 Result<std::vector<std::string>> packages_of(const std::string& name_file, const std::string& type,
                                              FilesRead& files) {
   ModelFile file(kSimulationUnit, name_file, files);
-  if (Result<void> open = open_simulation_file(file, name_file, "MODFLOW 6 model name file");
-      !open) {
+  if (Result<void> open = check_opened(file, name_file, "MODFLOW 6 model name file"); !open) {
     return std::move(open).error();
   }
   Result<std::optional<std::vector<Words>>> lines = block_lines(file.unit(), "PACKAGES");
@@ -215,7 +212,7 @@ Result<std::string> owning_name_file(const Simulation& sim, const std::string& f
 // Whether period 1 is steady state by the STO file's PERIOD blocks.
 Result<bool> first_period_steady(const std::string& path, FilesRead& files) {
   ModelFile file(kSimulationUnit, path, files);
-  if (Result<void> open = open_simulation_file(file, path, "MODFLOW 6 STO file"); !open) {
+  if (Result<void> open = check_opened(file, path, "MODFLOW 6 STO file"); !open) {
     return std::move(open).error();
   }
   recio::FileUnit& unit = file.unit();

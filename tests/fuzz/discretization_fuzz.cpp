@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "modflow/dis_file.h"
+#include "modflow/discretization.h"
 #include "modflow/mf6_dis.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/memory_files.h"

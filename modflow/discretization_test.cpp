@@ -1,9 +1,10 @@
-#include "modflow/dis_file.h"
+#include "modflow/discretization.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recio/file_unit.h"
@@ -17,7 +18,6 @@ namespace modflow {
 namespace {
 
 using testing_support::file_exists;
-using testing_support::read_file;
 using testing_support::run_in_child;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -264,6 +264,48 @@ TEST_F(DisFileTest, ACommaBetweenValuesWorksLikeABlank) {
   EXPECT_TRUE(dis->grid.steady);
 }
 
+// Every file a reading opens comes back with the grid, for outputs that must not be any.
+TEST_F(DisFileTest, EveryFileOpenedIsHandedBack) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> beside;  // files beside model.dis
+    std::string text;
+    std::vector<std::string> read;  // after model.dis
+  } cases[] = {
+      {"a MODFLOW 6 model: its simulation's files, the other model's name file too",
+       {{"mfsim.nam",
+         "BEGIN TIMING\n TDIS6 sim.tdis\nEND TIMING\nBEGIN MODELS\n GWF6 a.nam a\n"
+         " GWF6 flow.nam flow\nEND MODELS\n"},
+        {"sim.tdis", "BEGIN DIMENSIONS\n NPER 2\nEND DIMENSIONS\n"},
+        {"a.nam", "BEGIN PACKAGES\n DIS6 a.dis\nEND PACKAGES\n"},
+        {"flow.nam", "BEGIN PACKAGES\n DIS6 model.dis\n STO6 flow.sto\nEND PACKAGES\n"},
+        {"flow.sto", "BEGIN PERIOD 1\n TRANSIENT\nEND PERIOD\n"}},
+       "BEGIN DIMENSIONS\n NLAY 1\n NROW 1\n NCOL 2\nEND DIMENSIONS\n",
+       {"mfsim.nam", "a.nam", "flow.nam", "sim.tdis", "flow.sto"}},
+      {"several layers, a LOCAT that needs the name file",
+       {{"model.nam", "DIS 10 model.dis\n"}},
+       "2 1 2 1 4 2\n0 0\n        10       1.0(FREE)\n1 2\nCONSTANT 1\nCONSTANT 50\n"
+       "CONSTANT 0\nCONSTANT -1\n1.0 1 1.0 SS\n",
+       {"model.nam"}},
+      {"one layer", {}, std::string("1 2 3 1 4 2\n") + kWidthsAndElevations + "1.0 1 1.0 SS\n", {}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [name, text] : c.beside) write_file(dir_.file(name), text);
+    const std::unique_ptr<Discretization> dis = read(c.text);
+    ASSERT_NE(dis, nullptr) << c.what;
+    std::vector<std::string> read = {path_};
+    for (const std::string& name : c.read) read.push_back(dir_.file(name));
+    EXPECT_EQ(dis->files_read, read) << c.what;
+  }
+  // The grid line of a MODFLOW 6 model is shown once its periods are known.
+  EXPECT_TRUE(testing_support::memory_contents(console_).starts_with(
+      "           1           1           2           2           0"))
+      << testing_support::memory_contents(console_);
+  // The path as given, without its trailing blanks.
+  EXPECT_EQ(read_discretization(path_ + "   ").value()->files_read,
+            std::vector<std::string>{path_});
+}
+
 TEST(DisFileFailure, EachFailureEndsTheRunWithTheReadersMessage) {
   struct Case {
     const char* name;
@@ -319,7 +361,7 @@ TEST(DisFileFailure, EachFailureEndsTheRunWithTheReadersMessage) {
     const bool check = c.last_error_line.find("Index") != std::string::npos;
     const std::string placing = result.err.substr(0, last);
     EXPECT_EQ(placing.starts_with("At line "), true) << c.name << ": " << placing;
-    EXPECT_EQ(placing.ends_with("of file dis_file.cpp"), check) << c.name << ": " << placing;
+    EXPECT_EQ(placing.ends_with("of file mf2005_dis.cpp"), check) << c.name << ": " << placing;
     EXPECT_EQ(placing.ends_with(", file = '" + path + "')"), !check) << c.name << ": " << placing;
   }
 }

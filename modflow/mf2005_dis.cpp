@@ -1,48 +1,18 @@
-#include "modflow/dis_file.h"
+#include "modflow/mf2005_dis.h"
 
-#include <new>
 #include <optional>
 #include <vector>
 
+#include "modflow/checked_table.h"
 #include "modflow/dis_file_forms.h"
 #include "modflow/dis_layers.h"
 #include "modflow/files_read.h"
-#include "modflow/mf6_dis.h"
-#include "modflow/mf6_simulation.h"
-#include "modflow/unit_numbers.h"
 #include "modflow/words.h"
-#include "recio/fixed_text.h"
 #include "recio/free_form_reader.h"
-#include "recio/free_form_writer.h"
 #include "recio/source_location.h"
 
 namespace modflow {
 namespace {
-
-constexpr int kDisUnit = unit::kDiscretization;
-
-// Bytes of one entry of the stress-period table: tstep, nstep, cmpy, chsstr, chdate.
-constexpr std::int64_t kPeriodEntryBytes = 8 + 4 + 8 + 2 + 8;
-
-// The grid and its per-cell tables, sized by line 1. The stress-period table is sized
-// and checked with them, though only the flag of period 1 is kept from it.
-Result<std::unique_ptr<Discretization>> make_discretization(Grid grid) {
-  count_structured_cells(grid);
-  const std::int64_t cells = grid.cells_per_layer;
-  const std::int64_t periods = grid.nper > 0 ? grid.nper : 0;
-  // heads holds 8 bytes a cell; ibound and node, at 4 bytes, fit whenever heads does.
-  if (!table_size_fits(cells, sizeof(double)) || !table_size_fits(periods, sizeof(double))) {
-    return size_overflow_error();
-  }
-  if (!memory_suffices(cells * (8 + 4 + 4) + periods * kPeriodEntryBytes)) {
-    return memory_shortage_error();
-  }
-  try {
-    return std::make_unique<Discretization>(std::move(grid));
-  } catch (const std::bad_alloc&) {
-    return memory_shortage_error();
-  }
-}
 
 // A read that failed: its status and the statement that made it, so that the run can end
 // as that statement would have ended it.
@@ -74,18 +44,6 @@ Outcome read_grid_line(recio::FileUnit& dis, Grid& grid,
 }
 
 }  // namespace
-
-void write_grid_line(recio::FileUnit& unit, const Grid& grid, recio::source_location where) {
-  recio::FreeFormWriter(unit, where)
-      .item(grid.nlay)
-      .item(grid.nrows)
-      .item(grid.ncols)
-      .item(grid.nper)
-      .item(grid.itmuni)
-      .item(grid.lenuni)
-      .item("[nlay,nrows,ncols,nper,itmuni,lenuni]")
-      .finish_or_stop();
-}
 
 namespace {
 
@@ -151,7 +109,12 @@ bool read_modelling_layout(recio::FileUnit& dis, const Grid& grid, std::string& 
   const ArrayShape shapes[] = {ArrayShape::columns, ArrayShape::rows, ArrayShape::layer,
                                ArrayShape::layer};
   for (int array = 0; array < 4; ++array) {
-    std::vector<double>* keep = array == 0 ? &widths.delr : array == 1 ? &widths.delc : nullptr;
+    // The widths of a grid without a cell would place none.
+    const bool cells = grid.ncols > 0 && grid.nrows > 0;
+    std::vector<double>* keep = !cells       ? nullptr
+                                : array == 0 ? &widths.delr
+                                : array == 1 ? &widths.delc
+                                             : nullptr;
     if (!read_array_input(dis, shapes[array], grid.ncols, grid.nrows, array < 2, keep)) {
       return false;
     }
@@ -199,23 +162,6 @@ bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chs
   return true;
 }
 
-// A MODFLOW 6 model: the grid from its discretization file, the periods from its
-// simulation; the grid line is shown once both are known.
-Result<std::unique_ptr<Discretization>> read_mf6(ModelFile& dis, const std::string& disfile,
-                                                 const DiscretizationOptions& options,
-                                                 FilesRead& files) {
-  Result<Grid> grid = read_mf6_dis(dis.unit(), options.keep_idomain);
-  if (!grid) return std::move(grid).error();
-  dis.close();
-  Result<Mf6Periods> periods = read_mf6_periods(disfile, files);
-  if (!periods) return std::move(periods).error();
-  grid->nper = periods->nper;
-  grid->itmuni = periods->itmuni;
-  grid->steady = periods->steady;
-  if (options.on_grid_line) options.on_grid_line(*grid);
-  return make_discretization(std::move(grid).value());
-}
-
 // The rest of a MODFLOW-2005 file after line 1, into `result`'s grid: the flag of period
 // 1 into `chsstr`, and the widths of a file of one layer into `widths`.
 Result<void> read_mf2005_rest(recio::FileUnit& dis, const std::string& disfile,
@@ -236,21 +182,10 @@ Result<void> read_mf2005_rest(recio::FileUnit& dis, const std::string& disfile,
 // The plain layout is read first, so that every file it reads is read as it always was;
 // the forms that modelling programs write are read only where it fails, and where they
 // fail too the reading fails with the plain layout's failure.
-Result<std::unique_ptr<Discretization>> read_discretization(const std::string& disfile,
-                                                            const DiscretizationOptions& options) {
-  FilesRead files;
-  ModelFile file(kDisUnit, disfile, files);
-  if (!file.status().ok()) {
-    return ReadError::io_error(file.status(), kDisUnit,
-                               std::string(recio::trim_trailing_blanks(disfile)));
-  }
-  recio::FileUnit& dis = file.unit();
-
-  if (is_mf6_file(dis)) {
-    Result<std::unique_ptr<Discretization>> result = read_mf6(file, disfile, options, files);
-    if (result) (*result)->files_read = files.paths();
-    return result;
-  }
+Result<std::unique_ptr<Discretization>> read_mf2005_dis(recio::FileUnit& dis,
+                                                        const std::string& disfile,
+                                                        const DiscretizationOptions& options,
+                                                        FilesRead& files) {
   Grid line1;
   std::string chsstr;
   Widths widths;  // of a file of one layer
@@ -270,22 +205,21 @@ Result<std::unique_ptr<Discretization>> read_discretization(const std::string& d
       return std::move(rest).error();
     }
   }
-  file.close();
   if (grid.nlay <= 1) {
     grid.geometry.delr = std::move(widths.delr);
     grid.geometry.delc = std::move(widths.delc);
   }
 
   // The table of periods has nper entries: period 1 must be one of them.
-  if (grid.nper < 1)
+  if (grid.nper < 1) {
     return ReadError::check_error(out_of_bounds_message("chsstr", 1, 1, grid.nper));
+  }
   if (grid.nlay > 1) {
     // Of several layers: the flag as MODFLOW reads it, without regard to case.
     grid.steady = (chsstr[0] == 'S' || chsstr[0] == 's') && (chsstr[1] == 'S' || chsstr[1] == 's');
   } else {
     grid.steady = chsstr == "SS";
   }
-  result.files_read = files.paths();
   return made;
 }
 

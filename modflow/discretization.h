@@ -1,21 +1,9 @@
 #pragma once
-// The model grid and the kind of its first stress period, from the discretization file.
-//
-// The file, as read (each line one free-form read that passes over the rest of its
-// last line):
-//   1          nlay nrows ncols nper itmuni lenuni
-//   2          one real (not used)
-//   3, 4       a 16-character word and a real (row and column widths; not used)
-//   5, 6       passed over (top and bottom elevations)
-//   6 + p      tstep nstep cmpy chsstr chdate of stress period p = 1 to nper
-// A file that this plain layout does not read is read again as modelling programs write
-// it (comment lines, array control records, period lines of four values;
-// dis_file_forms.h); where that fails too, the run ends as the plain layout failed. So
-// every file the plain layout reads gives what it always gave.
-//
-// A file of several layers (nlay above 1 on line 1) is read as dis_layers.h lays down,
-// and a MODFLOW 6 file (its first line that is not blank or a comment begins with
-// BEGIN) as mf6_dis.h and mf6_simulation.h lay down.
+// What a discretization file gives: the model grid and the kind of its first stress
+// period, with the per-cell tables made at the grid's size. read_discretization tells the
+// file's form: a MODFLOW 6 file (its first line that is not blank or a comment begins
+// with BEGIN) is read as mf6_dis.h and mf6_simulation.h lay down, any other as a
+// MODFLOW-2005 file (mf2005_dis.h).
 
 #include <functional>
 #include <memory>
@@ -45,6 +33,7 @@ struct Discretization {
   // order first opened: the discretization file, a MODFLOW 6 simulation's mfsim.nam, the
   // name files it tried, its TDIS and STO files, and the MODFLOW-2005 name files looked
   // at for the file's own unit. An output that is any of them would overwrite the model.
+  // The files that OPEN/CLOSE and EXTERNAL records name are not opened, and not listed.
   std::vector<std::string> files_read;
 };
 
@@ -61,6 +50,11 @@ struct DiscretizationOptions {
 // record on `unit` (the console, and the run log).
 void write_grid_line(recio::FileUnit& unit, const Grid& grid,
                      recio::source_location where = recio::source_location::current());
+
+// Makes the grid's tables once its values are known: the size-overflow error when they
+// cannot be counted, the memory error when they cannot be had. Its stress-period table
+// of nper entries is counted with them, though no entry is kept.
+Result<std::unique_ptr<Discretization>> make_discretization(Grid grid);
 
 // Opens, reads and closes the discretization file `disfile`, and the files of the model
 // it needs; every failure is the error returned (read_error.h).
