@@ -388,7 +388,6 @@ TEST(DisFileFailure, AGridOrPeriodTableTooLargeToCountOverflowsAfterTheGridLine)
       {"1 65536 65536 1 4 2", 2, overflow},  // 2^32 cells
       {"1 16384 32768 1 4 2", 2, overflow},  // 2^29 cells of 8 bytes: 2^32 bytes
       {"1 1 1 536870912 4 2", 2, overflow},  // 2^29 periods
-      {"1 -65536 65536 1 4 2", 0, ""},       // a negative extent: no cell at all
   };
   TempDir dir;
   const std::string path = dir.file("model.dis");
@@ -398,6 +397,35 @@ TEST(DisFileFailure, AGridOrPeriodTableTooLargeToCountOverflowsAfterTheGridLine)
     EXPECT_EQ(result.exit_status, c.exit_status) << c.line1;
     EXPECT_EQ(result.err, c.err) << c.line1;
     EXPECT_TRUE(result.out.ends_with(" [nlay,nrows,ncols,nper,itmuni,lenuni]\r\n")) << c.line1;
+  }
+}
+
+// A layer, row or column count below 1 describes no grid: refused after the grid line with
+// the item and its value, before anything is made for it (a negative count once ended in
+// an uncaught exception, a huge one in gigabytes of memory).
+TEST(DisFileFailure, SizesBelowOneAreRefusedWithTheirValue) {
+  const struct {
+    const char* line1;
+    const char* refusal;
+  } cases[] = {
+      {"1 -65536 65536 1 4 2", "nrows -65536"},
+      {"1 2 -3 1 4 2", "ncols -3"},
+      {"3 2 -2147483648 1 4 2", "ncols -2147483648"},
+      {"0 2 3 1 4 2", "nlay 0"},
+      {"-1 2 3 1 4 2", "nlay -1"},
+  };
+  TempDir dir;
+  const std::string path = dir.file("model.dis");
+  for (const auto& c : cases) {
+    write_file(path, std::string(c.line1) + "\n" + kWidthsAndElevations + "1.0 1 1.0 SS a\n");
+    auto result = run_in_child([&] { read_or_end_run(path); });
+    EXPECT_EQ(result.exit_status, 1) << c.line1;
+    EXPECT_EQ(result.err, "") << c.line1;
+    EXPECT_TRUE(result.out.ends_with(
+        " [nlay,nrows,ncols,nper,itmuni,lenuni]\r\n" +
+        (" Discretization file " + path + " gives " + c.refusal + ": a grid needs at least 1\r\n")))
+        << c.line1 << "\n"
+        << result.out;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "modflow/dis_file_forms.h"
 #include "modflow/dis_layers.h"
 #include "modflow/files_read.h"
+#include "modflow/grid_sizes.h"
 #include "modflow/words.h"
 #include "recio/free_form_reader.h"
 #include "recio/source_location.h"
@@ -196,6 +197,7 @@ Result<std::unique_ptr<Discretization>> read_mf2005_dis(recio::FileUnit& dis,
     return error_of(*failure, dis);
   }
   if (options.on_grid_line) options.on_grid_line(line1);
+  if (std::optional<ReadError> refusal = size_refusal(line1, dis.path())) return *refusal;
   Result<std::unique_ptr<Discretization>> made = make_discretization(std::move(line1));
   if (!made) return made;
   Discretization& result = **made;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modflow/array_input.h"
+#include "modflow/grid_sizes.h"
 #include "modflow/mf6_blocks.h"
 #include "modflow/text_position.h"
 #include "modflow/words.h"
@@ -61,9 +62,8 @@ Result<void> read_dimensions(Mf6BlockReader& r, Grid& grid) {
                                            : nullptr;
     if (target == nullptr) continue;
     const std::optional<std::int32_t> count = w.size() < 2 ? std::nullopt : integer_in_word(w[1]);
-    if (!count || *count < 1) {
-      return error_at(unit, r.line_start(), "Bad " + key + " in the DIMENSIONS block");
-    }
+    if (!count) return error_at(unit, r.line_start(), "Bad " + key + " in the DIMENSIONS block");
+    if (*count < 1) return size_below_one(key, *count, unit.path());
     *target = *count;
   }
   return {};

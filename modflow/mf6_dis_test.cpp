@@ -119,11 +119,32 @@ TEST(Mf6Dis, VertexAndUnstructuredGridsAreRefused) {
   }
 }
 
+// A count below 1 describes no grid: refused with the item and the value, before anything
+// is made for it.
+TEST(Mf6Dis, SizesBelowOneAreRefusedWithTheirValue) {
+  const struct {
+    const char* dimensions;
+    const char* refusal;
+  } cases[] = {
+      {" NLAY 0\n NROW 2\n NCOL 3\n", "NLAY 0"},
+      {" NLAY 1\n NROW -5\n NCOL 3\n", "NROW -5"},
+      {" NLAY 1\n NROW 2\n ncol -2147483648\n", "NCOL -2147483648"},
+  };
+  for (const auto& c : cases) {
+    auto unit = dis_file(std::string("BEGIN DIMENSIONS\n") + c.dimensions + "END DIMENSIONS\n");
+    const Result<Grid> grid = read_mf6_dis(*unit);
+    ASSERT_FALSE(grid) << c.refusal;
+    EXPECT_EQ(grid.error().ending, Ending::refusal) << c.refusal;
+    EXPECT_EQ(grid.error().message, std::string("Discretization file model.dis gives ") +
+                                        c.refusal + ": a grid needs at least 1");
+  }
+}
+
 // The run-time error of a file that does not read: the message, then its line.
 TEST(Mf6Dis, FilesThatDoNotReadNameTheirLine) {
   const std::string griddata = kDimensions + "BEGIN GRIDDATA\n";  // lines 1 to 6
   const testing_support::LineErrorCase cases[] = {
-      {"BEGIN DIMENSIONS\n NLAY 0\nEND DIMENSIONS\n", "Bad NLAY in the DIMENSIONS block", 2},
+      {"BEGIN DIMENSIONS\n NLAY x\nEND DIMENSIONS\n", "Bad NLAY in the DIMENSIONS block", 2},
       {"BEGIN DIMENSIONS\n NLAY 1\n NROW 2.0\n", "Bad NROW in the DIMENSIONS block", 3},
       {"BEGIN DIMENSIONS\n\n ncol\nEND DIMENSIONS\n", "Bad NCOL in the DIMENSIONS block", 3},
       {"BEGIN GRIDDATA\n DELR\n  CONSTANT 1\nEND GRIDDATA\n" + kDimensions,
