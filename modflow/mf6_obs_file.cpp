@@ -42,6 +42,16 @@ recio::IoStatus short_read(const recio::FileUnit& unit) {
                                 : recio::IoStatus::end_of_file();
 }
 
+// Header text as a message shows it: a byte that is no printable character (a line end
+// among them, which would break the message's one line) as '?'.
+std::string shown(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c < ' ' || c > '~') c = '?';
+  }
+  return out;
+}
+
 // The name length of columns 12 to 100 of the header; none when they hold anything but
 // blanks around a number from 1 to kObsMaxNameLength.
 std::optional<std::int32_t> name_length(std::string_view columns) {
@@ -147,12 +157,11 @@ std::optional<ObsBeginError> ObsReader::begin_binary() {
   if (equal_ignoring_case(precision, "single")) {
     four_byte_ = true;
   } else if (!equal_ignoring_case(precision, "double")) {
-    return failed(Step::header, {}, "precision '" + precision + "'");
+    return failed(Step::header, {}, "precision '" + shown(precision) + "'");
   }
   const std::optional<std::int32_t> length = name_length(std::string_view(header).substr(11));
   if (!length) {
-    return failed(Step::header, {},
-                  "name length '" + std::string(trimmed(header.substr(11))) + "'");
+    return failed(Step::header, {}, "name length '" + shown(trimmed(header.substr(11))) + "'");
   }
 
   std::int32_t nobs = 0;

@@ -185,6 +185,13 @@ TEST(ObsReader, AHeaderThatDoesNotReadSaysWhichStepAndWhy) {
        "name length '1001'"},
       {"a name length that is no number", with_header("cont double 4O"), Step::header,
        "name length '4O'"},
+      // Bytes that are no characters, line ends among them, would break the message's line.
+      {"a name length of other bytes", with_header(std::string("cont double 4\r\n\x01\xff", 17)),
+       Step::header,
+       "name length '4???"
+       "?'"},
+      {"a precision word of other bytes", with_header(std::string("cont \ndoubl 40", 14)),
+       Step::header, "precision '?doubl'"},
       {"no count", header_of_40, Step::count, "cut short"},
       {"a negative count", negative, Step::count, "-3 observations"},
       {"names cut short", good.substr(0, 104 + 40 + 10), Step::names, "cut short after 1 names"},
