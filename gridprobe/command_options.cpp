@@ -247,7 +247,20 @@ void read_outputs(const Collected& c, CommandOptions& o) {
   if (c.has("--attributes")) o.attributes = c.value("--attributes");
 }
 
+// An empty argument names no file: refused as a path option given no value is.
+void refuse_empty_paths(const Collected& c) {
+  for (const char* name :
+       {"--dis", "--heads", "--output", "--png", "--log", "--ibound", "--attributes"}) {
+    const auto v = c.values.find(name);
+    if (v == c.values.end()) continue;
+    for (const std::string& value : v->second) {
+      if (value.empty()) throw Refused{std::string(name) + " needs a value (a file name)"};
+    }
+  }
+}
+
 CommandOptions read_options(const Collected& c) {
+  refuse_empty_paths(c);
   CommandOptions o;
   if (c.has("--list")) {
     o.list = true;

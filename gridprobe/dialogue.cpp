@@ -214,6 +214,9 @@ std::int32_t Dialogue::ask_layer(std::int32_t nlay) {
 }
 
 void Dialogue::open_log() {
+  // The log is written in place, so it must be no file the run reads (the heads file
+  // named gridprobe.log, say).
+  if (auto refusal = session_.output_refusal("gridprobe.log")) refuse(*refusal);
   say(console_out(), "Open log file gridprobe.log");
   session_.open_log("gridprobe.log");
   LogHead head;
