@@ -63,4 +63,10 @@ class Mf6BlockReader {
   recio::IoStatus status_;
 };
 
+// The codes of the unit words of TIME_UNITS (1 seconds, 2 minutes, 3 hours, 4 days, 5
+// years) and LENGTH_UNITS (1 feet, 2 meters, 3 centimeters), without regard to case; 0 for
+// any other word.
+std::int32_t mf6_time_unit(const std::string& word);
+std::int32_t mf6_length_unit(const std::string& word);
+
 }  // namespace modflow

@@ -17,14 +17,6 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-std::int32_t length_unit(const std::string& word) {
-  const std::string unit = upper_case(word);
-  if (unit == "FEET") return 1;
-  if (unit == "METERS") return 2;
-  if (unit == "CENTIMETERS") return 3;
-  return 0;
-}
-
 void read_option_real(const Words& w, double& value) {
   if (w.size() >= 2) value = real_in_word(w[1]).value_or(value);
 }
@@ -32,7 +24,7 @@ void read_option_real(const Words& w, double& value) {
 void read_options(Mf6BlockReader& r, Grid& grid) {
   Words w;
   while (r.next_in_block(w)) {
-    if (is_keyword(w[0], "LENGTH_UNITS") && w.size() > 1) grid.lenuni = length_unit(w[1]);
+    if (is_keyword(w[0], "LENGTH_UNITS") && w.size() > 1) grid.lenuni = mf6_length_unit(w[1]);
     if (is_keyword(w[0], "XORIGIN")) read_option_real(w, grid.geometry.xorigin);
     if (is_keyword(w[0], "YORIGIN")) read_option_real(w, grid.geometry.yorigin);
     if (is_keyword(w[0], "ANGROT")) read_option_real(w, grid.geometry.angrot);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "modflow/words.h"
 #include "recio/record_layout.h"
 #include "recio/unit_table.h"
 
@@ -15,16 +16,6 @@ namespace {
 constexpr std::size_t kNamesAtOnce = 4096;
 // The first line of the text form is looked for in steps of this many bytes.
 constexpr std::size_t kHeadStep = std::size_t{64} << 10;
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && is_blank(text[first])) ++first;
-  while (last > first && is_blank(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -55,7 +46,7 @@ std::string shown(std::string_view text) {
 // The name length of columns 12 to 100 of the header; none when they hold anything but
 // blanks around a number from 1 to kObsMaxNameLength.
 std::optional<std::int32_t> name_length(std::string_view columns) {
-  const std::string_view number = trimmed(columns);
+  const std::string_view number = trim_spaces_and_tabs(columns);
   if (number.empty()) return kObsDefaultNameLength;
   std::int32_t length = 0;
   for (char c : number) {
@@ -89,7 +80,7 @@ std::optional<ObsForm> obs_form(std::string_view head) {
   if (head.size() < 4 || !equal_ignoring_case(head.substr(0, 4), "time")) return std::nullopt;
   if (head.size() == 4) return ObsForm::text;
   const char next = head[4];
-  if (next == ',' || is_blank(next) || next == '\r' || next == '\n') return ObsForm::text;
+  if (next == ',' || is_space_or_tab(next) || next == '\r' || next == '\n') return ObsForm::text;
   return std::nullopt;
 }
 
@@ -161,7 +152,8 @@ std::optional<ObsBeginError> ObsReader::begin_binary() {
   }
   const std::optional<std::int32_t> length = name_length(std::string_view(header).substr(11));
   if (!length) {
-    return failed(Step::header, {}, "name length '" + shown(trimmed(header.substr(11))) + "'");
+    return failed(Step::header, {},
+                  "name length '" + shown(trim_spaces_and_tabs(header.substr(11))) + "'");
   }
 
   std::int32_t nobs = 0;
@@ -183,7 +175,7 @@ std::optional<ObsBeginError> ObsReader::begin_binary() {
                     "cut short after " + std::to_string(whole) + " names");
     }
     for (std::size_t at = 0; at < block.size(); at += name_bytes) {
-      names_.emplace_back(trimmed(std::string_view(block).substr(at, name_bytes)));
+      names_.emplace_back(trim_spaces_and_tabs(std::string_view(block).substr(at, name_bytes)));
     }
   }
   record_.assign(wanted + 1, 0.0);
@@ -216,14 +208,14 @@ std::optional<ObsBeginError> ObsReader::begin_text() {
   const std::string_view line = std::string_view(head_).substr(0, end->first);
 
   // The first field is "time"; each further one names an observation.
-  if (!equal_ignoring_case(trimmed(line.substr(0, line.find(','))), "time")) {
+  if (!equal_ignoring_case(trim_spaces_and_tabs(line.substr(0, line.find(','))), "time")) {
     return failed(Step::header, {}, "its first field is not 'time'");
   }
   std::size_t at = line.find(',');
   while (at != std::string_view::npos) {
     const std::size_t next = line.find(',', at + 1);
-    const std::string_view name =
-        trimmed(line.substr(at + 1, next == std::string_view::npos ? next : next - at - 1));
+    const std::string_view name = trim_spaces_and_tabs(
+        line.substr(at + 1, next == std::string_view::npos ? next : next - at - 1));
     if (name.empty()) {
       return failed(Step::names, {}, "name " + std::to_string(names_.size() + 1) + " is empty");
     }

@@ -124,24 +124,6 @@ bool is_discretization(const std::string& type) {
 
 }  // namespace
 
-std::int32_t mf6_time_unit(const std::string& word) {
-  const std::string unit = upper_case(word);
-  if (unit == "SECONDS") return 1;
-  if (unit == "MINUTES") return 2;
-  if (unit == "HOURS") return 3;
-  if (unit == "DAYS") return 4;
-  if (unit == "YEARS") return 5;
-  return 0;
-}
-
-std::int32_t mf6_length_unit(const std::string& word) {
-  const std::string unit = upper_case(word);
-  if (unit == "FEET") return 1;
-  if (unit == "METERS") return 2;
-  if (unit == "CENTIMETERS") return 3;
-  return 0;
-}
-
 Result<Mf6ObsSimulation> read_mf6_obs_simulation(const std::string& folder_given,
                                                  FilesRead& files) {
   std::string folder(recio::trim_trailing_blanks(folder_given));

@@ -41,8 +41,4 @@ struct Mf6ObsSimulation {
 // The simulation of the folder `folder` (with or without its last separator).
 Result<Mf6ObsSimulation> read_mf6_obs_simulation(const std::string& folder, FilesRead& files);
 
-// The codes of the unit words, without regard to case; 0 for any other word.
-std::int32_t mf6_time_unit(const std::string& word);
-std::int32_t mf6_length_unit(const std::string& word);
-
 }  // namespace modflow

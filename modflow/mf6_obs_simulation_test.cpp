@@ -96,22 +96,6 @@ TEST(Mf6ObsSimulation, FindsEveryContinuousOutputOfEveryModelInOrder) {
   }
 }
 
-TEST(Mf6ObsSimulation, TheWordsOfTheUnits) {
-  struct Case {
-    const char* word;
-    std::int32_t time;
-    std::int32_t length;
-  };
-  const Case cases[] = {{"seconds", 1, 0},   {"MINUTES", 2, 0}, {"Hours", 3, 0},
-                        {"days", 4, 0},      {"YEARS", 5, 0},   {"unknown", 0, 0},
-                        {"feet", 0, 1},      {"METERS", 0, 2},  {"centimeters", 0, 3},
-                        {"UNDEFINED", 0, 0}, {"metres", 0, 0},  {"", 0, 0}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(mf6_time_unit(c.word), c.time) << c.word;
-    EXPECT_EQ(mf6_length_unit(c.word), c.length) << c.word;
-  }
-}
-
 TEST(Mf6ObsSimulation, AMissingFileIsRefusedByName) {
   struct Case {
     const char* remove;

@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "modflow/mf6_obs_number.h"
+#include "modflow/words.h"
 #include "parallel/ordered_blocks.h"
 #include "parallel/worker_threads.h"
 
 namespace modflow {
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && is_blank(text[first])) ++first;
-  while (last > first && is_blank(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
 
 std::size_t count_fields(std::string_view line) {
   return 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
@@ -70,18 +61,18 @@ ObsLineOutcome read_obs_line(std::string_view line, std::span<double> values) {
   const char* const end = p + line.size();
   std::size_t field = 0;
   for (;;) {
-    while (p < end && is_blank(*p)) ++p;
+    while (p < end && is_space_or_tab(*p)) ++p;
     const char* const start = p;
     double value = 0.0;
     const char* after = obs_number_fast(p, end, value);
     if (after != nullptr) {
-      while (after < end && is_blank(*after)) ++after;
+      while (after < end && is_space_or_tab(*after)) ++after;
     }
     if (after == nullptr || (after < end && *after != ',')) {
       // Any other number, or not one: the field runs to the next comma.
       const auto* comma = static_cast<const char*>(std::memchr(start, ',', end - start));
       after = comma == nullptr ? end : comma;
-      const std::string_view text = trimmed(std::string_view(start, after - start));
+      const std::string_view text = trim_spaces_and_tabs(std::string_view(start, after - start));
       const std::optional<double> number = obs_number(text);
       if (!number) {
         const std::size_t count = count_fields(line);
@@ -280,7 +271,7 @@ class ObsTextRecords::Ring {
       const std::string_view line = part.substr(at, end.at - at);
       at = end.next;
       ++slot.lines;
-      if (trimmed(line).empty()) continue;
+      if (trim_spaces_and_tabs(line).empty()) continue;
       if (used + width_ > capacity) {
         std::vector<double>& spill = slot.spill_rows;
         const std::size_t wanted = std::max(2 * capacity, used + width_);

@@ -105,16 +105,6 @@ Result<Simulation> read_mfsim(const std::string& path, const std::string& folder
   return sim;
 }
 
-std::int32_t time_unit(const std::string& word) {
-  const std::string unit = upper_case(word);
-  if (unit == "SECONDS") return 1;
-  if (unit == "MINUTES") return 2;
-  if (unit == "HOURS") return 3;
-  if (unit == "DAYS") return 4;
-  if (unit == "YEARS") return 5;
-  return 0;
-}
-
 Result<void> read_tdis(const std::string& path, Mf6Periods& periods, FilesRead& files) {
   ModelFile file(kSimulationUnit, path, files);
   if (Result<void> open = check_opened(file, path, "MODFLOW 6 TDIS file"); !open) {
@@ -128,7 +118,7 @@ Result<void> read_tdis(const std::string& path, Mf6Periods& periods, FilesRead& 
         Words w;
         while (r.next_in_block(w)) {
           if (name == "OPTIONS" && is_keyword(w[0], "TIME_UNITS") && w.size() > 1) {
-            periods.itmuni = time_unit(w[1]);
+            periods.itmuni = mf6_time_unit(w[1]);
           } else if (name == "DIMENSIONS" && is_keyword(w[0], "NPER")) {
             const std::optional<std::int32_t> count =
                 w.size() < 2 ? std::nullopt : integer_in_word(w[1]);

@@ -21,6 +21,17 @@ std::vector<std::string> words_of(std::string_view line,
                                   QuoteMarks quotes = QuoteMarks::apostrophes_and_double_quotes);
 // `text` in upper case (ASCII letters only).
 std::string upper_case(std::string_view text);
+
+// A blank or a tab: what separates the fields of an observation table's line.
+inline bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
+// `text` without its leading and trailing blanks and tabs.
+inline std::string_view trim_spaces_and_tabs(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && is_space_or_tab(text[first])) ++first;
+  while (last > first && is_space_or_tab(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
 // True when `word` is `keyword` without regard to case.
 bool is_keyword(std::string_view word, std::string_view keyword);
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <vector>
 
 #include "recio/termination.h"
 #include "recio/unit_table.h"
@@ -21,7 +22,7 @@ using testing_support::write_file;
 
 // Every way a run ends: an output the run created goes when the run fails and stays
 // when it succeeds; a file that was there before keeps its old content when the run
-// fails and holds what the run wrote (here nothing) when it succeeds, and a file written
+// fails and holds what the run wrote when it succeeds, and a file written
 // in place without registering it (a run log) is kept.
 TEST(FailureCleanup, AFailedRunRemovesTheOutputsItCreatedAndNothingElse) {
   struct Ending {
@@ -50,6 +51,8 @@ TEST(FailureCleanup, AFailedRunRemovesTheOutputsItCreatedAndNothingElse) {
       if (made) remove_if_run_fails(created);
       ASSERT_TRUE(units.open_output(14, existing, "FORMATTED", &made).ok());
       if (made) remove_if_run_fails(existing);
+      (void)units.get(14).write("new");
+      (void)units.get(14).end_write_statement();
       ASSERT_TRUE(units.open_in_place(11, log).ok());
       (void)units.get(11).write("log line\r\n");
       (void)units.get(11).end_write_statement();
@@ -57,8 +60,13 @@ TEST(FailureCleanup, AFailedRunRemovesTheOutputsItCreatedAndNothingElse) {
     });
     EXPECT_EQ(result.exit_status, e.exit_status) << e.name;
     EXPECT_EQ(file_exists(created), e.exit_status == 0) << e.name;
-    EXPECT_EQ(read_file(existing), e.exit_status == 0 ? "" : "old content\n") << e.name;
+    EXPECT_EQ(read_file(existing), e.exit_status == 0 ? "new" : "old content\n") << e.name;
     EXPECT_EQ(read_file(log), "log line\r\n") << e.name;
+    // Nothing is left beside the outputs: a staged one is in place or gone.
+    const std::vector<std::string> left =
+        e.exit_status == 0 ? std::vector<std::string>{"new.txt", "old.txt", "run.log"}
+                           : std::vector<std::string>{"old.txt", "run.log"};
+    EXPECT_EQ(dir.names(), left) << e.name;
   }
 }
 

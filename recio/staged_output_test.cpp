@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "recio/failure_cleanup.h"
-#include "recio/termination.h"
 #include "recio/unit_table.h"
-#include "tests/support/child_process.h"
 #include "tests/support/files.h"
 
 namespace recio {
 namespace {
 
 using testing_support::read_file;
-using testing_support::run_in_child;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -117,49 +114,6 @@ TEST(StagedOutput, AnOutputThatCannotBePutInPlaceIsNamed) {
   EXPECT_EQ(settled.target, dir.file("out1"));
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"out0", "out1"}));
   EXPECT_EQ(read_file(dir.file("out0")), "row");
-}
-
-// The end of a run settles: an output is in place after a normal end and a stop, and an
-// old one keeps what it held after every failure; a log written in place keeps what the
-// failing run wrote.
-TEST(StagedOutput, EveryEndingOfARunSettlesTheOutputs) {
-  struct Ending {
-    const char* name;
-    void (*end)();
-    int exit_status;
-  };
-  const Ending endings[] = {
-      {"normal end", [] { normal_end(); }, 0},
-      {"stop", [] { stop(); }, 0},
-      {"failure stop", [] { failure_stop(); }, 1},
-      {"run-time error", [] { fatal_unplaced_error("End of file"); }, 2},
-      {"operating-system error", [] { os_error(ENOMEM, "Allocation would exceed memory limit"); },
-       1},
-  };
-  for (const Ending& e : endings) {
-    TempDir dir;
-    write_file(dir.file("out.dat"), "old rows\r\nmore old rows\r\n");
-    const auto result = run_in_child([&] {
-      auto& units = UnitTable::instance();
-      ASSERT_TRUE(units.open_output(13, dir.file("out.dat")).ok());
-      ASSERT_TRUE(units.open_output(14, dir.file("out.htm")).ok());
-      ASSERT_TRUE(units.open_in_place(11, dir.file("run.log")).ok());
-      write_line(units, 13, "new");
-      write_line(units, 14, "<p>");
-      write_line(units, 11, "log line");
-      e.end();
-    });
-    EXPECT_EQ(result.exit_status, e.exit_status) << e.name;
-    EXPECT_EQ(read_file(dir.file("run.log")), "log line") << e.name;
-    if (e.exit_status == 0) {
-      EXPECT_EQ(dir.names(), (std::vector<std::string>{"out.dat", "out.htm", "run.log"})) << e.name;
-      EXPECT_EQ(read_file(dir.file("out.dat")), "new") << e.name;
-      EXPECT_EQ(read_file(dir.file("out.htm")), "<p>") << e.name;
-    } else {
-      EXPECT_EQ(dir.names(), (std::vector<std::string>{"out.dat", "run.log"})) << e.name;
-      EXPECT_EQ(read_file(dir.file("out.dat")), "old rows\r\nmore old rows\r\n") << e.name;
-    }
-  }
 }
 
 #if !defined(_WIN32)
