@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tally/test_parameters.h"
 #include "tests/support/child_process.h"
 
 namespace tally {
@@ -22,27 +23,6 @@ namespace {
 std::string label(std::string name) {
   name.resize(20, ' ');
   return name;
-}
-
-// A gage field: a sign and a label, blank-padded to 21 characters (a longer one whole).
-std::string gage(std::string sign_and_label) {
-  if (sign_and_label.size() < kGageFieldLength) sign_and_label.resize(kGageFieldLength, ' ');
-  return sign_and_label;
-}
-
-Parameters points(std::int32_t skip, std::int32_t nyrs,
-                  const std::vector<std::vector<std::string>>& gages) {
-  Parameters params;
-  for (GageFields& fields : params.gagefld) {
-    for (std::string& field : fields) field.assign(kGageFieldLength, ' ');
-  }
-  params.skip = skip;
-  params.nyrs = nyrs;
-  params.npoint = static_cast<std::int32_t>(gages.size());
-  for (std::size_t p = 0; p < gages.size(); ++p) {
-    for (std::size_t g = 0; g < gages[p].size(); ++g) params.gagefld[p][g] = gage(gages[p][g]);
-  }
-  return params;
 }
 
 struct Record {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recio/record_layout.h"
+#include "tally/test_parameters.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/model_files.h"
@@ -18,28 +19,6 @@ namespace {
 using testing_support::run_in_child;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-// A gage field: a sign and a label, blank-padded to 21 characters (a longer one whole).
-std::string gage(std::string sign_and_label) {
-  if (sign_and_label.size() < kGageFieldLength) sign_and_label.resize(kGageFieldLength, ' ');
-  return sign_and_label;
-}
-
-Parameters points(std::int32_t skip, std::int32_t nyrs,
-                  const std::vector<std::vector<std::string>>& gages) {
-  Parameters params;
-  for (GageFields& fields : params.gagefld) {
-    for (std::string& field : fields) field.assign(kGageFieldLength, ' ');
-  }
-  params.skip = skip;
-  params.iyr0 = 1999;
-  params.nyrs = nyrs;
-  params.npoint = static_cast<std::int32_t>(gages.size());
-  for (std::size_t p = 0; p < gages.size(); ++p) {
-    for (std::size_t g = 0; g < gages[p].size(); ++g) params.gagefld[p][g] = gage(gages[p][g]);
-  }
-  return params;
-}
 
 // Time steps of 43560 (so that a rate is its volume in acre-feet) in the first year, of
 // twice that in the second; one record passed over first, at time 3 x 43560, with
