@@ -22,7 +22,9 @@
 #include "picture/heads_picture.h"
 #include "picture/layer_picture.h"
 #include "picture/png_file.h"
+#include "recio/os_file.h"
 #include "recio/record_file_form.h"
+#include "recio/record_layout.h"
 #include "recio/same_file.h"
 #include "recio/termination.h"
 #include "recio/unit_table.h"
@@ -31,6 +33,29 @@ namespace gridprobe {
 namespace {
 
 recio::FileUnit& unit(int number) { return recio::UnitTable::instance().get(number); }
+
+// Whether a regular heads file is long enough for one array of a layer of `grid` in the
+// smallest layout (a plain stream of 4-byte reals), checked before anything is made for
+// the grid: a grid line that asks for a billion cells of a small file is refused at once
+// rather than after gigabytes are taken.
+std::optional<modflow::ReadError> heads_hold_an_array(const std::string& heads,
+                                                      const modflow::Grid& grid) {
+  recio::FileInfo info;
+  int err = 0;
+  if (recio::system_calls().inspect_path(heads, info, err) < 0 || !info.regular) {
+    return std::nullopt;  // a file that is not there, or a pipe, fails as it always did
+  }
+  constexpr recio::RecordLayout kStream4{.framed = false, .four_byte = true};
+  const std::int64_t cells = std::int64_t{grid.ncols} * grid.nrows;
+  const std::int64_t smallest = modflow::heads_header_bytes(kStream4) + 4 * cells;
+  if (info.size >= smallest) return std::nullopt;
+  return modflow::ReadError::refused(
+      "Heads file " + heads + " (" + std::to_string(info.size) +
+          " bytes) cannot hold an array of the grid of " + std::to_string(cells) +
+          " cells a layer (ncols " + std::to_string(grid.ncols) + ", nrows " +
+          std::to_string(grid.nrows) + ") in the discretization file",
+      heads);
+}
 
 recio::FileUnit& open_heads(const std::string& path) {
   recio::UnitTable::instance().open_input_or_stop(modflow::unit::kHeads, path, "UNFORMATTED");
@@ -83,7 +108,9 @@ std::unique_ptr<modflow::Discretization> grid_of_first_header(recio::FileUnit& h
   std::optional<SavedTimeCalendar> calendar;
   std::unique_ptr<modflow::Discretization> dis;
   if (!o.dis.empty()) {
-    dis = read_or_stop(modflow::read_discretization(o.dis));
+    dis = read_or_stop(modflow::read_discretization(
+        o.dis,
+        {.check_grid = [&o](const modflow::Grid& g) { return heads_hold_an_array(o.heads, g); }}));
     if (o.first_year) calendar = SavedTimeCalendar{dis->grid.steady, *o.first_year, *o.last_year};
   }
   recio::FileUnit& heads = open_heads(o.heads);
@@ -174,7 +201,10 @@ void Extraction::read_inputs() {
   // marks the cells of a picture that have no head.
   const bool idomain =
       (o_.writes(OutputForm::csv) && o_.ibound.empty() && o_.attributes.empty()) || !o_.png.empty();
-  dis_ = read_or_stop(modflow::read_discretization(o_.dis, {.keep_idomain = idomain}));
+  dis_ = read_or_stop(modflow::read_discretization(
+      o_.dis, {.keep_idomain = idomain, .check_grid = [this](const modflow::Grid& g) {
+                 return heads_hold_an_array(o_.heads, g);
+               }}));
   // The model's other files are known once it is read: every output is checked again,
   // against them all.
   session_.reads_files_of(*dis_);

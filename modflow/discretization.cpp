@@ -67,6 +67,9 @@ Result<std::unique_ptr<Discretization>> read_mf6(ModelFile& dis, const std::stri
   grid->itmuni = periods->itmuni;
   grid->steady = periods->steady;
   if (options.on_grid_line) options.on_grid_line(*grid);
+  if (options.check_grid) {
+    if (std::optional<ReadError> refusal = options.check_grid(*grid)) return *refusal;
+  }
   return make_discretization(std::move(grid).value());
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,9 @@ struct DiscretizationOptions {
   std::function<void(const Grid&)> on_grid_line = nullptr;
   // Keep MODFLOW 6's IDOMAIN, a value a cell of every layer.
   bool keep_idomain = false;
+  // Called with the grid once its sizes are known and checked, before its tables are
+  // made: an error refuses the grid (a heads file too short to hold one of its arrays).
+  std::function<std::optional<ReadError>(const Grid&)> check_grid = nullptr;
 };
 
 // Writes the grid line: the six values of line 1 and their names, as one free-form

@@ -198,6 +198,9 @@ Result<std::unique_ptr<Discretization>> read_mf2005_dis(recio::FileUnit& dis,
   }
   if (options.on_grid_line) options.on_grid_line(line1);
   if (std::optional<ReadError> refusal = size_refusal(line1, dis.path())) return *refusal;
+  if (options.check_grid) {
+    if (std::optional<ReadError> refusal = options.check_grid(line1)) return *refusal;
+  }
   Result<std::unique_ptr<Discretization>> made = make_discretization(std::move(line1));
   if (!made) return made;
   Discretization& result = **made;
