@@ -72,7 +72,8 @@ bool pass_over_comment_lines(recio::FileUnit& dis) {
 }
 
 bool read_array_input(recio::FileUnit& dis, ArrayShape shape, std::int32_t ncols,
-                      std::int32_t nrows, bool word_and_real, std::vector<double>* keep) {
+                      std::int32_t nrows, bool word_and_real, std::vector<double>* keep,
+                      std::vector<std::string>* named) {
   const std::int64_t start = dis.position();
   if (keep != nullptr) keep->clear();
   const std::optional<std::string> line = next_line(dis);
@@ -100,6 +101,8 @@ bool read_array_input(recio::FileUnit& dis, ArrayShape shape, std::int32_t ncols
       if (control.unit != 0) break;
       return keep == nullptr || append_constant_values(control, count, *keep).ok();
     case Source::open_close:
+      if (named != nullptr) named->push_back(control.file);
+      return true;
     case Source::external: return true;
     case Source::none: break;
   }

@@ -40,9 +40,10 @@ enum class ArrayShape {
 // `word_and_real` is the plain reading of lines 3 and 4, which take a word and a real.
 // With `keep`, the array's values (a constant, or those that follow times the
 // multiplier) are kept there; none when they are in another file or the line is of no
-// control-record form.
+// control-record form. With `named`, the file an OPEN/CLOSE record names joins it.
 bool read_array_input(recio::FileUnit& dis, ArrayShape shape, std::int32_t ncols,
-                      std::int32_t nrows, bool word_and_real, std::vector<double>* keep = nullptr);
+                      std::int32_t nrows, bool word_and_real, std::vector<double>* keep = nullptr,
+                      std::vector<std::string>* named = nullptr);
 
 // Reads one stress-period line: a line of exactly four values gives a blank chdate,
 // any other is read as in the plain layout (its values may run on over further lines).

@@ -75,6 +75,7 @@ Result<void> read_array(Reader& r, std::int64_t rows, std::int64_t per_row, cons
         const char* word = control.source == Source::external ? "EXTERNAL" : "OPEN/CLOSE";
         return error_at(r.dis, start, std::string(word) + " without its file for " + what);
       }
+      if (control.source == Source::open_close) r.files.add_named(control.file, r.disfile);
       return {};
     case Source::locat:
     case Source::none: break;

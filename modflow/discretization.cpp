@@ -58,7 +58,7 @@ namespace {
 Result<std::unique_ptr<Discretization>> read_mf6(ModelFile& dis, const std::string& disfile,
                                                  const DiscretizationOptions& options,
                                                  FilesRead& files) {
-  Result<Grid> grid = read_mf6_dis(dis.unit(), options.keep_idomain);
+  Result<Grid> grid = read_mf6_dis(dis.unit(), options.keep_idomain, &files);
   if (!grid) return std::move(grid).error();
   dis.close();
   Result<Mf6Periods> periods = read_mf6_periods(disfile, files);

@@ -16,6 +16,12 @@ namespace modflow {
 class FilesRead {
  public:
   void add(const std::string& path);
+  // A file an array's control record names (OPEN/CLOSE) in the file `naming`, whose
+  // values the reading passes over without opening it: the run reads it no more than
+  // the model does, but an output must not be it either. A relative path is taken from
+  // the folder of `naming`, where the model is run.
+  void add_named(std::string_view path, const std::string& naming);
+  // The files opened, then the files named, each once.
   const std::vector<std::string>& paths() const { return paths_; }
 
  private:

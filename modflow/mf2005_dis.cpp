@@ -48,10 +48,12 @@ Outcome read_grid_line(recio::FileUnit& dis, Grid& grid,
 
 namespace {
 
-// The column and row widths, as far as the file gives them (grid.h).
+// The column and row widths, as far as the file gives them (grid.h), and the files its
+// arrays' OPEN/CLOSE records name, as the layout that read gave them.
 struct Widths {
   std::vector<double> delr;
   std::vector<double> delc;
+  std::vector<std::string> named_files;
 };
 
 // Lines 2 to 6 and the stress-period lines in the plain layout; `chsstr` takes the
@@ -116,7 +118,8 @@ bool read_modelling_layout(recio::FileUnit& dis, const Grid& grid, std::string& 
                                 : array == 0 ? &widths.delr
                                 : array == 1 ? &widths.delc
                                              : nullptr;
-    if (!read_array_input(dis, shapes[array], grid.ncols, grid.nrows, array < 2, keep)) {
+    if (!read_array_input(dis, shapes[array], grid.ncols, grid.nrows, array < 2, keep,
+                          &widths.named_files)) {
       return false;
     }
   }
@@ -213,6 +216,7 @@ Result<std::unique_ptr<Discretization>> read_mf2005_dis(recio::FileUnit& dis,
   if (grid.nlay <= 1) {
     grid.geometry.delr = std::move(widths.delr);
     grid.geometry.delc = std::move(widths.delc);
+    for (const std::string& named : widths.named_files) files.add_named(named, disfile);
   }
 
   // The table of periods has nper entries: period 1 must be one of them.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modflow/array_input.h"
+#include "modflow/files_read.h"
 #include "modflow/grid_sizes.h"
 #include "modflow/mf6_blocks.h"
 #include "modflow/text_position.h"
@@ -63,8 +64,10 @@ Result<void> read_dimensions(Mf6BlockReader& r, Grid& grid) {
 
 // One array of GRIDDATA, `count` values to a control line and `records` control lines.
 // With `keep`, its values are kept there; an array given by another file leaves it empty.
-Result<void> pass_over_array(Mf6BlockReader& r, const std::string& name, std::int64_t records,
-                             std::int64_t count, std::vector<double>* keep = nullptr) {
+// The file an OPEN/CLOSE line names joins `named`, when given.
+Result<void> pass_over_array(Mf6BlockReader& r, FilesRead* named, const std::string& name,
+                             std::int64_t records, std::int64_t count,
+                             std::vector<double>* keep = nullptr) {
   recio::FileUnit& unit = r.unit();
   bool kept = keep != nullptr;
   if (kept) keep->clear();
@@ -92,6 +95,7 @@ Result<void> pass_over_array(Mf6BlockReader& r, const std::string& name, std::in
       if (!complete) {
         return error_at(unit, r.line_start(), "OPEN/CLOSE without its file in array " + name);
       }
+      if (named != nullptr) named->add_named(control.file, unit.path());
       kept = false;
       continue;
     }
@@ -112,7 +116,7 @@ Result<void> pass_over_array(Mf6BlockReader& r, const std::string& name, std::in
   return {};
 }
 
-Result<void> read_griddata(Mf6BlockReader& r, Grid& grid, bool keep_idomain) {
+Result<void> read_griddata(Mf6BlockReader& r, Grid& grid, bool keep_idomain, FilesRead* named) {
   recio::FileUnit& unit = r.unit();
   if (grid.nlay < 1 || grid.nrows < 1 || grid.ncols < 1) {
     return error_at(unit, r.line_start(), "GRIDDATA block before the DIMENSIONS block");
@@ -130,16 +134,16 @@ Result<void> read_griddata(Mf6BlockReader& r, Grid& grid, bool keep_idomain) {
     GridGeometry& g = grid.geometry;
     Result<void> read;
     if (name == "DELR") {
-      read = pass_over_array(r, name, 1, grid.ncols, &g.delr);
+      read = pass_over_array(r, named, name, 1, grid.ncols, &g.delr);
     } else if (name == "DELC") {
-      read = pass_over_array(r, name, 1, grid.nrows, &g.delc);
+      read = pass_over_array(r, named, name, 1, grid.nrows, &g.delc);
     } else if (name == "TOP") {
-      read = pass_over_array(r, name, 1, layer);
+      read = pass_over_array(r, named, name, 1, layer);
     } else if (name == "BOTM" || name == "IDOMAIN") {
       std::vector<double> idomain;
       std::vector<double>* keep = name == "IDOMAIN" && keep_idomain ? &idomain : nullptr;
-      read = layered ? pass_over_array(r, name, grid.nlay, layer, keep)
-                     : pass_over_array(r, name, 1, all, keep);
+      read = layered ? pass_over_array(r, named, name, grid.nlay, layer, keep)
+                     : pass_over_array(r, named, name, 1, all, keep);
       if (read && keep != nullptr) {
         g.idomain.clear();
         for (double v : idomain) g.idomain.push_back(static_cast<std::int32_t>(v));
@@ -180,7 +184,7 @@ bool is_mf6_file(recio::FileUnit& unit) {
   return mf6;
 }
 
-Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain) {
+Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain, FilesRead* named) {
   Grid grid;
   Mf6BlockReader r(unit);
   bool dimensions = false;
@@ -193,7 +197,7 @@ Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain) {
           block = read_dimensions(r, grid);
           dimensions = true;
         } else if (name == "GRIDDATA") {
-          block = read_griddata(r, grid, keep_idomain);
+          block = read_griddata(r, grid, keep_idomain, named);
         }
         if (!block) return std::move(block).error();
         return AfterBlock::next_block;

@@ -23,6 +23,8 @@
 
 namespace modflow {
 
+class FilesRead;
+
 // True when the first line of `unit` that is not blank or a comment ('#' or '!') begins
 // with the word BEGIN; the unit is left at its start. False for a unit that cannot be
 // read again from its start.
@@ -31,6 +33,8 @@ bool is_mf6_file(recio::FileUnit& unit);
 // Reads the discretization file on `unit` from its start: the grid's layers, rows and
 // columns, its length unit and its geometry; IDOMAIN (a value a cell of every layer)
 // only when `keep_idomain`.
-Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain = false);
+// The files that OPEN/CLOSE lines name join `named`, when given (files_read.h).
+Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain = false,
+                          FilesRead* named = nullptr);
 
 }  // namespace modflow
