@@ -1,5 +1,6 @@
 #include "modflow/dis_layers.h"
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,14 @@ struct Reader {
   bool looked_up = false;
   std::optional<std::int32_t> own_unit;
 };
+
+// The file that unit `unit` holds, as the name file beside the discretization file gives
+// it, joins the files named: the run passes over its values, but no output may be it.
+void name_file_of_unit(Reader& r, std::int64_t unit) {
+  if (unit <= 0 || unit > std::numeric_limits<std::int32_t>::max()) return;
+  const auto file = file_of_unit_in_name_file(r.disfile, static_cast<std::int32_t>(unit), r.files);
+  if (file) r.files.add_named(*file, r.disfile);
+}
 
 // The values of an array that follow its control record: a read of all of them in free
 // form, else one read a row through the format.
@@ -76,6 +85,7 @@ Result<void> read_array(Reader& r, std::int64_t rows, std::int64_t per_row, cons
         return error_at(r.dis, start, std::string(word) + " without its file for " + what);
       }
       if (control.source == Source::open_close) r.files.add_named(control.file, r.disfile);
+      if (control.source == Source::external) name_file_of_unit(r, control.unit);
       return {};
     case Source::locat:
     case Source::none: break;
@@ -106,6 +116,7 @@ Result<void> read_array(Reader& r, std::int64_t rows, std::int64_t per_row, cons
   }
   if (locat == *r.own_unit) return read_inline_values(r, control, rows, per_row, what, keep);
   if (keep != nullptr) keep->clear();
+  if (locat != -*r.own_unit) name_file_of_unit(r, locat < 0 ? -std::int64_t{locat} : locat);
   if (locat == -*r.own_unit) {
     return ReadError::refused("The control record of " + what + " (" + line_of_file(r.dis, start) +
                                   ") gives binary values inline in the discretization file, "

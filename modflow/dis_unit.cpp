@@ -52,7 +52,38 @@ std::optional<std::int32_t> dis_entry(const std::string& path, const std::string
   return found;
 }
 
+// The path of the entry of unit `wanted` in name file `path`, when the file also has the
+// DIS entry that names `dis_name`.
+std::optional<std::string> unit_entry(const std::string& path, const std::string& dis_name,
+                                      std::int32_t wanted, FilesRead& files) {
+  ModelFile file(kNameFileUnit, path, files);
+  if (!file.status().ok()) return std::nullopt;
+  recio::FileUnit& unit = file.unit();
+  std::optional<std::string> found;
+  bool names_dis = false;
+  std::string line;
+  while (recio::read_whole_line(unit, line, 0).ok()) {
+    const std::vector<std::string> w = words_of(line);
+    if (w.size() < 3) continue;
+    if (is_keyword(w[0], "DIS") && name_of(w[2]) == dis_name) names_dis = true;
+    if (!found && integer_in_word(w[1]) == wanted) found = w[2];
+  }
+  if (!names_dis) return std::nullopt;
+  return found;
+}
+
 }  // namespace
+
+std::optional<std::string> file_of_unit_in_name_file(const std::string& disfile, std::int32_t unit,
+                                                     FilesRead& files) {
+  const std::string path(recio::trim_trailing_blanks(disfile));
+  const std::string folder(recio::folder_of(path));
+  const std::string dis_name = name_of(path);
+  for (const std::string& name : name_files(folder, upper_case(recio::file_stem_of(dis_name)))) {
+    if (auto file = unit_entry(folder + name, dis_name, unit, files)) return file;
+  }
+  return std::nullopt;
+}
 
 std::optional<std::int32_t> dis_unit_in_name_file(const std::string& disfile, FilesRead& files) {
   const std::string path(recio::trim_trailing_blanks(disfile));

@@ -18,4 +18,10 @@ namespace modflow {
 // files opened join `files`.
 std::optional<std::int32_t> dis_unit_in_name_file(const std::string& disfile, FilesRead& files);
 
+// The file of unit `unit` in the name file beside `disfile` that names it (as above), its
+// path taken from the name file's folder; nothing when no such entry is found. For the
+// files that EXTERNAL records and LOCAT of another unit read their values from.
+std::optional<std::string> file_of_unit_in_name_file(const std::string& disfile, std::int32_t unit,
+                                                     FilesRead& files);
+
 }  // namespace modflow

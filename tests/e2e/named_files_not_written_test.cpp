@@ -1,4 +1,4 @@
-// A file that an array's OPEN/CLOSE record names is one of the model's files even where
+// A file that an array's OPEN/CLOSE or EXTERNAL record names is one of the model's files even where
 // the run passes over its values without opening it: an output named as it is refused,
 // as an output that is any other input is, and the file is left as it was.
 #include <gtest/gtest.h>
@@ -25,18 +25,21 @@ void copy_model(const std::string& folder, const TempDir& dir) {
   }
 }
 
-TEST(NamedFiles, AnOutputNamedAsAnOpenCloseFileIsRefused) {
+TEST(NamedFiles, AnOutputNamedAsAFileOfAnArrayIsRefused) {
   struct Case {
     const char* folder;
     const char* dis;
     const char* heads;
-    const char* named;  // a file an OPEN/CLOSE record of the DIS names
+    const char* named;  // a file an OPEN/CLOSE or EXTERNAL record of the DIS names
   };
   const Case cases[] = {
       {"tests/data/multilayer/mf6/test024_Reilly_ext", "Reilly.dis", "Reilly.hds.cmp", "delr.ref"},
       // The heads file is not there: the outputs are checked before it is opened.
       {"tests/data/multilayer/mf2005/test017_Crinkle", "INPUT_Crinkle.dis", "none.hds",
        "Array.MF-Top002.txt"},
+      // EXTERNAL 50: the name file gives unit 50's file.
+      {"tests/data/multilayer/mf2005/test011_ex3_parent", "ex3_parent.dis", "ex3_parent.hds.cmp",
+       "ex3_parent.bot"},
   };
   for (const Case& c : cases) {
     TempDir dir;
