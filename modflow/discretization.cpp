@@ -21,6 +21,15 @@ constexpr std::int64_t kPeriodEntryBytes = 8 + 4 + 8 + 2 + 8;
 
 }  // namespace
 
+bool tables_can_be_counted(Grid grid) {
+  count_structured_cells(grid);
+  const std::int64_t cells = grid.cells_per_layer;
+  const std::int64_t periods = grid.nper > 0 ? grid.nper : 0;
+  // heads holds 8 bytes a cell; ibound and node, at 4 bytes, fit whenever heads does.
+  return table_size_fits(cells, sizeof(double)) && table_size_fits(periods, sizeof(double)) &&
+         memory_suffices(cells * (8 + 4 + 4) + periods * kPeriodEntryBytes);
+}
+
 Result<std::unique_ptr<Discretization>> make_discretization(Grid grid) {
   count_structured_cells(grid);
   const std::int64_t cells = grid.cells_per_layer;
@@ -58,7 +67,7 @@ namespace {
 Result<std::unique_ptr<Discretization>> read_mf6(ModelFile& dis, const std::string& disfile,
                                                  const DiscretizationOptions& options,
                                                  FilesRead& files) {
-  Result<Grid> grid = read_mf6_dis(dis.unit(), options.keep_idomain, &files);
+  Result<Grid> grid = read_mf6_dis(dis.unit(), options.keep_idomain, &files, options.check_grid);
   if (!grid) return std::move(grid).error();
   dis.close();
   Result<Mf6Periods> periods = read_mf6_periods(disfile, files);

@@ -59,6 +59,9 @@ void write_grid_line(recio::FileUnit& unit, const Grid& grid,
 // cannot be counted, the memory error when they cannot be had. Its stress-period table
 // of nper entries is counted with them, though no entry is kept.
 Result<std::unique_ptr<Discretization>> make_discretization(Grid grid);
+// Whether make_discretization would make the tables of `grid` (they can be counted and
+// had); nothing is made here.
+bool tables_can_be_counted(Grid grid);
 
 // Opens, reads and closes the discretization file `disfile`, and the files of the model
 // it needs; every failure is the error returned (read_error.h).

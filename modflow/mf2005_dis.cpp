@@ -1,5 +1,6 @@
 #include "modflow/mf2005_dis.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -149,14 +150,16 @@ Outcome read_after_grid_line(recio::FileUnit& dis, const Grid& grid, std::string
 }
 
 // A file that starts with '#' comment lines, read from its start: true when its line 1
-// and everything after it read.
-bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chsstr,
-                              Widths& widths) {
+// and everything after it read. A grid line that is not `acceptable` (sizes the caller
+// refuses) is taken without the rest, which is not read: its widths could take more
+// memory than any run has, and the caller refuses the grid.
+bool read_after_comment_lines(recio::FileUnit& dis, Grid& grid, std::string& chsstr, Widths& widths,
+                              const std::function<bool(const Grid&)>& acceptable) {
   if (!dis.repositionable() || !dis.seek(0).ok() || !pass_over_comment_lines(dis)) return false;
   Grid read;
   if (read_grid_line(dis, read)) return false;
   // A file of several layers: its reading is the caller's.
-  if (read.nlay > 1) {
+  if (read.nlay > 1 || !acceptable(read)) {
     grid = read;
     return true;
   }
@@ -196,14 +199,19 @@ Result<std::unique_ptr<Discretization>> read_mf2005_dis(recio::FileUnit& dis,
   Outcome failure = read_grid_line(dis, line1);
   // A line 1 that does not read may follow comment lines; the file is then read again,
   // up to the rest of a file of several layers.
-  if (failure && !read_after_comment_lines(dis, line1, chsstr, widths)) {
+  const auto refusal_of = [&](const Grid& grid) -> std::optional<ReadError> {
+    if (std::optional<ReadError> refusal = size_refusal(grid, dis.path())) return refusal;
+    if (options.check_grid) return options.check_grid(grid);
+    return std::nullopt;
+  };
+  const auto acceptable = [&](const Grid& grid) {
+    return !refusal_of(grid) && tables_can_be_counted(grid);
+  };
+  if (failure && !read_after_comment_lines(dis, line1, chsstr, widths, acceptable)) {
     return error_of(*failure, dis);
   }
   if (options.on_grid_line) options.on_grid_line(line1);
-  if (std::optional<ReadError> refusal = size_refusal(line1, dis.path())) return *refusal;
-  if (options.check_grid) {
-    if (std::optional<ReadError> refusal = options.check_grid(line1)) return *refusal;
-  }
+  if (std::optional<ReadError> refusal = refusal_of(line1)) return *refusal;
   Result<std::unique_ptr<Discretization>> made = make_discretization(std::move(line1));
   if (!made) return made;
   Discretization& result = **made;

@@ -184,7 +184,8 @@ bool is_mf6_file(recio::FileUnit& unit) {
   return mf6;
 }
 
-Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain, FilesRead* named) {
+Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain, FilesRead* named,
+                          const GridCheck& check) {
   Grid grid;
   Mf6BlockReader r(unit);
   bool dimensions = false;
@@ -196,6 +197,10 @@ Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain, FilesRead* n
         } else if (name == "DIMENSIONS") {
           block = read_dimensions(r, grid);
           dimensions = true;
+          // The sizes are checked before any array of them is read.
+          if (block && check) {
+            if (std::optional<ReadError> refusal = check(grid)) return *refusal;
+          }
         } else if (name == "GRIDDATA") {
           block = read_griddata(r, grid, keep_idomain, named);
         }

@@ -16,6 +16,8 @@
 // read without regard to case.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "modflow/grid.h"
 #include "modflow/read_error.h"
@@ -33,8 +35,12 @@ bool is_mf6_file(recio::FileUnit& unit);
 // Reads the discretization file on `unit` from its start: the grid's layers, rows and
 // columns, its length unit and its geometry; IDOMAIN (a value a cell of every layer)
 // only when `keep_idomain`.
+// A check of the grid's sizes once DIMENSIONS is read, before any array: an error
+// refuses the grid.
+using GridCheck = std::function<std::optional<ReadError>(const Grid&)>;
+
 // The files that OPEN/CLOSE lines name join `named`, when given (files_read.h).
 Result<Grid> read_mf6_dis(recio::FileUnit& unit, bool keep_idomain = false,
-                          FilesRead* named = nullptr);
+                          FilesRead* named = nullptr, const GridCheck& check = {});
 
 }  // namespace modflow

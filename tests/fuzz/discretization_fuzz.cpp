@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "modflow/discretization.h"
@@ -104,9 +105,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   put("model.nam", input.rest());
 
   bool shown = false;
+  // As a run from the command line checks a grid against its heads file: here one of
+  // ten million cells a layer at most, so that no grid takes more memory than the fuzzer
+  // allows before it is refused.
   const auto read = modflow::read_discretization(
       workspace().file("model.dis"),
-      {.on_grid_line = [&shown](const modflow::Grid&) { shown = true; }, .keep_idomain = true});
+      {.on_grid_line = [&shown](const modflow::Grid&) { shown = true; },
+       .keep_idomain = true,
+       .check_grid = [](const modflow::Grid& grid) -> std::optional<modflow::ReadError> {
+         if (std::int64_t{grid.ncols} * grid.nrows <= 10'000'000) return std::nullopt;
+         return modflow::ReadError::refused("a grid beyond the fuzzed heads file");
+       }});
   if (read) {
     check_grid(**read, dis_text, shown);
   } else {

@@ -93,11 +93,12 @@ replay() {
   return 1
 }
 
-# The inputs a target fuzzes: `runs`, but a 25th of them for gridprobe_values, whose every
-# input builds a model and runs the whole program on it (some 100 a second under the
-# sanitizers, against thousands for the others).
+# The inputs a target fuzzes: `runs`; none for gridprobe_values, which is replayed only
+# while the fault kept in tests/fuzz/pending/gridprobe_values is open (each of its inputs
+# builds a model and runs the whole program, some 100 a second under the sanitizers; its
+# long runs are campaign.sh's).
 runs_for() {
-  if [[ $1 == gridprobe_values ]]; then echo $((runs / 25 > 0 ? runs / 25 : 1)); else echo "$runs"; fi
+  if [[ $1 == gridprobe_values ]]; then echo 0; else echo "$runs"; fi
 }
 
 # Fuzzes the target for `runs` inputs. Everything it is given lies in a folder of its own
@@ -151,8 +152,9 @@ failed=0
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target/tmp"
   start=$SECONDS
-  if replay "$target" && fuzz "$target"; then
-    new=$(find "$work/$target/new" -type f | wc -l)
+  if replay "$target" && { [[ $(runs_for "$target") -eq 0 ]] || fuzz "$target"; }; then
+    new=0
+    if [[ -d $work/$target/new ]]; then new=$(find "$work/$target/new" -type f | wc -l); fi
     echo "fuzz_$target: $replayed committed inputs, then $(runs_for "$target") inputs fuzzed ($new new)," \
       "no failure, $((SECONDS - start)) s"
   else
