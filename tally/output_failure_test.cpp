@@ -22,6 +22,7 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
+#if !defined(_WIN32)  // each child is a fork; Windows would start the test anew each time
 std::string one_year(double value) {
   model_files::Hydmod h;
   h.labels = {"ITEM1"};
@@ -32,7 +33,6 @@ std::string one_year(double value) {
   return model_files::hydmod_file(h);
 }
 
-#if !defined(_WIN32)  // each child is a fork; Windows would start the test anew each time
 TEST(OutputFailure, AFailedWriteAnywhereLeavesBothOldOutputsAndNothingNew) {
   TempDir dir;
   write_file(dir.file("par.txt"), "1 2000 2000\n*P1 +ITEM1\n");
