@@ -127,8 +127,9 @@ TEST(Mf6ObsSimulation, AMissingFileIsRefusedByName) {
   FilesRead files;
   Result<Mf6ObsSimulation> sim = read_mf6_obs_simulation(dir.path().string(), files);
   ASSERT_FALSE(sim.ok());
-  EXPECT_EQ(sim.error().message, "The MODFLOW 6 simulation name file " + dir.file("mfsim.nam") +
-                                     " names no TDIS6 file in a TIMING block");
+  // The folder as given, and the name after a slash on every system.
+  EXPECT_EQ(sim.error().message, "The MODFLOW 6 simulation name file " + dir.path().string() +
+                                     "/mfsim.nam names no TDIS6 file in a TIMING block");
   write_file(dir.file("mfsim.nam"), "BEGIN timing\n  TDIS6 sim.tdis\n");
   sim = read_mf6_obs_simulation(dir.path().string(), files);
   ASSERT_FALSE(sim.ok());

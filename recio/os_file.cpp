@@ -157,7 +157,14 @@ int SystemCalls::inspect(int fd, FileInfo& info, int& err) {
   return 0;
 }
 
-int SystemCalls::inspect_path(const std::string& path, FileInfo& info, int& err) {
+int SystemCalls::inspect_path(const std::string& path_given, FileInfo& info, int& err) {
+  // The run-time library finds no folder named with a separator at its end ("run/"), as
+  // a user names one; a root ("C:\\", "/") keeps its separator.
+  std::string path = path_given;
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\') &&
+         path[path.size() - 2] != ':') {
+    path.pop_back();
+  }
   struct _stat64 st {};
   if (::_stat64(path.c_str(), &st) < 0) {
     err = errno;
