@@ -1,7 +1,8 @@
-// One table of the runs that must neither write a file they read nor leave any trace when
-// they fail: each runs a built program in a folder holding a real model, old outputs and
-// whatever the case adds, and compares every file of the folder before and after, byte
-// for byte (nothing created, nothing changed, old outputs as they were).
+// One table of the runs that must neither write a file they read (an OPEN/CLOSE or EXTERNAL
+// file among them, which the run passes over unopened) nor leave any trace when they fail: each
+// runs a built program in a folder holding a real model, old outputs and whatever the case adds,
+// and compares every file of the folder before and after, byte for byte (nothing created, nothing
+// changed, old outputs as they were).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,6 +43,7 @@ void copy_model(const std::string& folder, const TempDir& dir) {
 
 const char kReilly[] = "tests/data/multilayer/mf6/test024_Reilly_ext";
 const char kParent[] = "tests/data/multilayer/mf2005/test011_ex3_parent";
+const char kCrinkle[] = "tests/data/multilayer/mf2005/test017_Crinkle";
 
 std::vector<std::string> reilly(std::vector<std::string> outputs) {
   std::vector<std::string> args = {"--dis",   "Reilly.dis", "--heads", "Reilly.hds.cmp",
@@ -95,6 +97,27 @@ TEST(TrustCases, NoRunWritesWhatItReadsOrLeavesATraceWhenItFails) {
        "'Reilly.nam'"},
       {"an OPEN/CLOSE file as --output", kReilly, old_outputs, "gridprobe",
        reilly({"--output", "delr.ref", "--as", "csv"}), "", 1, "'delr.ref'"},
+      {"an OPEN/CLOSE file as --png", kReilly, old_outputs, "gridprobe",
+       reilly({"--png", "delr.ref"}), "", 1, "'delr.ref'"},
+      // The heads file is not there: the outputs are checked before it is opened.
+      {"an OPEN/CLOSE file of a MODFLOW-2005 model as --output",
+       kCrinkle,
+       old_outputs,
+       "gridprobe",
+       {"--dis", "INPUT_Crinkle.dis", "--heads", "none.hds", "--saved", "1", "--layer", "1",
+        "--output", "Array.MF-Top002.txt", "--as", "csv"},
+       "",
+       1,
+       "'Array.MF-Top002.txt'"},
+      {"an OPEN/CLOSE file of a MODFLOW-2005 model as --png",
+       kCrinkle,
+       old_outputs,
+       "gridprobe",
+       {"--dis", "INPUT_Crinkle.dis", "--heads", "none.hds", "--saved", "1", "--layer", "1",
+        "--png", "Array.MF-Top002.txt"},
+       "",
+       1,
+       "'Array.MF-Top002.txt'"},
       {"the heads file spelled another way", kReilly,
        [&](const TempDir& dir) {
          old_outputs(dir);
@@ -111,6 +134,15 @@ TEST(TrustCases, NoRunWritesWhatItReadsOrLeavesATraceWhenItFails) {
        "gridprobe",
        {"--dis", "ex3_parent.dis", "--heads", "ex3_parent.hds.cmp", "--saved", "1", "--layer", "1",
         "--output", "ex3_parent.bot", "--as", "csv"},
+       "",
+       1,
+       "'ex3_parent.bot'"},
+      {"an EXTERNAL file as --png",
+       kParent,
+       old_outputs,
+       "gridprobe",
+       {"--dis", "ex3_parent.dis", "--heads", "ex3_parent.hds.cmp", "--saved", "1", "--layer", "1",
+        "--png", "ex3_parent.bot"},
        "",
        1,
        "'ex3_parent.bot'"},
